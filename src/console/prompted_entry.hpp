@@ -1,0 +1,49 @@
+#pragma once
+// The prompted entry routines: a prompt line with a dotted leader and a type tag, the current
+// value shown as the default, one answer line read. An empty answer (or one that begins with a
+// blank) keeps the default; a numeric answer that does not convert brings the same prompt back.
+// End of input with a non-zero stopFlag stops the run with "*** Programm in <name> mit ^Z
+// beendet ***"; with a zero stopFlag the routine writes its "Eingabe" message and returns with
+// status -1. Every prompt is left open, so that the answer is typed on the same line.
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace velmor {
+
+// The keyboard and the screen.
+struct Console {
+    std::istream& in;
+    std::ostream& out;
+};
+
+float R4INP(Console& console, std::int32_t stopFlag, std::int32_t& status, std::string_view prompt);
+float R4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status, float value,
+            std::string_view prompt);
+std::int32_t I4INP(Console& console, std::int32_t stopFlag, std::int32_t& status,
+                   std::string_view prompt);
+std::int32_t I4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
+                   std::int32_t value, std::string_view prompt);
+std::int32_t J4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
+                   std::int32_t value, std::string_view prompt);
+std::int16_t I2INP(Console& console, std::int16_t stopFlag, std::int16_t& status,
+                   std::string_view prompt);
+std::int16_t I2MOD(Console& console, std::int16_t stopFlag, std::int16_t& status,
+                   std::int16_t value, std::string_view prompt);
+// Text entry: `value` is the default in its declared length (trailing blanks included); the
+// result is given in `resultLength` characters, blank-padded or cut. status is the length of
+// the text returned before that (the answer's significant length, or the default's length).
+std::string CHARMOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
+                    std::string_view value, std::string_view prompt, std::size_t resultLength);
+
+// The length of a text without trailing blanks, counting only the characters before the first
+// NUL.
+std::size_t significantLength(std::string_view text);
+
+// Reads one line from the keyboard for a pause, discarding it; the end of input there ends the
+// run with the end-of-file diagnostic naming the keyboard.
+void pauseForReturn(Console& console);
+
+}  // namespace velmor

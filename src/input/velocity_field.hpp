@@ -1,0 +1,27 @@
+#pragma once
+// The cell-by-cell velocities of the flow model, from VELOCITY.DAT.
+#include <filesystem>
+#include <iosfwd>
+
+#include "input/grid_geometry.hpp"
+#include "input/one_based.hpp"
+
+namespace velmor {
+
+// Velocities toward increasing column (vCol...) and row (vRow...) index, addressed (row, column):
+// at the cell centres, on the face between (i, j) and (i, j+1) (vColFace), and on the face
+// between (i, j) and (i+1, j) (vRowFace).
+struct VelocityField {
+    GridArray<double> vColCentre, vRowCentre, vColFace, vRowFace;
+};
+
+// Values not less than this are the model's no-data marks and are set to 0.0: the
+// single-precision value of 1E29, which is slightly above the double 1E29.
+inline constexpr double noDataLimit = 1.0000000150474662E+29;
+
+// Reads VELOCITY.DAT in `dir` for the grid's nrow x ncol cells and writes its two console lines.
+// Every failure ends the run, as for the grid.
+VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry const& grid,
+                                std::ostream& console);
+
+}  // namespace velmor

@@ -1,0 +1,24 @@
+#pragma once
+// The statistics of Y = ln K for one particle and the particle's initial spread.
+#include <filesystem>
+
+#include "console/prompted_entry.hpp"
+
+namespace velmor {
+
+struct StatisticalParameters {
+    float varianceY = 0.5f;         // as entered; used as its exact widening to double
+    float correlationLength = 0.0f; // as entered, in the length unit of the model coordinates
+    double initialMoment = 0.0;     // initial second transversal moment; 0.0 at the start
+    double variance() const { return double(varianceY); }
+    double lambda() const { return double(correlationLength); }
+};
+
+// Sets varianceY and correlationLength for a particle whose path is `pathLength` long: the
+// built-in defaults (0.5, one tenth of the path), replaced by lines 1 and 2 of
+// DEFAULT_PARAMETER.DAT in `dir` where it provides them (an absent file is created empty),
+// then offered at the two prompts.
+void fixStatisticalParameters(StatisticalParameters& parameters, double pathLength,
+                              std::filesystem::path const& dir, Console& console);
+
+}  // namespace velmor

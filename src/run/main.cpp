@@ -1,0 +1,29 @@
+// velmor: uncertainty of a computed pathline due to the spatial variability of hydraulic
+// conductivity. Runs in the model's working directory; takes no arguments.
+#include <unistd.h>
+
+#include <iostream>
+#include <new>
+#include <stdexcept>
+
+#include "run/run_driver.hpp"
+#include "run/run_stop.hpp"
+
+int main() {
+    std::ios::sync_with_stdio(false);  // the keyboard is tied to the console: prompts still show
+    try {
+        velmor::runVelmor(".", std::cin, std::cout, isatty(STDOUT_FILENO) != 0);
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    } catch (velmor::RunStopped const& stop) {
+        std::cout.flush();  // what the run wrote so far comes first
+        (stop.onStandardError ? std::cerr : std::cout) << stop.line << '\n';
+    } catch (std::bad_alloc const&) {
+        std::cout.flush();
+        std::cerr << "velmor: insufficient memory for the model arrays\n";
+    } catch (std::length_error const&) {  // a count no array can hold
+        std::cout.flush();
+        std::cerr << "velmor: insufficient memory for the model arrays\n";
+    }
+    return 1;  // a run that ended early must not look like success to a script
+}

@@ -1,0 +1,73 @@
+#include "run/run_driver.hpp"
+
+#include <cstdint>
+#include <ostream>
+
+#include "console/prompted_entry.hpp"
+#include "input/grid_geometry.hpp"
+#include "input/pathline.hpp"
+#include "input/velocity_field.hpp"
+#include "params/initial_moment.hpp"
+#include "params/statistical_parameters.hpp"
+#include "uncertainty/transverse_stretching.hpp"
+#include "uncertainty/uncertainty_band.hpp"
+
+namespace velmor {
+namespace {
+
+void writeBanner(std::ostream& out) {
+    out << " \n"
+           "\n"
+           "\n"
+           "  Program Velmor\n"
+           "\n"
+           "  Estimation of uncertainty of pathline in aquifer\n"
+           "  due to spatial variability of hydraulic conductivity\n"
+           "  as post-processing of pathline computation using PMPATH\n"
+           "  \n"
+           "\n"
+           "  Version June 23, 2004\n"
+           "\n";
+}
+
+void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
+    if (trackingDirection == 1) out << "  Forward movement of particle\n";
+    if (trackingDirection == -1) out << "  Backward movement of particle\n";
+}
+
+}  // namespace
+
+void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
+               bool clearScreen) {
+    Console console{in, out};
+    if (clearScreen) out << "\x1b[H\x1b[2J";  // home and erase: what cls does at a terminal
+    writeBanner(out);
+    pauseForReturn(console);
+
+    GridGeometry const grid = readGridGeometry(dir, out);
+    VelocityField const velocity = readVelocityField(dir, grid, out);
+
+    PathlineFile pathlines(dir);
+    StatisticalParameters parameters;  // initialMoment carries over as the next default
+    std::int32_t particleId = 1;
+    std::int32_t resultNameChar = 49;  // '1'; its low byte names the default result file
+    for (;;) {
+        PathlineCount const count = pathlines.countPoints(particleId, out);
+        if (count.npoints == 0) break;
+        {
+            Pathline path = pathlines.load(particleId, count, out);
+            // A path that leaves the grid cannot be computed: say so before anything is asked.
+            checkPathlineInGrid(path, grid);
+            fixStatisticalParameters(parameters, path.pathDistance(path.npoints), dir, console);
+            fixInitialMoment(parameters, path.startX, path.startY, dir, console);
+            writeDirection(out, path.trackingDirection);
+            integrateTransverseStretching(path, grid, velocity, dir);
+            writeResultFile(path, parameters, resultNameChar, dir, console);
+        }  // the per-point arrays go here, before the next particle is counted
+        ++particleId;
+        ++resultNameChar;
+    }
+    pauseForReturn(console);
+}
+
+}  // namespace velmor

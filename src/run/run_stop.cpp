@@ -1,0 +1,31 @@
+#include "run/run_stop.hpp"
+
+namespace velmor {
+
+std::string_view fileName(ModelFile file) {
+    switch (file) {
+        case ModelFile::bas: return "BAS.DAT";
+        case ModelFile::bcf: return "BCF.DAT";
+        case ModelFile::velocity: return "VELOCITY.DAT";
+        case ModelFile::pathline: return "PATHLINE";
+    }
+    return "?";
+}
+
+void stopOnOpen(ModelFile file) {
+    stopRun("Error opening file " + std::string(fileName(file)) + " or file does not exist", false);
+}
+
+void stopOnRead(ModelFile file) {
+    stopRun("Error reading file " + std::string(fileName(file)), false);
+}
+
+void stopAtEndOfFile(std::string_view source) {
+    stopRun("velmor: end of file met while reading " + std::string(source), true);
+}
+
+void stopRun(std::string line, bool onStandardError) {
+    throw RunStopped{std::move(line), onStandardError};
+}
+
+}  // namespace velmor

@@ -1,0 +1,29 @@
+#pragma once
+// The one way out of a run that cannot go on. A fatal condition is decided where it is met and
+// ends the run there by throwing RunStopped; nothing carries an error further up, and only main
+// catches it, writes its line and ends the process with status 1.
+#include <string>
+#include <string_view>
+
+namespace velmor {
+
+enum class ModelFile { bas, bcf, velocity, pathline };
+
+struct RunStopped {
+    std::string line;       // written as it stands, followed by a line end
+    bool onStandardError;   // diagnostics go to standard error, the fixed messages to the console
+};
+
+// "Error opening file BAS.DAT or file does not exist" and the like, on the console.
+[[noreturn]] void stopOnOpen(ModelFile file);
+// "Error reading file BAS.DAT" and the like, on the console.
+[[noreturn]] void stopOnRead(ModelFile file);
+// The end of a file met where the run cannot go on: one diagnostic on standard error naming
+// the source, a file name or "the keyboard".
+[[noreturn]] void stopAtEndOfFile(std::string_view source);
+// Any other fatal condition with a message of its own; `line` may hold several lines.
+[[noreturn]] void stopRun(std::string line, bool onStandardError);
+
+std::string_view fileName(ModelFile file);  // "BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE"
+
+}  // namespace velmor

@@ -1,0 +1,29 @@
+#pragma once
+// The rate at which the flow stretches a short line element lying across the path, from the
+// velocity gradients of each point's cell, integrated over the travel time into logStretch.
+#include <filesystem>
+
+#include "input/grid_geometry.hpp"
+#include "input/pathline.hpp"
+#include "input/velocity_field.hpp"
+
+namespace velmor {
+
+// Single-precision pi, on purpose: the angles and the results were always formed with it.
+inline constexpr double singlePi = 3.1415927410125732;
+
+// Angle of (dx, dy) from +x toward +y, in [0, 2 pi); the zero vector gives pi / 2.
+double directionAngle(double dx, double dy);
+// Slope at the middle of three adjacent cell centres of the parabola through f1, f2, f3, the
+// cells being w1, w2, w3 wide, in the direction from cell 1 toward cell 3.
+double threePointSlope(double f1, double f2, double f3, double w1, double w2, double w3);
+
+// Ends the run with one clear line when a point of the path lies in no cell of the grid, or a
+// gradient of its cell would divide by a zero width; called as soon as the path is loaded.
+void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid);
+
+// Fills path.logStretch and writes VINT.DAT in `dir` (one line per point 2..npoints).
+void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
+                                   VelocityField const& velocity, std::filesystem::path const& dir);
+
+}  // namespace velmor

@@ -1,0 +1,87 @@
+#pragma once
+// Runs the built velmor as a user would: model files in a fresh directory, answers piped in,
+// the whole console transcript, the diagnostics, the files written and the exit status out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace velmor::e2e {
+
+namespace fs = std::filesystem;
+
+inline void writeFile(fs::path const& path, std::string const& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readFile(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The banner and the opening pause, as every run starts on a console that is not a terminal.
+inline std::string banner() {
+    return " \n\n\n  Program Velmor\n\n"
+           "  Estimation of uncertainty of pathline in aquifer\n"
+           "  due to spatial variability of hydraulic conductivity\n"
+           "  as post-processing of pathline computation using PMPATH\n"
+           "  \n\n  Version June 23, 2004\n\n"
+           " Press return to continue\n";
+}
+
+inline std::string pressReturn() { return " Press return to continue\n"; }
+
+// The model directory's path for a shared fixture, or empty when ../shared is absent.
+inline fs::path sharedFixture(std::string const& name) {
+    fs::path const dir = fs::path(VELMOR_SHARED_DIR) / "fixtures" / "real" / name;
+    return fs::exists(dir) ? dir : fs::path();
+}
+
+class VelmorRun : public testing::Test {
+protected:
+    fs::path root = fs::temp_directory_path() / ("velmor-" + testName() + "-" + std::to_string(getpid()));
+    fs::path model = root / "model";
+
+    void SetUp() override {
+        fs::remove_all(root);
+        fs::create_directories(model);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(root);  // keep a failed run to look at
+    }
+
+    struct Outcome {
+        int status;
+        std::string transcript, diagnostics;
+    };
+
+    Outcome run(std::string const& answers) {
+        writeFile(root / "answers", answers);
+        int const raw = std::system(("cd '" + model.string() + "' && '" VELMOR_EXE
+                                     "' < ../answers > ../transcript 2> ../diagnostics")
+                                        .c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(root / "transcript"),
+                readFile(root / "diagnostics")};
+    }
+
+    void write(std::string const& name, std::string const& text) { writeFile(model / name, text); }
+    std::string read(std::string const& name) { return readFile(model / name); }
+
+private:
+    static std::string testName() {
+        testing::TestInfo const* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        return name;
+    }
+};
+
+}  // namespace velmor::e2e
