@@ -18,6 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A name for the test's directory: parameterised tests have a slash in theirs.
+std::string testName() {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
 std::string const heading = "PATHLINE file of the test model\n  second header line\n3rd\n";
 
 // A point record as the tracker writes it: particle, x, y, z, local z, time, j, i, l, step.
@@ -30,9 +38,7 @@ std::string record(int p, double x, double y, double t, int j, int i, int l = 1)
 
 class PathlineDir : public testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("velmor-pathline-" + std::to_string(getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() / ("velmor-pathline-" + std::to_string(getpid()) + "-" + testName());
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);

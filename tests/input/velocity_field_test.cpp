@@ -19,6 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A name for the test's directory: parameterised tests have a slash in theirs.
+std::string testName() {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
 GridGeometry grid(std::int32_t nrow, std::int32_t ncol) {
     GridGeometry g;
     g.nrow = nrow;
@@ -28,9 +36,7 @@ GridGeometry grid(std::int32_t nrow, std::int32_t ncol) {
 
 class VelocityFile : public testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("velmor-velocity-" + std::to_string(getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() / ("velmor-velocity-" + std::to_string(getpid()) + "-" + testName());
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
