@@ -189,7 +189,7 @@ PathlineCount PathlineFile::countPoints(std::int32_t particleId, std::ostream& c
     return records.count(particleId);
 }
 
-Pathline PathlineFile::load(std::int32_t particleId, PathlineCount count, std::ostream& console) {
+Pathline startPathline(std::int32_t particleId, PathlineCount count, std::ostream& console) {
     // " ", then I3 and I5 after the text, then an empty line
     std::string line = "  Number of points in trajectory";
     putI(line, particleId, 3);
@@ -209,7 +209,11 @@ Pathline PathlineFile::load(std::int32_t particleId, PathlineCount count, std::o
     path.pathRow = OneBased<std::int32_t>(count.npoints);
     path.pathColumn = OneBased<std::int32_t>(count.npoints);
     path.pathLayer = OneBased<std::int32_t>(count.npoints);
+    return path;
+}
 
+Pathline PathlineFile::load(std::int32_t particleId, PathlineCount count, std::ostream& console) {
+    Pathline path = startPathline(particleId, count, console);
     open().load(path, particleId, count);
     return path;
 }

@@ -65,6 +65,10 @@ private:
     std::unordered_map<std::int64_t, std::vector<Point>> pointsOf_;  // |p| -> its points
 };
 
+// The start of a particle's loading pass: the point-count report on the console, then the
+// per-point arrays, each of count.npoints elements, zero.
+Pathline startPathline(std::int32_t particleId, PathlineCount count, std::ostream& console);
+
 // PATHLINE in one directory, read for one particle after the other. Each count and each load
 // opens the file as a pass of its own would, but the file is parsed once and the parse reused
 // while its size and modification time stay the same, so that many particles cost about one
