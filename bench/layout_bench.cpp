@@ -1,11 +1,11 @@
 // How fast result lines are built: a result file of a long pathline holds 20,000 lines of seven
 // E17.10 fields, and every console progress line has an I4 and four exponent fields.
-#include "textio/fixed_fields.hpp"
-#include "textio/layout.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#include "textio/fixed_fields.hpp"
+#include "textio/layout.hpp"
 
 namespace {
 

@@ -93,8 +93,8 @@ std::optional<Real> readRealText(std::string_view text, int d, char* out) {
         ++i;
     }
     if (negative) out[n++] = '-';
-    std::int64_t leadingDigits = 0;      // significant digits before the point
-    std::int64_t zerosAfterPoint = 0;    // zeros after the point before the first significant one
+    std::int64_t leadingDigits = 0;    // significant digits before the point
+    std::int64_t zerosAfterPoint = 0;  // zeros after the point before the first significant one
     bool point = false, anyDigit = false, anyNonZero = false;
     for (; i < text.size(); ++i) {
         char const c = text[i];
@@ -145,11 +145,13 @@ std::optional<Real> readRealText(std::string_view text, int d, char* out) {
     n = std::size_t(er.ptr - out);
 
     Real value{};
-    std::from_chars_result const r = std::from_chars(out, out + n, value, std::chars_format::general);
+    std::from_chars_result const r =
+        std::from_chars(out, out + n, value, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
         // Beyond the type's range: an infinity for a large number, a zero for a tiny one. The
         // decimal order of the first significant digit tells which.
-        std::int64_t const order = (leadingDigits > 0 ? leadingDigits : -zerosAfterPoint) + exponent;
+        std::int64_t const order =
+            (leadingDigits > 0 ? leadingDigits : -zerosAfterPoint) + exponent;
         Real const magnitude = order > 0 ? std::numeric_limits<Real>::infinity() : Real(0);
         return negative ? -magnitude : magnitude;
     }

@@ -56,7 +56,7 @@ void placeFixed(std::string& line, bool negative, std::string_view digits, int w
     if (d == 0) line += '.';
 }
 
-// Fw.d for a finite value; false when the value cannot be shown in w columns.
+// Fw.d for a finite value, or w asterisks when it cannot be shown in w columns.
 void putFixedFinite(std::string& line, double value, int w, int d) {
     double const magnitude = std::fabs(value);
     // At least ".d...d" must fit, and at most w digits before the point; beyond that the digits
@@ -68,12 +68,12 @@ void putFixedFinite(std::string& line, double value, int w, int d) {
     std::size_t const need = std::size_t(w) * 2 + 4;
     if (need <= stackBufferSize) {
         std::array<char, stackBufferSize> buf;
-        placeFixed(line, std::signbit(value), fixedDigits(buf.data(), buf.data() + need, magnitude, d),
-                   w, d);
+        placeFixed(line, std::signbit(value),
+                   fixedDigits(buf.data(), buf.data() + need, magnitude, d), w, d);
     } else {
         std::string buf(need, '\0');
-        placeFixed(line, std::signbit(value), fixedDigits(buf.data(), buf.data() + need, magnitude, d),
-                   w, d);
+        placeFixed(line, std::signbit(value),
+                   fixedDigits(buf.data(), buf.data() + need, magnitude, d), w, d);
     }
 }
 

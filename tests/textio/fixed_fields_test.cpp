@@ -37,6 +37,7 @@ TEST_P(IntegerField, ReadsIntoFourAndTwoBytes) {
     }
 }
 constexpr std::optional<std::int64_t> fails;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Fields, IntegerField, testing::Values(
     IntCase{"RightJustified", "        20", 20, 20},
     IntCase{"LeftJustified", "7         ", 7, 7},
@@ -63,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, IntegerField, testing::Values(
     IntCase{"Letters", "abc", fails, fails},
     IntCase{"Comma", "1,5", fails, fails}),
     caseName);
+// clang-format on
 
 struct RealCase {
     std::string_view name;
@@ -99,6 +101,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr float inff = std::numeric_limits<float>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr float nanf = std::numeric_limits<float>::quiet_NaN();
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Fields, RealField, testing::Values(
     // The first 11 characters of the answer 0.0012345678 at a real prompt.
     RealCase{"PromptAnswerCut", "0.001234567", 0, 0.001234567, 0.001234567f},
@@ -157,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, RealField, testing::Values(
     RealCase{"SubnormalDouble", "4.9e-324", 0, 4.9406564584124654e-324, 0.0f},
     RealCase{"ZeroWithHugeExponent", "0e999999", 0, 0.0, 0.0f}),
     caseName);
+// clang-format on
 
 TEST(FixedFields, FloatIsRoundedOnceFromTheDecimal) {
     // 1.00000005960464477539062500000001 lies just above the midpoint between the floats 1 and

@@ -36,6 +36,7 @@ void expectField(PutReal put, char letter, FieldCase const& c) {
 
 class EditF : public testing::TestWithParam<FieldCase> {};
 TEST_P(EditF, MatchesTheEditDescriptor) { expectField(putF, 'F', GetParam()); }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layouts, EditF, testing::Values(
     FieldCase{"RoomForLeadingZero", 0.5, 4, 2, "0.50"},
     FieldCase{"NegativeDropsLeadingZero", -0.5, 4, 2, "-.50"},
@@ -78,9 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EditF, testing::Values(
     FieldCase{"MinusInfinity", -inf, 15, 7, "      -Infinity"},
     FieldCase{"ZeroWidth", 1.0, 0, 0, ""}),  // the program's choice: nothing to write
     caseName);
+// clang-format on
 
 class EditE : public testing::TestWithParam<FieldCase> {};
 TEST_P(EditE, MatchesTheEditDescriptor) { expectField(putE, 'E', GetParam()); }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layouts, EditE, testing::Values(
     FieldCase{"RoomForLeadingZero", 12.5, 15, 7, "  0.1250000E+02"},
     FieldCase{"ZeroHasExponentZero", 0.0, 15, 7, "  0.0000000E+00"},
@@ -121,9 +124,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EditE, testing::Values(
     // gfortran refuses Ew.0 at run time; this program writes asterisks instead.
     FieldCase{"NoDigitsHasNoForm", 12.5, 10, 0, "**********"}),
     caseName);
+// clang-format on
 
 class EditG : public testing::TestWithParam<FieldCase> {};
 TEST_P(EditG, MatchesTheEditDescriptor) { expectField(putG, 'G', GetParam()); }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layouts, EditG, testing::Values(
     FieldCase{"FixedFormAndFourBlanks", 0.5, 13, 7, "0.5000000    "},
     FieldCase{"FixedFormDropsLeadingZero", 0.5, 12, 7, ".5000000    "},
@@ -167,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EditG, testing::Values(
     FieldCase{"Infinity", inf, 13, 7, "     Infinity"},
     FieldCase{"MinusInfinity", -inf, 13, 7, "    -Infinity"}),
     caseName);
+// clang-format on
 
 struct IntegerCase {
     std::string_view name;
@@ -181,6 +187,7 @@ TEST_P(EditI, MatchesTheEditDescriptor) {
     putI(line, c.value, c.w);
     EXPECT_EQ(line, "ab" + std::string(c.expected)) << c.value << " in I" << c.w;
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layouts, EditI, testing::Values(
     IntegerCase{"RightJustified", 42, 5, "   42"},
     IntegerCase{"Negative", -42, 5, "  -42"},
@@ -193,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EditI, testing::Values(
     IntegerCase{"SmallestInt64", std::numeric_limits<std::int64_t>::min(), 20,
                 "-9223372036854775808"}),
     caseName);
+// clang-format on
 
 struct TextCase {
     std::string_view name;
@@ -207,6 +215,7 @@ TEST_P(EditA, MatchesTheEditDescriptor) {
     putA(line, c.text, c.w);
     EXPECT_EQ(line, "ab" + std::string(c.expected)) << '"' << c.text << "\" in A" << c.w;
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layouts, EditA, testing::Values(
     TextCase{"LongerTextIsCut", "abcdef", 3, "abc"},
     TextCase{"ShorterTextIsRightJustified", "abc", 8, "     abc"},
@@ -216,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EditA, testing::Values(
              "Type. . . . . . . . . . . . . . [R*4]  "},
     TextCase{"ZeroWidth", "abc", 0, ""}),
     caseName);
+// clang-format on
 
 class EditRight : public testing::TestWithParam<TextCase> {};
 TEST_P(EditRight, RightJustifiesOrFillsWithAsterisks) {
@@ -224,12 +234,14 @@ TEST_P(EditRight, RightJustifiesOrFillsWithAsterisks) {
     putRight(line, c.text, c.w);
     EXPECT_EQ(line, "ab" + std::string(c.expected));
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layouts, EditRight, testing::Values(
     TextCase{"Shorter", "12", 5, "   12"},
     TextCase{"ExactFit", "12345", 5, "12345"},
     TextCase{"Longer", "123456", 5, "*****"},
     TextCase{"ZeroWidth", "1", 0, ""}),
     caseName);
+// clang-format on
 
 TEST(TextLayouts, PlainTextBlanksAndFreeFormLines) {
     // A line as the prompts build it: TR2, a text in full length, a literal.
