@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace velmor;
 
-constexpr std::int32_t gridSize = 1000;     // rows and columns
+constexpr std::int32_t gridSize = 1000;  // rows and columns
 constexpr std::int32_t particles = 1000;
 constexpr std::int32_t pointsEach = 1000;
 

@@ -34,18 +34,25 @@ ReadStatus run(FreeFormReader& reader, Statement s, bool& consumesText) {
     std::vector<double> run(s.size % 24);
     consumesText = true;
     switch (s.kind % 8) {
-        case 0: return reader.read({d});
-        case 1: return reader.read({f});
-        case 2: return reader.read({i4});
-        case 3: return reader.read({i2});
-        case 4: return reader.read({FreeTarget(text, 1 + s.size % 120)});
+        case 0:
+            return reader.read({d});
+        case 1:
+            return reader.read({f});
+        case 2:
+            return reader.read({i4});
+        case 3:
+            return reader.read({i2});
+        case 4:
+            return reader.read({FreeTarget(text, 1 + s.size % 120)});
         case 5:
             consumesText = !run.empty();
             return reader.read({FreeTarget(std::span<double>(run))});
         case 6:
             switch (s.size % 3) {
-                case 0: return reader.skipLine();
-                case 1: return reader.skipText(1 + s.size % 100);
+                case 0:
+                    return reader.skipLine();
+                case 1:
+                    return reader.skipText(1 + s.size % 100);
                 default: {
                     std::string_view line;
                     ReadStatus const status = reader.takeLine(line);
@@ -69,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     bool anyTakesText = false;  // a read of an empty run of values takes nothing, not even a line
     for (std::size_t k = 0; k < statements; ++k) {
         program.push_back({data[1 + 2 * k], data[2 + 2 * k]});
-        anyTakesText = anyTakesText || program.back().kind % 8 != 5 || program.back().size % 24 != 0;
+        anyTakesText =
+            anyTakesText || program.back().kind % 8 != 5 || program.back().size % 24 != 0;
     }
     std::string_view const text(reinterpret_cast<char const*>(data + 1 + 2 * statements),
                                 size - 1 - 2 * statements);
@@ -82,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         bool consumesText = true;
         ReadStatus const status = run(reader, program[n % statements], consumesText);
         std::size_t const after = reader.offset();
-        if (after < before || after > text.size()) fuzz::finding("the reader moved backward or beyond the text");
+        if (after < before || after > text.size())
+            fuzz::finding("the reader moved backward or beyond the text");
         if (status == ReadStatus::endOfFile) {
             if (!reader.atEnd()) fuzz::finding("end of file with text left");
             return 0;

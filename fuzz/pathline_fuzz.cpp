@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                 },
                 particles);
             plain = literal::particleLoop(
-                [&](std::int32_t id, std::ostream& out) { return literal::countPoints(text, id, out); },
+                [&](std::int32_t id, std::ostream& out) {
+                    return literal::countPoints(text, id, out);
+                },
                 [&](std::int32_t id, PathlineCount count, std::ostream& out) {
                     return literal::load(text, id, count, out);
                 },
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         },
         {"PATHLINE"});
     if (parsedOnce != plain)
-        fuzz::finding("the one parse differs from the two passes:\n" + parsedOnce + "--- plain:\n" + plain);
+        fuzz::finding("the one parse differs from the two passes:\n" + parsedOnce + "--- plain:\n" +
+                      plain);
     return 0;
 }

@@ -61,7 +61,7 @@ private:
     ReadStatus loadHeader_ = ReadStatus::ok;
     ReadStatus loadEnd_ = ReadStatus::endOfFile;
     std::int32_t loaded_ = 0;
-    std::vector<std::int32_t> particleOfRecord_;                // p of each record read
+    std::vector<std::int32_t> particleOfRecord_;                     // p of each record read
     std::unordered_map<std::int64_t, std::vector<Point>> pointsOf_;  // |p| -> its points
 };
 

@@ -54,10 +54,9 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
     // All five arrays are had before the file is opened, so a grid too large for the memory
     // is reported as such even when VELOCITY.DAT is missing.
     GridArray<double> scratch(grid.nrow, grid.ncol);
-    VelocityField field{GridArray<double>(grid.nrow, grid.ncol),
-                        GridArray<double>(grid.nrow, grid.ncol),
-                        GridArray<double>(grid.nrow, grid.ncol),
-                        GridArray<double>(grid.nrow, grid.ncol)};
+    VelocityField field{
+        GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol),
+        GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol)};
     std::optional<std::string> const text = readWholeFile(dir / "VELOCITY.DAT");
     if (!text) stopOnOpen(ModelFile::velocity);
     console << " \n"

@@ -38,20 +38,25 @@ std::string record(int p, double x, double y, double t, int j, int i, int l = 1)
 
 class PathlineDir : public testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("velmor-pathline-" + std::to_string(getpid()) + "-" + testName());
+    fs::path dir = fs::temp_directory_path() /
+                   ("velmor-pathline-" + std::to_string(getpid()) + "-" + testName());
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    void write(std::string const& text) { std::ofstream(dir / "PATHLINE", std::ios::binary) << text; }
+    void write(std::string const& text) {
+        std::ofstream(dir / "PATHLINE", std::ios::binary) << text;
+    }
 
     // The particle loop through one PathlineFile, as the run uses it.
     std::string cachedLoop(std::int32_t particles = 6) {
         PathlineFile file(dir);
         return literal::particleLoop(
             [&](std::int32_t id, std::ostream& out) { return file.countPoints(id, out); },
-            [&](std::int32_t id, PathlineCount c, std::ostream& out) { return file.load(id, c, out); },
+            [&](std::int32_t id, PathlineCount c, std::ostream& out) {
+                return file.load(id, c, out);
+            },
             particles);
     }
     static std::string literalLoop(std::string const& text, std::int32_t particles = 6) {
@@ -97,24 +102,26 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"LastRecordShortOfTen", heading + record(1, 0, 0, 0, 1, 1) + "1 2.0 3.0\n"},
         LayoutCase{"NullValuesKeepTheLastRecord",
                    heading + record(2, 7, 8, 1, 5, 6) + ",1.0,2.0,,,3.0,,,,,\n" + "1,,,,,,,,,,\n"},
-        LayoutCase{"SlashEndsARecord", heading + record(1, 5, 6, 1, 2, 3) + "1 9.0 /\n" +
-                                           record(1, 7, 7, 7, 7, 7)},
+        LayoutCase{"SlashEndsARecord",
+                   heading + record(1, 5, 6, 1, 2, 3) + "1 9.0 /\n" + record(1, 7, 7, 7, 7, 7)},
         LayoutCase{"BlankLinesEverywhere", heading + "\n\n" + record(1, 0, 0, 0, 1, 1) + "\n   \n" +
                                                record(1, 1, 1, 1, 1, 1) + "\n\n"},
-        LayoutCase{"RepeatedValues", heading + "1 2*0.5 2*0.0 1.5 3*2 1\n1 1.0 2.0 0 0 2.5 4 4 1 1\n"},
+        LayoutCase{"RepeatedValues",
+                   heading + "1 2*0.5 2*0.0 1.5 3*2 1\n1 1.0 2.0 0 0 2.5 4 4 1 1\n"},
         LayoutCase{"TextInACountedValue", heading + record(1, 0, 0, 0, 1, 1) + "2 x\n"},
-        LayoutCase{"TextBeyondTheCountedValues", heading + record(1, 0, 0, 0, 1, 1) +
-                                                     "1 1.0 east 0 0 1 1 1 1 1\n"},
+        LayoutCase{"TextBeyondTheCountedValues",
+                   heading + record(1, 0, 0, 0, 1, 1) + "1 1.0 east 0 0 1 1 1 1 1\n"},
         LayoutCase{"TenthValueBeyondSixteenBits", heading + "1 0 0 0 0 0 1 1 1 40000\n"},
-        LayoutCase{"EndInTheHeader", "one header\n\n  two\n"},
-        LayoutCase{"HeaderOnly", heading},
+        LayoutCase{"EndInTheHeader", "one header\n\n  two\n"}, LayoutCase{"HeaderOnly", heading},
         LayoutCase{"NoParticleOne", heading + record(2, 0, 0, 0, 1, 1)},
-        LayoutCase{"ParticleZeroLast", heading + record(1, 0, 0, 0, 1, 1) + record(0, 1, 1, 1, 1, 1)},
+        LayoutCase{"ParticleZeroLast",
+                   heading + record(1, 0, 0, 0, 1, 1) + record(0, 1, 1, 1, 1, 1)},
         LayoutCase{"NegativeLast", heading + record(1, 0, 0, 0, 1, 1) + record(1, 1, 1, 1, 1, 1) +
                                        record(-2, 1, 1, 1, 1, 1)},
-        LayoutCase{"MostNegativeParticle", heading + record(-2147483647 - 1, 0, 0, 0, 1, 1) +
-                                               record(1, 0, 0, 0, 1, 1)},
-        LayoutCase{"DosLineEnds", "h1\r\nh2\r\nh3\r\n1 0 0 0 0 0 1 1 1 1\r\n1 3 4 0 0 1 2 2 1 1\r\n"},
+        LayoutCase{"MostNegativeParticle",
+                   heading + record(-2147483647 - 1, 0, 0, 0, 1, 1) + record(1, 0, 0, 0, 1, 1)},
+        LayoutCase{"DosLineEnds",
+                   "h1\r\nh2\r\nh3\r\n1 0 0 0 0 0 1 1 1 1\r\n1 3 4 0 0 1 2 2 1 1\r\n"},
         LayoutCase{"NoLineEndAtTheEnd", heading + "1 0 0 0 0 0 1 1 1 1\n1 3 4 0 0 1 2 2 1 1"}),
     [](auto const& info) { return std::string(info.param.name); });
 
@@ -128,7 +135,8 @@ TEST_F(PathlineDir, SelectsThePointsOfOneParticleInFileOrder) {
     EXPECT_EQ(count.npoints, 3);  // -2 and 2 both belong to particle 2
     EXPECT_EQ(count.recordCount, 5);
     Pathline const path = file.load(2, count, console);
-    EXPECT_EQ(console.str(), " \n  Read file PATHLINE\n \n  Number of points in trajectory  2:    3\n\n");
+    EXPECT_EQ(console.str(),
+              " \n  Read file PATHLINE\n \n  Number of points in trajectory  2:    3\n\n");
     ASSERT_EQ(path.pathX.size(), 3);
     EXPECT_EQ(path.pathX(2), 3.0);
     EXPECT_EQ(path.pathY(2), 4.0);
@@ -148,7 +156,8 @@ TEST_F(PathlineDir, SelectsThePointsOfOneParticleInFileOrder) {
 }
 
 TEST_F(PathlineDir, DirectionComesFromTheLastRecordOfTheFile) {
-    write(heading + record(1, 0, 0, 0, 1, 1) + record(1, 1, 0, 1, 1, 1) + record(-3, 0, 0, 0, 1, 1));
+    write(heading + record(1, 0, 0, 0, 1, 1) + record(1, 1, 0, 1, 1, 1) +
+          record(-3, 0, 0, 0, 1, 1));
     PathlineFile file(dir);
     std::ostringstream console;
     Pathline const path = file.load(1, file.countPoints(1, console), console);
@@ -217,7 +226,8 @@ TEST_F(PathlineDir, AChangedFileIsParsedAgain) {
 
     // Same size, new content: the modification time tells it.
     write(heading + record(2, 0, 0, 0, 1, 1));
-    fs::last_write_time(dir / "PATHLINE", fs::last_write_time(dir / "PATHLINE") + std::chrono::seconds(5));
+    fs::last_write_time(dir / "PATHLINE",
+                        fs::last_write_time(dir / "PATHLINE") + std::chrono::seconds(5));
     EXPECT_EQ(file.countPoints(1, console).npoints, 0);
     EXPECT_EQ(file.countPoints(2, console).npoints, 1);
 

@@ -36,13 +36,16 @@ GridGeometry grid(std::int32_t nrow, std::int32_t ncol) {
 
 class VelocityFile : public testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("velmor-velocity-" + std::to_string(getpid()) + "-" + testName());
+    fs::path dir = fs::temp_directory_path() /
+                   ("velmor-velocity-" + std::to_string(getpid()) + "-" + testName());
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    void write(std::string const& text) { std::ofstream(dir / "VELOCITY.DAT", std::ios::binary) << text; }
+    void write(std::string const& text) {
+        std::ofstream(dir / "VELOCITY.DAT", std::ios::binary) << text;
+    }
 
     // The run's end as the reader decides it, with what it wrote before.
     RunStopped stopOf(GridGeometry const& g, std::string& console) {
@@ -105,8 +108,9 @@ TEST_P(VelocityWrapping, GivesTheSameField) {
         ASSERT_EQ(blocks[m]->ncol(), 3);
         for (int i = 1; i <= 2; ++i)
             for (int j = 1; j <= 3; ++j)
-                EXPECT_EQ((*blocks[m])(i, j),
-                          std::stod(std::to_string(blockNumber[m] * 10 + (i - 1) * 3 + j) + ".5E-03"))
+                EXPECT_EQ(
+                    (*blocks[m])(i, j),
+                    std::stod(std::to_string(blockNumber[m] * 10 + (i - 1) * 3 + j) + ".5E-03"))
                     << "block " << blockNumber[m] << " (" << i << ", " << j << ")";
     }
 }
@@ -119,24 +123,27 @@ INSTANTIATE_TEST_SUITE_P(
                     WrapCase{"WrappedAcrossRows", wrapped(4, "")},  // 4 values, then 2
                     // the next header read takes the line after the block's last value
                     WrapCase{"TextAfterTheLastValue", wrapped(3, "  1.0 99 block end")},
-                    WrapCase{"CommasAndRepeats",
-                             velocityText({"11.5E-03,12.5E-03\n13.5E-03 14.5E-03,15.5E-03 16.5E-03\n",
-                                           "21.5E-03 22.5E-03 23.5E-03 24.5E-03 25.5E-03 26.5E-03\n",
-                                           "31.5E-03 32.5E-03 33.5E-03 34.5E-03 35.5E-03 36.5E-03\n",
-                                           "6*0\n",  // block 4 is never used
-                                           "51.5E-03 52.5E-03 53.5E-03\n\n54.5E-03 55.5E-03 56.5E-03\n",
-                                           "61.5E-03 62.5E-03 63.5E-03 64.5E-03 65.5E-03 66.5E-03\n"})},
-                    WrapCase{"DosLineEnds", [] {
+                    WrapCase{
+                        "CommasAndRepeats",
+                        velocityText({"11.5E-03,12.5E-03\n13.5E-03 14.5E-03,15.5E-03 16.5E-03\n",
+                                      "21.5E-03 22.5E-03 23.5E-03 24.5E-03 25.5E-03 26.5E-03\n",
+                                      "31.5E-03 32.5E-03 33.5E-03 34.5E-03 35.5E-03 36.5E-03\n",
+                                      "6*0\n",  // block 4 is never used
+                                      "51.5E-03 52.5E-03 53.5E-03\n\n54.5E-03 55.5E-03 56.5E-03\n",
+                                      "61.5E-03 62.5E-03 63.5E-03 64.5E-03 65.5E-03 66.5E-03\n"})},
+                    WrapCase{"DosLineEnds",
+                             [] {
                                  std::string t = wrapped(3, ""), dos;
-                                 for (char c : t) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                                 for (char c : t)
+                                     dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
                                  return dos;
                              }()}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // A 1 x 1 grid whose stored blocks all hold `value`.
 std::string singleCell(std::string const& value, std::string const& unused = "0.0") {
-    return velocityText({unused + "\n", value + "\n", value + "\n", unused + "\n", value + "\n",
-                         value + "\n"});
+    return velocityText(
+        {unused + "\n", value + "\n", value + "\n", unused + "\n", value + "\n", value + "\n"});
 }
 
 struct NoDataCase {
@@ -195,19 +202,16 @@ std::string const endOfFile = "velmor: end of file met while reading VELOCITY.DA
 
 INSTANTIATE_TEST_SUITE_P(
     Files, VelocityFailure,
-    testing::Values(FailureCase{"BadValueInBlockOne", singleCell("1.0", "x1"), readError, false},
-                    FailureCase{"BadValueInBlockFour",
-                                velocityText({"0\n", "1\n", "1\n", "0.5.5\n", "1\n", "1\n"}),
-                                readError, false},
-                    FailureCase{"BadValueInAStoredBlock",
-                                velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", "1..\n"}),
-                                readError, false},
-                    FailureCase{"EmptyFile", "", endOfFile, true},
-                    FailureCase{"EndInsideTheLastBlock",
-                                velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", ""}), endOfFile,
-                                true},
-                    FailureCase{"EndInAHeader", "header\n0.0\nonly one header line\n", endOfFile,
-                                true}),
+    testing::Values(
+        FailureCase{"BadValueInBlockOne", singleCell("1.0", "x1"), readError, false},
+        FailureCase{"BadValueInBlockFour",
+                    velocityText({"0\n", "1\n", "1\n", "0.5.5\n", "1\n", "1\n"}), readError, false},
+        FailureCase{"BadValueInAStoredBlock",
+                    velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", "1..\n"}), readError, false},
+        FailureCase{"EmptyFile", "", endOfFile, true},
+        FailureCase{"EndInsideTheLastBlock", velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", ""}),
+                    endOfFile, true},
+        FailureCase{"EndInAHeader", "header\n0.0\nonly one header line\n", endOfFile, true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(VelocityFile, MissingFileGivesTheOpenMessageAndNoNotice) {
