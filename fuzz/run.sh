@@ -21,7 +21,7 @@ for target in "${targets[@]}"; do
     echo "== fuzzing $target for ${seconds} s"
     # -rss_limit_mb bounds the memory of one input; a grid read may ask for a few hundred MB.
     if ! "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
-            -rss_limit_mb=4096 -malloc_limit_mb=4096 -print_final_stats=1 \
+            -rss_limit_mb=4096 -malloc_limit_mb=4096 -print_final_stats=1 -dict=fuzz/readers.dict \
             -artifact_prefix="$findings/" "$corpus" "fuzz/seeds/$target"; then
         echo "** finding in $target: see $findings" >&2
         status=1
