@@ -181,7 +181,7 @@ private:
                     std::string const& where, std::string const& source) {
         ReadStatus status;
         if (isFree(control.format)) {
-            status = in.read({FreeTarget(target)});
+            status = readFreeForm(in, target);
         } else {
             std::optional<InputFormat> const format = InputFormat::parse(control.format);
             if (!format) {
@@ -213,6 +213,10 @@ private:
 };
 
 }  // namespace
+
+ReadStatus readFreeForm(FreeFormReader& in, std::span<double> values) {
+    return values.empty() ? in.skipLine() : in.read({FreeTarget(values)});
+}
 
 std::optional<ArrayControl> parseArrayControl(std::string_view record) {
     if (trimmed(record).empty()) return std::nullopt;

@@ -10,7 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "textio/free_form.hpp"
+
 namespace velmor {
+
+// One free-form read of the values; a read of no values still takes one line, as a read
+// statement whose list is empty does.
+ReadStatus readFreeForm(FreeFormReader& in, std::span<double> values);
 
 // An array's control record, in the fixed form (LOCAT I10, CNSTNT F10.0, FMTIN in columns
 // 21-40, IPRN I10, any text after it) or the free form (CONSTANT c; INTERNAL c fmt iprn;
