@@ -103,8 +103,9 @@ public:
         // column or row widths at all, and its arrays would be taken for them.
         std::string_view const second = fieldAt(line, 10, 10);
         if (!readI4Field(second) && readF8Field(second, 0))
-            fail("Error reading file BCF.DAT, first record: HDRY where IBCFCB belongs, as in a "
-                 "BCF6 file, which holds no column or row widths");
+            fail(
+                "Error reading file BCF.DAT, first record: HDRY where IBCFCB belongs, as in a "
+                "BCF6 file, which holds no column or row widths");
     }
 
     void layerTypes(std::int32_t nlay) {

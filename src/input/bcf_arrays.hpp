@@ -52,7 +52,6 @@ struct BcfArraysOutcome {
     std::string failure;
 };
 BcfArraysOutcome readBcfArrays(std::string_view text, std::filesystem::path const& dir,
-                               std::int32_t nlay, std::span<double> delr,
-                               std::span<double> delc);
+                               std::int32_t nlay, std::span<double> delr, std::span<double> delc);
 
 }  // namespace velmor

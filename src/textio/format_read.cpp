@@ -94,7 +94,10 @@ private:
                 node.children = std::move(*children);
                 return node;
             }
-            case 'F': case 'D': case 'G': return realField(node);
+            case 'F':
+            case 'D':
+            case 'G':
+                return realField(node);
             case 'E':
                 if (at('S') || at('N')) ++p_;
                 return realField(node);
@@ -116,14 +119,19 @@ private:
                 return node;
             case 'T': {
                 node.kind = Kind::tab;
-                if (at('L') || at('R')) node.kind = s_[p_++] == 'L' ? Kind::tabLeft : Kind::tabRight;
+                if (at('L') || at('R'))
+                    node.kind = s_[p_++] == 'L' ? Kind::tabLeft : Kind::tabRight;
                 std::optional<std::int32_t> const n = number();
                 if (count || !n || *n < (node.kind == Kind::tab ? 1 : 0)) return std::nullopt;
                 node.w = *n;
                 return node;
             }
-            case '/': node.kind = Kind::slash; return node;
-            case ':': node.kind = Kind::colon; return count ? std::nullopt : std::optional(node);
+            case '/':
+                node.kind = Kind::slash;
+                return node;
+            case ':':
+                node.kind = Kind::colon;
+                return count ? std::nullopt : std::optional(node);
             case 'B':  // BN is how every field is read already; BZ is not honoured
                 if (count || !at('N')) return std::nullopt;
                 ++p_;
@@ -136,7 +144,8 @@ private:
                 node.kind = Kind::skip;
                 node.w = 0;
                 return node;
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
 
@@ -220,11 +229,21 @@ private:
                         if (stop_) return;
                     }
                 return;
-            case Kind::skip: column_ += std::size_t(node.w); return;
-            case Kind::tab: column_ = std::size_t(node.w - 1); return;
-            case Kind::tabLeft: column_ -= std::min(column_, std::size_t(node.w)); return;
-            case Kind::tabRight: column_ += std::size_t(node.w); return;
-            case Kind::scale: scale_ = node.w; return;
+            case Kind::skip:
+                column_ += std::size_t(node.w);
+                return;
+            case Kind::tab:
+                column_ = std::size_t(node.w - 1);
+                return;
+            case Kind::tabLeft:
+                column_ -= std::min(column_, std::size_t(node.w));
+                return;
+            case Kind::tabRight:
+                column_ += std::size_t(node.w);
+                return;
+            case Kind::scale:
+                scale_ = node.w;
+                return;
             case Kind::slash:
                 for (std::int32_t r = 0; r < node.repeat && !stop_; ++r) nextRecord();
                 return;

@@ -28,8 +28,8 @@ public:
     struct Node {
         enum class Kind { real, integer, skip, tab, tabLeft, tabRight, slash, scale, colon, group };
         Kind kind = Kind::real;
-        std::int32_t repeat = 1;  // a group's or a descriptor's repeat count
-        std::int32_t w = 0, d = 0;  // field width and decimals; n of nX, Tn, TLn, TRn; k of kP
+        std::int32_t repeat = 1;     // a group's or a descriptor's repeat count
+        std::int32_t w = 0, d = 0;   // field width and decimals; n of nX, Tn, TLn, TRn; k of kP
         std::vector<Node> children;  // of a group
     };
     Node const& top() const { return top_; }

@@ -42,24 +42,27 @@ INSTANTIATE_TEST_SUITE_P(
     Bcf, ControlRecord,
     testing::Values(
         ControlCase{"FixedConstant", "         0     500.", Source::constant, 500},
-        ControlCase{"FixedConstantWithoutPoint", "         0       100        label", Source::constant,
-                    100},
+        ControlCase{"FixedConstantWithoutPoint", "         0       100        label",
+                    Source::constant, 100},
         ControlCase{"FixedLabelAfterTheRecord",
                     "         0 1.000E+01                                 */DELR         ",
                     Source::constant, 10},
         // LOCAT glued to CNSTNT, CNSTNT glued to the format: the columns tell them apart
-        ControlCase{"FixedGluedFields", "         01.0000e-02(10e12.4)                   -1     LEAKANCE",
+        ControlCase{"FixedGluedFields",
+                    "         01.0000e-02(10e12.4)                   -1     LEAKANCE",
                     Source::constant, 0.01},
         ControlCase{"FixedValuesFollow", "        11       1.0    (16F5.0)", Source::here, 1,
                     "(16F5.0)"},
-        ControlCase{"FixedMultiplierZero", "        11        0.(10F8.2)                    12           */DELR",
+        ControlCase{"FixedMultiplierZero",
+                    "        11        0.(10F8.2)                    12           */DELR",
                     Source::here, 0, "(10F8.2)"},
         ControlCase{"FixedBlankFormat", "        11        1.", Source::here, 1},
         ControlCase{"FixedBinary", "       -45        1.", Source::binary, 1, "", "", -45},
         ControlCase{"Constant", "CONSTANT 5.0", Source::constant, 5},
         ControlCase{"ConstantLowerCaseWithLabel", "constant  2.5e1   DELR", Source::constant, 25},
         ControlCase{"Internal", "INTERNAL 1.0 (FREE) -1 DELR", Source::here, 1, "(FREE)"},
-        ControlCase{"InternalMixedCaseCommas", "Internal,2,(10F8.2),0", Source::here, 2, "(10F8.2)"},
+        ControlCase{"InternalMixedCaseCommas", "Internal,2,(10F8.2),0", Source::here, 2,
+                    "(10F8.2)"},
         ControlCase{"InternalBinary", "INTERNAL 1.0 (BINARY) 0", Source::binary, 1, "(BINARY)"},
         ControlCase{"OpenClose", "OPEN/CLOSE delr.txt 1.0 (10F8.2) 0", Source::file, 1, "(10F8.2)",
                     "delr.txt"},
@@ -116,60 +119,86 @@ INSTANTIATE_TEST_SUITE_P(
         ArraysCase{"FormatOverTwoRecords",
                    head + "         0       1.0\n        11       1.0    (4F5.0)\n"
                           " 400. 300. 200. 100.\n  40.\n         0      50.\n",
-                   {400, 300, 200, 100, 40}, {50}},
+                   {400, 300, 200, 100, 40},
+                   {50}},
         ArraysCase{"MultiplierZeroMeansNone",
                    head + "         0        1.\n        11        0.(3F5.0)\n   1.   2.   3.\n"
                           "         0        1.\n",
-                   {1, 2, 3}, {1}},
+                   {1, 2, 3},
+                   {1}},
         ArraysCase{"MultiplierOther",
                    head + "         0        1.\n        11       2.5(3F5.0)\n   1.   2.   3.\n"
                           "        11      0.01(2F5.0)\n  10.  20.\n",
-                   {2.5, 5, 7.5}, {0.1, 0.2}},
+                   {2.5, 5, 7.5},
+                   {0.1, 0.2}},
         ArraysCase{"GluedValues",
                    head + "         0        1.\n        11        1.(8E10.4)\n"
                           "1.0000e-022.0000e-023.0000e-02\n         01.0000e+00(10e12.4)\n",
-                   {0.01, 0.02, 0.03}, {1}},
+                   {0.01, 0.02, 0.03},
+                   {1}},
         ArraysCase{"BlankFormatIsFreeForm",
                    head + "         0        1.\n        11        1.\n 10, 20\n 30 rest\n"
                           "        11        1.    (free)\n 2*5\n",
-                   {10, 20, 30}, {5, 5}},
+                   {10, 20, 30},
+                   {5, 5}},
         ArraysCase{"FreeFormatKeywords",
                    head + "constant 1.0\nINTERNAL 2.0 (FREE) -1 DELR\n1 2 3\nCONSTANT 7\n",
-                   {2, 4, 6}, {7, 7}},
+                   {2, 4, 6},
+                   {7, 7}},
         ArraysCase{"InternalWithFormat",
                    head + "CONSTANT 1\nInternal 1.0 (3F4.0) 0\n 10. 20. 30.\nconstant 7\n",
-                   {10, 20, 30}, {7}},
+                   {10, 20, 30},
+                   {7}},
         ArraysCase{"OpenCloseFile",
                    head + "CONSTANT 1\nOPEN/CLOSE data/delr.txt 10. (free) 0\nCONSTANT 7\n",
-                   {10, 20, 30}, {7}, 1, "data/delr.txt", "1 2\n3\n"},
+                   {10, 20, 30},
+                   {7},
+                   1,
+                   "data/delr.txt",
+                   "1 2\n3\n"},
         ArraysCase{"OpenCloseWithFormatAndDosName",
                    head + "CONSTANT 1\nOPEN/CLOSE data\\delr.txt 1 (3F3.0)\nCONSTANT 7\n",
-                   {1, 2, 3}, {7}, 1, "data/delr.txt", "  1  2  3\n"},
+                   {1, 2, 3},
+                   {7},
+                   1,
+                   "data/delr.txt",
+                   "  1  2  3\n"},
         // TRPY is not needed: where its values stand elsewhere they are not looked for
         ArraysCase{"TrpyElsewhereIsLeft",
                    head + "EXTERNAL 33 1. (FREE) 0\n         0     500.\n         0     250.\n",
-                   {500}, {250}},
-        ArraysCase{"TrpyBinaryIsLeft", head + "       -12        1.\n         0     500.\n"
-                                              "         0     250.\n",
-                   {500}, {250}},
+                   {500},
+                   {250}},
+        ArraysCase{"TrpyBinaryIsLeft",
+                   head + "       -12        1.\n         0     500.\n"
+                          "         0     250.\n",
+                   {500},
+                   {250}},
         ArraysCase{"TrpyValuesPassedOver",
                    "         1         0\n 0 0 0\n        11        1.(3F4.0)\n  1.  1.  1.\n"
                    "         0     500.\n         0     250.\n",
-                   {500, 500}, {250}, 3},
+                   {500, 500},
+                   {250},
+                   3},
         // 41 layers take two lines of layer types
         ArraysCase{"LayerTypesOnTwoLines",
-                   "         1         0\n" + std::string(40, ' ') + std::string(40, '0') + "\n 0\n"
-                   "         0        1.\n         0       20.\n         0       30.\n",
-                   {20}, {30}, 41},
-        ArraysCase{"DosLineEnds",
-                   "         1         0\r\n 0\r\n         0        1.\r\n        11        1.(2F5.0)\r\n"
-                   "   1.   2.\r\n         0       3.\r\n",
-                   {1, 2}, {3}},
+                   "         1         0\n" + std::string(40, ' ') + std::string(40, '0') +
+                       "\n 0\n"
+                       "         0        1.\n         0       20.\n         0       30.\n",
+                   {20},
+                   {30},
+                   41},
+        ArraysCase{
+            "DosLineEnds",
+            "         1         0\r\n 0\r\n         0        1.\r\n        11        1.(2F5.0)\r\n"
+            "   1.   2.\r\n         0       3.\r\n",
+            {1, 2},
+            {3}},
         // a slash in free-form values ends the read: the widths not read stay zero
         ArraysCase{"SlashInFreeValues",
                    head + "         0        1.\n        11        1.\n 1 2 / comment\n"
                           "         0        5.\n",
-                   {1, 2, 0}, {5}}),
+                   {1, 2, 0},
+                   {5}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -217,15 +246,15 @@ INSTANTIATE_TEST_SUITE_P(
                     trpy + "OPEN/CLOSE sub/../../outside.txt 1.0 (FREE) 0\n" + delc,
                     "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file "
                     "'sub/../../outside.txt' is not inside the model directory"},
-        FailureCase{"OpenCloseValueUnreadable",
-                    trpy + "OPEN/CLOSE BAS.DAT 1.0 (10I10) 0\n" + delc,
+        FailureCase{"OpenCloseValueUnreadable", trpy + "OPEN/CLOSE BAS.DAT 1.0 (10I10) 0\n" + delc,
                     "Error reading file BCF.DAT, array DELR: a value in file 'BAS.DAT' cannot be "
                     "read with format '(10I10)'"},
         FailureCase{"TooFewValuesFormatted", trpy + "        11        1.(3F5.0)\n",
                     "Error reading file BCF.DAT, array DELR: this file ends before its 3 values"},
         FailureCase{"TooFewValuesFree", trpy + "        11        1.(FREE)\n 1 2\n",
                     "Error reading file BCF.DAT, array DELR: this file ends before its 3 values"},
-        FailureCase{"ValueThatCannotBeRead", trpy + "        11        1.(3F5.0)\n   1.   x.\n" + delc,
+        FailureCase{"ValueThatCannotBeRead",
+                    trpy + "        11        1.(3F5.0)\n   1.   x.\n" + delc,
                     "Error reading file BCF.DAT, array DELR: a value in this file cannot be read "
                     "with format '(3F5.0)'"},
         FailureCase{"FreeValueThatCannotBeRead", trpy + "INTERNAL 1 (FREE)\n 1 2 x\n" + delc,
@@ -263,9 +292,10 @@ TEST_P(ReadingChoice, IsMadeOnTheRecordsInThePlacesOfControlRecords) {
     EXPECT_EQ(out.recognised, c.recognised);
 }
 
-std::string const oldLayout = head + "        11        1.(FREE)\n 1.0\n        11        1.(10F8.2)\n"
-                                     "  100.00  200.00  300.00\n        11        1.(10F8.2)\n"
-                                     "   50.00   60.00\n";
+std::string const oldLayout = head +
+                              "        11        1.(FREE)\n 1.0\n        11        1.(10F8.2)\n"
+                              "  100.00  200.00  300.00\n        11        1.(10F8.2)\n"
+                              "   50.00   60.00\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Bcf, ReadingChoice,
@@ -275,10 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"TextInPlaceOfDelc",
                    head + "         0        1.\n         0      500.\nrows\n4 5\n", false},
         ChoiceCase{"BlankFirstRecord", "\n" + oldLayout, false},
-        ChoiceCase{"BlankControlRecord", head + "         0        1.\n\n         0      500.\n"
-                                                "         0      250.\n",
+        ChoiceCase{"BlankControlRecord",
+                   head + "         0        1.\n\n         0      500.\n"
+                          "         0      250.\n",
                    false},
-        ChoiceCase{"FileEndsBeforeDelc", head + "         0        1.\n         0      500.\n", false}),
+        ChoiceCase{"FileEndsBeforeDelc", head + "         0        1.\n         0      500.\n",
+                   false}),
     [](auto const& info) { return std::string(info.param.name); });
 
 class BothReadings : public testing_grid::ModelDirectory {};

@@ -46,8 +46,8 @@ TEST_P(BasDimensions, AreReportedBeforeBcfIsOpened) {
 INSTANTIATE_TEST_SUITE_P(
     Bas, BasDimensions,
     testing::Values(
-        BasCase{"RightJustifiedFields", "t\nt\n         1        20        30         1         1\n",
-                30, 20, 1},
+        BasCase{"RightJustifiedFields",
+                "t\nt\n         1        20        30         1         1\n", 30, 20, 1},
         BasCase{"CutAfterColumn30", "t\nt\n         1        20        30\n", 30, 20, 1},
         // single blanks put all three numbers into the first field, whose blanks are ignored
         BasCase{"SingleBlanksShareTheFirstField", "t\nt\n1 20 30\n", 0, 0, 12030},
@@ -82,20 +82,20 @@ TEST_P(BasStops, EndTheRunBeforeAnyReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bas, BasStops,
-    testing::Values(
-        BasStopCase{"Missing", std::nullopt, "Error opening file BAS.DAT or file does not exist",
-                    false},
-        BasStopCase{"LetterInAField", "t\nt\n         1        2x        30\n",
-                    "Error reading file BAS.DAT", false},
-        // a later basic file: its third line holds an array control record
-        BasStopCase{"FormatInFieldFour",
-                    "t\nt\n        13         1              (5I4)         -1 IBOUND\n",
-                    "Error reading file BAS.DAT", false},
-        BasStopCase{"DecimalPointInAField", "t\nt\n       1.0        20        30\n",
-                    "Error reading file BAS.DAT", false},
-        BasStopCase{"OnlyTheHeadings", "t\nt\n", "velmor: end of file met while reading BAS.DAT",
-                    true},
-        BasStopCase{"Empty", "", "velmor: end of file met while reading BAS.DAT", true}),
+    testing::Values(BasStopCase{"Missing", std::nullopt,
+                                "Error opening file BAS.DAT or file does not exist", false},
+                    BasStopCase{"LetterInAField", "t\nt\n         1        2x        30\n",
+                                "Error reading file BAS.DAT", false},
+                    // a later basic file: its third line holds an array control record
+                    BasStopCase{"FormatInFieldFour",
+                                "t\nt\n        13         1              (5I4)         -1 IBOUND\n",
+                                "Error reading file BAS.DAT", false},
+                    BasStopCase{"DecimalPointInAField", "t\nt\n       1.0        20        30\n",
+                                "Error reading file BAS.DAT", false},
+                    BasStopCase{"OnlyTheHeadings", "t\nt\n",
+                                "velmor: end of file met while reading BAS.DAT", true},
+                    BasStopCase{"Empty", "", "velmor: end of file met while reading BAS.DAT",
+                                true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 struct PlainBcfCase {
@@ -125,19 +125,28 @@ std::string plain(std::string_view delr, std::string_view delc) {
 INSTANTIATE_TEST_SUITE_P(
     Bcf, PlainBcf,
     testing::Values(
-        PlainBcfCase{"TenToALine", plain("1 2 3 4 5 6 7 8 9 10\n11 12\n", "5 6 7\n"),
-                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {5, 6, 7}},
-        PlainBcfCase{"OneToALine", plain("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", "5\n6\n7\n"),
-                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {5, 6, 7}},
-        PlainBcfCase{"AllOnOneLine", plain("1 2 3 4 5 6 7 8 9 10 11 12\n", "5 6 7\n"),
-                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {5, 6, 7}},
+        PlainBcfCase{"TenToALine",
+                     plain("1 2 3 4 5 6 7 8 9 10\n11 12\n", "5 6 7\n"),
+                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                     {5, 6, 7}},
+        PlainBcfCase{"OneToALine",
+                     plain("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", "5\n6\n7\n"),
+                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                     {5, 6, 7}},
+        PlainBcfCase{"AllOnOneLine",
+                     plain("1 2 3 4 5 6 7 8 9 10 11 12\n", "5 6 7\n"),
+                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                     {5, 6, 7}},
         // the rest of the line after the last width belongs to no record
-        PlainBcfCase{"TextAfterTheLastWidthDiscarded", plain("1 2 3 row control\n", "5 6 7 8\n"),
-                     {1, 2, 3}, {5, 6}},
+        PlainBcfCase{"TextAfterTheLastWidthDiscarded",
+                     plain("1 2 3 row control\n", "5 6 7 8\n"),
+                     {1, 2, 3},
+                     {5, 6}},
         PlainBcfCase{"BlankLinesAmongSkippedRecords",
                      "\n\nfirst\n\nlayer types\nanisotropy\n  \nvalue\ncolumn widths\n\n1 2\n\n"
                      "row widths\n\n5\n",
-                     {1, 2}, {5}},
+                     {1, 2},
+                     {5}},
         PlainBcfCase{"RepeatCounts", plain("3*250.0\n", "2*1.5e2\n"), {250, 250, 250}, {150, 150}},
         // a slash ends a read early: the widths not read stay zero
         PlainBcfCase{"SlashLeavesZeros", plain("1 2 / 3\n", "5 /\n"), {1, 2, 0, 0}, {5, 0}},

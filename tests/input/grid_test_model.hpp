@@ -39,8 +39,8 @@ struct GridOutcome {
 
 class ModelDirectory : public testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("velmor-grid-" + std::to_string(getpid()) + "-" + testName());
+    fs::path dir =
+        fs::temp_directory_path() / ("velmor-grid-" + std::to_string(getpid()) + "-" + testName());
 
     void SetUp() override {
         fs::remove_all(dir);
