@@ -84,7 +84,10 @@ void freeFormFields(ArrayControl& c, std::vector<std::string> const& w, std::siz
 std::optional<fs::path> insideModel(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');  // names written on DOS
     fs::path const p(name);
-    if (p.empty() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
+    bool const driveLetter =
+        name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+    if (p.empty() || p.has_root_name() || p.has_root_directory() || driveLetter)
+        return std::nullopt;
     fs::path const normal = p.lexically_normal();
     if (normal.empty() || *normal.begin() == "..") return std::nullopt;
     return normal;

@@ -76,11 +76,11 @@ void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream&
     if (!text) stopOnOpen(ModelFile::bcf);
     console << " \n  Read file BCF.DAT\n";
 
-    // The one decision on how this file is read. A file of the flow model gives every array
-    // by a control record, and TRPY often by that record alone, so the widths stand wherever
-    // the records put them; a file whose records are not control records is read by skipping
-    // a fixed count of records, which a file with a control record and one value line for
-    // every array satisfies just as well.
+    // The one decision on how this file is read. When every record in the place of a control
+    // record is one, the file is read by them, wherever they put the widths (the model's own
+    // files mostly give TRPY by its control record alone). Any other file is read by skipping
+    // a fixed count of records, as this program always read it; a file that gives every array
+    // by a control record and one line of values is read alike either way.
     BcfArraysOutcome const arrays =
         readBcfArrays(*text, dir, grid.nlay, grid.delr.values(), grid.delc.values());
     if (!arrays.recognised) {

@@ -242,6 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OpenCloseAbsolute", trpy + "OPEN/CLOSE /etc/passwd 1.0 (FREE) 0\n" + delc,
                     "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file '/etc/passwd' is "
                     "not inside the model directory"},
+        FailureCase{"OpenCloseDosDrive",
+                    trpy + "OPEN/CLOSE C:\\model\\delr.txt 1.0 (FREE) 0\n" + delc,
+                    "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file "
+                    "'C:\\model\\delr.txt' is not inside the model directory"},
         FailureCase{"OpenCloseClimbsOut",
                     trpy + "OPEN/CLOSE sub/../../outside.txt 1.0 (FREE) 0\n" + delc,
                     "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file "
