@@ -29,6 +29,14 @@ std::optional<std::string> formatBody(std::string_view text) {
     return std::nullopt;
 }
 
+bool hasData(std::vector<Node> const& items) {
+    for (Node const& n : items) {
+        if (n.kind == Kind::real || n.kind == Kind::integer) return true;
+        if (n.kind == Kind::group && hasData(n.children)) return true;
+    }
+    return false;
+}
+
 class FormatParser {
 public:
     explicit FormatParser(std::string const& s) : s_(s) {}
@@ -88,8 +96,12 @@ private:
         if (node.repeat < 1) return std::nullopt;
         switch (c) {
             case '(': {
+                if (++depth_ > maxDepth) return std::nullopt;
                 std::optional<std::vector<Node>> children = list();
-                if (!children) return std::nullopt;
+                --depth_;
+                // a group that reads nothing only moves the column; repeated it could keep the
+                // reader busy for ever, and no model file needs one
+                if (!children || !hasData(*children)) return std::nullopt;
                 node.kind = Kind::group;
                 node.children = std::move(*children);
                 return node;
@@ -169,18 +181,11 @@ private:
         return node;
     }
 
+    static constexpr int maxDepth = 16;  // deeper than any model file nests, and the stack is safe
     std::string const& s_;
     std::size_t p_ = 0;
+    int depth_ = 0;
 };
-
-bool hasData(std::vector<Node> const& items, std::size_t from = 0) {
-    for (std::size_t k = from; k < items.size(); ++k) {
-        Node const& n = items[k];
-        if (n.kind == Kind::real || n.kind == Kind::integer) return true;
-        if (n.kind == Kind::group && hasData(n.children)) return true;
-    }
-    return false;
-}
 
 // A field holds an exponent when it has an exponent letter or a sign after its first
 // character; only a field without one is scaled by kP.
@@ -305,8 +310,6 @@ std::optional<InputFormat> InputFormat::parse(std::string_view text) {
             format.reversion_ = k;
             break;
         }
-    // a format whose reverted part reads nothing would never finish a longer list
-    if (!hasData(top, format.reversion_)) return std::nullopt;
     return format;
 }
 

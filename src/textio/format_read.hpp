@@ -22,7 +22,8 @@ public:
     // The format in its parentheses, any letter case, blanks anywhere; text after the closing
     // parenthesis is ignored. Descriptors: [r]Fw.d, [r]Ew.d[Ee], [r]ESw.d, [r]ENw.d, [r]Dw.d,
     // [r]Gw.d, [r]Iw[.m], nX, Tn, TLn, TRn, [r]/, kP, BN, S, SP, SS, ':' and nested groups
-    // r(...). nullopt for anything else, and for a format without any data field.
+    // r(...), nested up to 16 deep. nullopt for anything else, and for a format or a group
+    // without any data field.
     static std::optional<InputFormat> parse(std::string_view text);
 
     struct Node {
