@@ -91,6 +91,7 @@ struct PromptCase {
     std::string_view prompt;
     std::string_view expected;
 };
+void PrintTo(PromptCase const& c, std::ostream* os) { *os << c.name; }
 
 class PromptLine : public testing::TestWithParam<PromptCase> {};
 
@@ -143,6 +144,7 @@ struct AnswerCase {
     double expected;
     int prompts;
 };
+void PrintTo(AnswerCase const& c, std::ostream* os) { *os << c.name; }
 
 class NumericAnswer : public testing::TestWithParam<AnswerCase> {};
 
@@ -198,6 +200,7 @@ struct EndCase {
     std::string_view stopLine;  // non-zero stopFlag: the run stops with this
     std::string_view notice;    // zero stopFlag: this line is written and the call returns
 };
+void PrintTo(EndCase const& c, std::ostream* os) { *os << c.member.name; }
 
 class EndOfInput : public testing::TestWithParam<EndCase> {};
 
@@ -265,6 +268,7 @@ struct TextCase {
     std::string expected;  // in the caller's 20 characters
     int status;
 };
+void PrintTo(TextCase const& c, std::ostream* os) { *os << c.name; }
 
 class TextAnswer : public testing::TestWithParam<TextCase> {};
 
@@ -308,6 +312,7 @@ struct LengthCase {
     std::string text;
     std::size_t expected;
 };
+void PrintTo(LengthCase const& c, std::ostream* os) { *os << c.name; }
 
 class SignificantLength : public testing::TestWithParam<LengthCase> {};
 

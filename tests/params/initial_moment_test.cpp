@@ -36,6 +36,7 @@ struct MomentCase {
     std::string shown;   // the default offered at the last prompt, in G13.7
     double expected;     // initialMoment afterwards
 };
+void PrintTo(MomentCase const& c, std::ostream* os) { *os << c.name; }
 
 class InitialMoment : public ParameterDirectory, public testing::WithParamInterface<MomentCase> {};
 
@@ -156,6 +157,7 @@ struct StopCase {
     std::string answers;
     std::string stopLine;
 };
+void PrintTo(StopCase const& c, std::ostream* os) { *os << c.name; }
 
 class InitialMomentStop : public ParameterDirectory, public testing::WithParamInterface<StopCase> {};
 

@@ -29,6 +29,7 @@ struct FileCase {
     float correlationLength;
     std::string shownVariance, shownCorrelation;  // the defaults offered, as G13.7 shows them
 };
+void PrintTo(FileCase const& c, std::ostream* os) { *os << c.name; }
 
 class StatisticalParameterFile : public ParameterDirectory,
                                  public testing::WithParamInterface<FileCase> {};
@@ -146,6 +147,7 @@ struct StopCase {
     std::string answers;
     std::string transcript;
 };
+void PrintTo(StopCase const& c, std::ostream* os) { *os << c.name; }
 
 class StatisticalParameterStop : public ParameterDirectory,
                                  public testing::WithParamInterface<StopCase> {};
