@@ -61,7 +61,7 @@ void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, 
             double n = 0.0, qw = 0.0;
             if (!skipLines(1) || !readValue(n) || !readValue(qw)) return;
             if (n > 0) {
-                std::string line = " ";
+                std::string line = " ";  // " ", " N:", E15.7, "  Q_W:", E15.7
                 echo(line, " N:", n);
                 echo(line, "  Q_W:", qw);
                 out << line << '\n';
@@ -76,7 +76,7 @@ void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, 
             // read the moment stays as it was.
             double xw = 0.0, yw = 0.0;
             if (!readValue(xw) || !readValue(yw)) return;
-            std::string line = " ";
+            std::string line = " ";  // " ", " X_W:", E15.7, "  Y_W:", E15.7
             echo(line, " X_W:", xw);
             echo(line, "  Y_W:", yw);
             out << line << '\n';
@@ -90,7 +90,7 @@ void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, 
         case 2: {  // upstream: the distance W on line 8, whatever lines 3 to 7 hold
             double w = 0.0;
             if (!skipLines(5) || !readValue(w)) return;
-            std::string line = " ";
+            std::string line = " ";  // " ", " W:", E15.7
             echo(line, " W:", w);
             out << line << '\n';
             long double const distance = w;
@@ -107,6 +107,7 @@ void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, 
 
 void fixInitialMoment(StatisticalParameters& parameters, double startX, double startY,
                       std::filesystem::path const& dir, Console& console) {
+    // " ", then each choice after "/", and a closing "/": six lines, the last one empty
     console.out << " \n"
                    "  Initial second transversal moment:\n"
                    "  0= Input second moment\n"

@@ -26,6 +26,7 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
     parameters.correlationLength = float(pathLength * double(0.1f));
 
     if (std::optional<std::string> const text = readParameterFile(dir)) {
+        // " ", " Read file DEFAULT_PARAMETER", "/": the notice and an empty line
         console.out << "  Read file DEFAULT_PARAMETER\n\n";
         // Line 1 the variance, line 2 the correlation length; a value that cannot be read
         // leaves it and the one after it as they stand.
