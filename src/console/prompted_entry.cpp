@@ -13,8 +13,8 @@
 namespace velmor {
 namespace {
 
-constexpr std::size_t promptShown = 32;     // the leader keeps columns 33-40 for the tag
-constexpr std::size_t numericAnswer = 40;   // answer buffers: longer lines are cut
+constexpr std::size_t promptShown = 32;    // the leader keeps columns 33-40 for the tag
+constexpr std::size_t numericAnswer = 40;  // answer buffers: longer lines are cut
 constexpr std::size_t textAnswer = 120;
 
 // The 40-character leaders: dots and the tag that names the value's type.
@@ -49,8 +49,8 @@ std::optional<std::string> readAnswer(Console& console, std::size_t length) {
 void endOfInput(Console& console, long stopFlag, std::string_view nameField,
                 std::string_view eingabeText) {
     if (stopFlag != 0) {
-        stopRun(freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***")
-                    + "\n ",
+        stopRun(freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***") +
+                    "\n ",
                 false);
     }
     console.out << freeFormLine(eingabeText) << '\n';
@@ -143,7 +143,8 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
 
 }  // namespace
 
-float R4INP(Console& console, std::int32_t stopFlag, std::int32_t& status, std::string_view prompt) {
+float R4INP(Console& console, std::int32_t stopFlag, std::int32_t& status,
+            std::string_view prompt) {
     return numericEntry(console, stopFlag, status, 0.0f, prompt, "R4INP ");
 }
 

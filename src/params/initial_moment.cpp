@@ -12,13 +12,13 @@ namespace {
 
 // The estimate constants are the single-precision values of the decimals used in the
 // stagnation-point formulas, kept as those exact doubles on purpose.
-constexpr double downstreamFlowC1 = 0.00430000014603138;   // 0.0043
-constexpr double downstreamFlowC2 = 0.09000000357627869;   // 0.09
-constexpr double downstreamWellC1 = 1.1466000080108643;    // 1.1466
-constexpr double downstreamWellC2 = 1.3600000143051147;    // 1.36
-constexpr double upstreamC1 = 0.01152000017464161;         // 0.01152
-constexpr double upstreamC2 = 0.05000000074505806;         // 0.05
-constexpr double varianceExponent = 0.6666600108146667;    // 0.66666, not 2/3
+constexpr double downstreamFlowC1 = 0.00430000014603138;  // 0.0043
+constexpr double downstreamFlowC2 = 0.09000000357627869;  // 0.09
+constexpr double downstreamWellC1 = 1.1466000080108643;   // 1.1466
+constexpr double downstreamWellC2 = 1.3600000143051147;   // 1.36
+constexpr double upstreamC1 = 0.01152000017464161;        // 0.01152
+constexpr double upstreamC2 = 0.05000000074505806;        // 0.05
+constexpr double varianceExponent = 0.6666600108146667;   // 0.66666, not 2/3
 
 // Every estimate has the form (sigma^2)^0.66666 * spread * exp(-(D * c2) / lambda), where the
 // caller forms spread (c1 * D^2) in its own order of products. The intermediates are held in

@@ -41,8 +41,8 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
 
     std::int32_t status = 0;
     parameters.varianceY = R4MOD(console, -1, status, parameters.varianceY, "Variance of Y=Ln(K)");
-    parameters.correlationLength = R4MOD(console, -1, status, parameters.correlationLength,
-                                         "Correlation length of Y=ln(K)");
+    parameters.correlationLength =
+        R4MOD(console, -1, status, parameters.correlationLength, "Correlation length of Y=ln(K)");
 }
 
 }  // namespace velmor

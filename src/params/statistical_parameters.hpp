@@ -9,9 +9,9 @@
 namespace velmor {
 
 struct StatisticalParameters {
-    float varianceY = 0.5f;         // as entered; used as its exact widening to double
-    float correlationLength = 0.0f; // as entered, in the length unit of the model coordinates
-    double initialMoment = 0.0;     // initial second transversal moment; 0.0 at the start
+    float varianceY = 0.5f;          // as entered; used as its exact widening to double
+    float correlationLength = 0.0f;  // as entered, in the length unit of the model coordinates
+    double initialMoment = 0.0;      // initial second transversal moment; 0.0 at the start
     double variance() const { return double(varianceY); }
     double lambda() const { return double(correlationLength); }
 };

@@ -33,45 +33,45 @@ struct Member {
 std::string const resultName = "RESULT1.DAT         ";
 
 Member const r4inp{"R4INP", [](Console& c, int f, std::string_view p, Entry& e) {
-    std::int32_t s = 0;
-    e.number = R4INP(c, f, s, p);
-    e.status = s;
-}};
+                       std::int32_t s = 0;
+                       e.number = R4INP(c, f, s, p);
+                       e.status = s;
+                   }};
 Member const r4mod{"R4MOD", [](Console& c, int f, std::string_view p, Entry& e) {
-    std::int32_t s = 0;
-    e.number = R4MOD(c, f, s, 0.5f, p);
-    e.status = s;
-}};
+                       std::int32_t s = 0;
+                       e.number = R4MOD(c, f, s, 0.5f, p);
+                       e.status = s;
+                   }};
 Member const i4inp{"I4INP", [](Console& c, int f, std::string_view p, Entry& e) {
-    std::int32_t s = 0;
-    e.number = I4INP(c, f, s, p);
-    e.status = s;
-}};
+                       std::int32_t s = 0;
+                       e.number = I4INP(c, f, s, p);
+                       e.status = s;
+                   }};
 Member const i4mod{"I4MOD", [](Console& c, int f, std::string_view p, Entry& e) {
-    std::int32_t s = 0;
-    e.number = I4MOD(c, f, s, 42, p);
-    e.status = s;
-}};
+                       std::int32_t s = 0;
+                       e.number = I4MOD(c, f, s, 42, p);
+                       e.status = s;
+                   }};
 Member const j4mod{"J4MOD", [](Console& c, int f, std::string_view p, Entry& e) {
-    std::int32_t s = 0;
-    e.number = J4MOD(c, f, s, -7, p);
-    e.status = s;
-}};
+                       std::int32_t s = 0;
+                       e.number = J4MOD(c, f, s, -7, p);
+                       e.status = s;
+                   }};
 Member const i2inp{"I2INP", [](Console& c, int f, std::string_view p, Entry& e) {
-    std::int16_t s = 0;
-    e.number = I2INP(c, std::int16_t(f), s, p);
-    e.status = s;
-}};
+                       std::int16_t s = 0;
+                       e.number = I2INP(c, std::int16_t(f), s, p);
+                       e.status = s;
+                   }};
 Member const i2mod{"I2MOD", [](Console& c, int f, std::string_view p, Entry& e) {
-    std::int16_t s = 0;
-    e.number = I2MOD(c, std::int16_t(f), s, 321, p);
-    e.status = s;
-}};
+                       std::int16_t s = 0;
+                       e.number = I2MOD(c, std::int16_t(f), s, 321, p);
+                       e.status = s;
+                   }};
 Member const charmod{"CHARMOD", [](Console& c, int f, std::string_view p, Entry& e) {
-    std::int32_t s = 0;
-    e.text = CHARMOD(c, f, s, resultName, p, 20);
-    e.status = s;
-}};
+                         std::int32_t s = 0;
+                         e.text = CHARMOD(c, f, s, resultName, p, 20);
+                         e.status = s;
+                     }};
 
 Entry enter(Member const& member, std::string const& answers, std::string_view prompt,
             int stopFlag = -1) {
@@ -302,9 +302,11 @@ TEST(CharMod, DefaultLongerThanTheBufferIsCut) {
     Console console{in, out};
     std::int32_t status = 0;
     std::string const longDefault = std::string(120, 'a') + "bcd";
-    EXPECT_EQ(CHARMOD(console, -1, status, longDefault, "Name", 130), std::string(120, 'a') + "          ");
+    EXPECT_EQ(CHARMOD(console, -1, status, longDefault, "Name", 130),
+              std::string(120, 'a') + "          ");
     EXPECT_EQ(status, 120);
-    EXPECT_EQ(out.str(), "  Name. . . . . . . . . . . . .  [Char]   \n  " + std::string(120, 'a') + "\n  ");
+    EXPECT_EQ(out.str(),
+              "  Name. . . . . . . . . . . . .  [Char]   \n  " + std::string(120, 'a') + "\n  ");
 }
 
 struct LengthCase {

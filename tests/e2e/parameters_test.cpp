@@ -22,10 +22,11 @@ protected:
         std::string velocity = "velocities\n0 0 0 0\n";
         for (int block = 2; block <= 6; ++block) velocity += "block\nheader\n1 1 1 1\n";
         write("VELOCITY.DAT", velocity);
-        write("PATHLINE", "h1\nh2\nh3\n"
-                          "1 0.0 0.0 0 0 0.0 1 1 1 0\n"
-                          "1 100.0 0.0 0 0 50.0 1 1 1 0\n"
-                          "1 200.0 0.0 0 0 100.0 2 1 1 0\n");
+        write("PATHLINE",
+              "h1\nh2\nh3\n"
+              "1 0.0 0.0 0 0 0.0 1 1 1 0\n"
+              "1 100.0 0.0 0 0 50.0 1 1 1 0\n"
+              "1 200.0 0.0 0 0 100.0 2 1 1 0\n");
     }
 
     // Everything up to the first parameter prompt.
@@ -165,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                              variancePrompt("0.5000000    ") +
                                  " *** Programm in R4MOD  mit ^Z beendet ***\n \n"},
                     StopCase{"AtTheType", "\n\n",
-                             variancePrompt("0.5000000    ") +
-                                 correlationPrompt(" 20.00000    ") + menu + typePrompt +
+                             variancePrompt("0.5000000    ") + correlationPrompt(" 20.00000    ") +
+                                 menu + typePrompt +
                                  " *** Programm in J4MOD  mit ^Z beendet ***\n \n"}),
     [](auto const& info) { return std::string(info.param.name); });
 

@@ -31,10 +31,10 @@ struct MomentCase {
     std::optional<std::string> file;  // nullopt: no DEFAULT_PARAMETER.DAT
     std::string answers;              // the type, then the answer at the last prompt
     float varianceY, correlationLength;
-    double before;       // initialMoment from the particle before
-    std::string echo;    // the line written between the prompts, if any
-    std::string shown;   // the default offered at the last prompt, in G13.7
-    double expected;     // initialMoment afterwards
+    double before;      // initialMoment from the particle before
+    std::string echo;   // the line written between the prompts, if any
+    std::string shown;  // the default offered at the last prompt, in G13.7
+    double expected;    // initialMoment afterwards
 };
 void PrintTo(MomentCase const& c, std::ostream* os) { *os << c.name; }
 
@@ -58,9 +58,9 @@ TEST_P(InitialMoment, ReadsOrEstimatesAndOffersIt) {
 // The estimates checked against the stagnation-point formulas evaluated independently in double
 // arithmetic with the same single-precision constants; what is accepted is that value rounded
 // to four bytes (0x1.4e1a44p-1, 0x1.2fb6e2p+7, 0x1.a0f2f8p+6).
-std::string const downstreamFlow = "2\n20\n\n0.5\n50\n";              // N = 0.5, Q_W = 50
-std::string const downstreamWell = "2\n20\n\n0\n50\n30\n40\n";        // N = 0, X_W 30, Y_W 40
-std::string const upstream = "1\n50\ntext\nmore\n\n-\n?\n100\n";      // W = 100 on line 8
+std::string const downstreamFlow = "2\n20\n\n0.5\n50\n";          // N = 0.5, Q_W = 50
+std::string const downstreamWell = "2\n20\n\n0\n50\n30\n40\n";    // N = 0, X_W 30, Y_W 40
+std::string const upstream = "1\n50\ntext\nmore\n\n-\n?\n100\n";  // W = 100 on line 8
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Types, InitialMoment, testing::Values(
@@ -159,7 +159,8 @@ struct StopCase {
 };
 void PrintTo(StopCase const& c, std::ostream* os) { *os << c.name; }
 
-class InitialMomentStop : public ParameterDirectory, public testing::WithParamInterface<StopCase> {};
+class InitialMomentStop : public ParameterDirectory,
+                          public testing::WithParamInterface<StopCase> {};
 
 TEST_P(InitialMomentStop, EndOfInputStopsTheRun) {
     writeParameters("0.5\n20\n2.5\n");
@@ -176,12 +177,12 @@ TEST_P(InitialMomentStop, EndOfInputStopsTheRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompts, InitialMomentStop,
-    testing::Values(StopCase{"AtTheType", "", " *** Programm in J4MOD  mit ^Z beendet ***\n "},
-                    StopCase{"AtTheMoment", "0\n",
-                             " *** Programm in R4MOD  mit ^Z beendet ***\n "}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Prompts, InitialMomentStop,
+                         testing::Values(StopCase{"AtTheType", "",
+                                                  " *** Programm in J4MOD  mit ^Z beendet ***\n "},
+                                         StopCase{"AtTheMoment", "0\n",
+                                                  " *** Programm in R4MOD  mit ^Z beendet ***\n "}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmor

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 class ParameterDirectory : public testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("velmor-params-" + testName() + "-" +
-                                                std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() /
+                   ("velmor-params-" + testName() + "-" + std::to_string(getpid()));
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);

@@ -46,8 +46,8 @@ TEST_P(StatisticalParameterFile, OffersFileValuesOverBuiltInDefaults) {
     fixStatisticalParameters(parameters, pathLength, dir, console);
     EXPECT_EQ(parameters.varianceY, c.varianceY);
     EXPECT_EQ(parameters.correlationLength, c.correlationLength);
-    EXPECT_EQ(out.str(), readNotice + variancePrompt(c.shownVariance) +
-                             correlationPrompt(c.shownCorrelation));
+    EXPECT_EQ(out.str(),
+              readNotice + variancePrompt(c.shownVariance) + correlationPrompt(c.shownCorrelation));
     EXPECT_TRUE(fs::is_regular_file(dir / "DEFAULT_PARAMETER.DAT"));
 }
 
@@ -122,8 +122,8 @@ TEST_F(StatisticalParameterStep, TypedValuesDoNotCarryToTheNextParticle) {
     EXPECT_EQ(parameters.varianceY, 3.0f);
     out.str("");
     fixStatisticalParameters(parameters, 50.0, dir, console);  // a shorter second path
-    EXPECT_EQ(out.str(), readNotice + variancePrompt("0.8000000    ") +
-                             correlationPrompt(" 5.000000    "));
+    EXPECT_EQ(out.str(),
+              readNotice + variancePrompt("0.8000000    ") + correlationPrompt(" 5.000000    "));
     EXPECT_EQ(parameters.varianceY, 0.8f);
     EXPECT_EQ(parameters.correlationLength, float(50.0 * 0.10000000149011612));
 }
@@ -167,13 +167,13 @@ TEST_P(StatisticalParameterStop, EndOfInputStopsTheRunInR4Mod) {
     EXPECT_EQ(out.str(), GetParam().transcript);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompts, StatisticalParameterStop,
-    testing::Values(StopCase{"AtTheVariance", "", readNotice + variancePrompt("0.5000000    ")},
-                    StopCase{"AtTheCorrelationLength", "\n",
-                             readNotice + variancePrompt("0.5000000    ") +
-                                 correlationPrompt(" 20.00000    ")}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Prompts, StatisticalParameterStop,
+                         testing::Values(StopCase{"AtTheVariance", "",
+                                                  readNotice + variancePrompt("0.5000000    ")},
+                                         StopCase{"AtTheCorrelationLength", "\n",
+                                                  readNotice + variancePrompt("0.5000000    ") +
+                                                      correlationPrompt(" 20.00000    ")}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmor
