@@ -173,3 +173,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace velmor::e2e
+
+namespace velmor::e2e {
+namespace {
+
+// Two particles: what was typed for the first particle's statistics is not offered again, and
+// the moment accepted for it is what the second one starts from.
+TEST_F(ParameterRun, DISABLED_SecondParticleStartsFromTheFirstParticlesMoment) {
+    write("PATHLINE", "h1\nh2\nh3\n"
+                      "1 0.0 0.0 0 0 0.0 1 1 1 0\n"
+                      "1 200.0 0.0 0 0 100.0 2 1 1 0\n"
+                      "2 0.0 -100.0 0 0 0.0 1 2 1 0\n"
+                      "2 100.0 -100.0 0 0 50.0 1 2 1 0\n");
+    // particle 1: statistics 3 and 4, type 0 with nothing in the file, 2.5 typed, the default
+    // result name; particle 2: the defaults, type 5, and the answers end at the last prompt
+    Outcome const out = run("\n3\n4\n0\n2.5\n\n\n\n5\n");
+    std::string const second = " \n"
+                               "  Read file PATHLINE\n"
+                               " \n"
+                               "  Number of points in trajectory  2:    2\n"
+                               "\n" +
+                               readNotice + variancePrompt("0.5000000    ") +
+                               correlationPrompt(" 10.00000    ") + menu + typePrompt +
+                               momentPrompt(" 2.500000    ") + stopAtMoment;
+    ASSERT_GE(out.transcript.size(), second.size());
+    EXPECT_EQ(out.transcript.substr(out.transcript.size() - second.size()), second);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(read("DEFAULT_PARAMETER.DAT"), "");
+}
+
+}  // namespace
+}  // namespace velmor::e2e
