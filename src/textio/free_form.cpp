@@ -1,13 +1,279 @@
 #include "textio/free_form.hpp"
 
-#include "run/run_stop.hpp"
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <system_error>
 
 namespace velmor {
+namespace {
 
-struct FreeFormReader::Item {};
-ReadStatus FreeFormReader::read(std::span<FreeTarget const>) { stopRun("velmor: this step is not built yet", true); }
-ReadStatus FreeFormReader::skipLine() { stopRun("velmor: this step is not built yet", true); }
-ReadStatus FreeFormReader::skipText(std::size_t) { stopRun("velmor: this step is not built yet", true); }
-ReadStatus FreeFormReader::takeLine(std::string_view&) { stopRun("velmor: this step is not built yet", true); }
+// Character classes of list-directed input. A carriage return is a blank, so that CR LF ends a
+// line like LF alone; a tab is a blank.
+enum : unsigned char { other = 0, blank = 1, comma = 2, slash = 3, lineEnd = 4 };
+
+constexpr std::array<unsigned char, 256> classTable() {
+    std::array<unsigned char, 256> t{};
+    t[' '] = blank;
+    t['\t'] = blank;
+    t['\r'] = blank;
+    t[','] = comma;
+    t['/'] = slash;
+    t['\n'] = lineEnd;
+    return t;
+}
+constexpr std::array<unsigned char, 256> charClass = classTable();
+
+inline unsigned char classOf(char c) { return charClass[static_cast<unsigned char>(c)]; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A signed integer: an optional sign and at least one digit, within [lo, hi].
+template <class Int>
+bool toInteger(std::string_view token, Int& out) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    if (i == token.size()) return false;
+    std::int64_t value = 0;
+    for (; i < token.size(); ++i) {
+        if (!isDigit(token[i])) return false;
+        value = value * 10 + (token[i] - '0');
+        if (value > std::int64_t(std::numeric_limits<Int>::max()) + 1) return false;
+    }
+    if (negative) value = -value;
+    if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max())
+        return false;
+    out = Int(value);
+    return true;
+}
+
+// Rewrites the Fortran forms that from_chars does not take: a leading plus, a D (or Q)
+// exponent letter, and an exponent given by its sign alone (1.5+3). Empty when the token is
+// no number at all.
+std::string normalisedReal(std::string_view token) {
+    std::string s;
+    std::size_t i = 0;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        if (token[i] == '-') s += '-';
+        ++i;
+    }
+    bool digits = false, point = false;
+    for (; i < token.size(); ++i) {
+        char const c = token[i];
+        if (isDigit(c)) {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        s += c;
+    }
+    if (!digits) {
+        // Infinity and NaN in any case, as Fortran reads them.
+        std::string rest(token.substr(i));
+        for (char& c : rest) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (s.size() <= 1 && (rest == "inf" || rest == "infinity" || rest == "nan"))
+            return s + rest;
+        return {};
+    }
+    if (i == token.size()) return s;
+    char const c = token[i];
+    if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') {
+        ++i;
+    } else if (c != '+' && c != '-') {
+        return {};
+    }
+    s += 'e';
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) s += token[i++];
+    if (i == token.size()) return {};
+    for (; i < token.size(); ++i) {
+        if (!isDigit(token[i])) return {};
+        s += token[i];
+    }
+    return s;
+}
+
+template <class Real>
+bool parseReal(std::string_view text, Real& out) {
+    Real value{};
+    auto const [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                           std::chars_format::general);
+    if (ptr != text.data() + text.size()) return false;
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the range of the type: an infinity or a zero, as the C library rounds it.
+        std::string const z(text);
+        if constexpr (std::is_same_v<Real, float>) {
+            value = std::strtof(z.c_str(), nullptr);
+        } else {
+            value = std::strtod(z.c_str(), nullptr);
+        }
+    } else if (ec != std::errc()) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+template <class Real>
+bool toReal(std::string_view token, Real& out) {
+    // The common forms go straight to from_chars; it also takes "nan(...)", which is no
+    // Fortran number.
+    if (token[0] != '+' && token.back() != ')' && parseReal(token, out)) return true;
+    std::string const s = normalisedReal(token);
+    return !s.empty() && parseReal(std::string_view(s), out);
+}
+
+}  // namespace
+
+struct FreeFormReader::Item {
+    enum class Kind { value, null, slash } kind = Kind::value;
+    std::string_view token;
+};
+
+ReadStatus FreeFormReader::nextItem(Item& item) {
+    if (repeatLeft_ > 0) {
+        --repeatLeft_;
+        item.kind = repeatNull_ ? Item::Kind::null : Item::Kind::value;
+        item.token = repeatToken_;
+        return ReadStatus::ok;
+    }
+    std::size_t const n = text_.size();
+    for (;;) {
+        while (pos_ < n && classOf(text_[pos_]) == blank) ++pos_;
+        if (pos_ >= n) return ReadStatus::endOfFile;
+        switch (classOf(text_[pos_])) {
+            case lineEnd:
+                ++pos_;  // the end of a line separates like a blank
+                continue;
+            case comma:
+                lastItemPos_ = pos_++;
+                if (pendingSeparator_) {  // the comma that ends the value before it
+                    pendingSeparator_ = false;
+                    continue;
+                }
+                item.kind = Item::Kind::null;  // nothing between two separators
+                return ReadStatus::ok;
+            case slash:
+                lastItemPos_ = pos_++;
+                item.kind = Item::Kind::slash;
+                return ReadStatus::ok;
+            default:
+                break;
+        }
+        std::size_t const start = pos_;
+        while (pos_ < n && classOf(text_[pos_]) == other) ++pos_;
+        lastItemPos_ = pos_ - 1;
+        pendingSeparator_ = true;
+        std::string_view token = text_.substr(start, pos_ - start);
+        item.kind = Item::Kind::value;
+        item.token = token;
+        // r*v: r copies of v; r*: r null values.
+        if (std::size_t const star = token.find('*'); star != std::string_view::npos) {
+            std::int32_t r = 0;
+            std::string_view const count = token.substr(0, star);
+            if (count.empty() || !isDigit(count[0]) || !toInteger(count, r) || r <= 0)
+                return ReadStatus::error;
+            repeatToken_ = token.substr(star + 1);
+            repeatNull_ = repeatToken_.empty();
+            repeatLeft_ = std::size_t(r) - 1;
+            item.kind = repeatNull_ ? Item::Kind::null : Item::Kind::value;
+            item.token = repeatToken_;
+        }
+        return ReadStatus::ok;
+    }
+}
+
+void FreeFormReader::beginStatement() {
+    pendingSeparator_ = false;
+    repeatLeft_ = 0;
+    repeatNull_ = false;
+    lastItemPos_ = npos;
+}
+
+void FreeFormReader::endStatement() {
+    // Whatever is left on the line of the last item is discarded.
+    if (lastItemPos_ != npos) {
+        std::size_t const nl = text_.find('\n', lastItemPos_);
+        pos_ = nl == std::string_view::npos ? text_.size() : nl + 1;
+    }
+    repeatLeft_ = 0;
+}
+
+ReadStatus FreeFormReader::read(std::span<FreeTarget const> targets) {
+    if (targets.empty()) return skipLine();
+    beginStatement();
+    ReadStatus status = ReadStatus::ok;
+    Item item;
+    for (FreeTarget const& target : targets) {
+        for (std::size_t e = 0; e < target.count(); ++e) {
+            status = nextItem(item);
+            if (status != ReadStatus::ok) break;
+            if (item.kind == Item::Kind::slash) break;
+            if (item.kind == Item::Kind::null) continue;
+            bool converted = false;
+            switch (target.kind()) {
+                case FreeTarget::Kind::real8:
+                    converted = toReal(item.token, *static_cast<double*>(target.target()));
+                    break;
+                case FreeTarget::Kind::real8s:
+                    converted = toReal(item.token, static_cast<double*>(target.target())[e]);
+                    break;
+                case FreeTarget::Kind::real4:
+                    converted = toReal(item.token, *static_cast<float*>(target.target()));
+                    break;
+                case FreeTarget::Kind::int4:
+                    converted = toInteger(item.token, *static_cast<std::int32_t*>(target.target()));
+                    break;
+                case FreeTarget::Kind::int2:
+                    converted = toInteger(item.token, *static_cast<std::int16_t*>(target.target()));
+                    break;
+                case FreeTarget::Kind::text:
+                    static_cast<std::string*>(target.target())
+                        ->assign(item.token.substr(0, target.count()));
+                    converted = true;
+                    e = target.count();  // one item fills the whole text
+                    break;
+            }
+            if (!converted) {
+                status = ReadStatus::error;
+                break;
+            }
+        }
+        if (status != ReadStatus::ok || item.kind == Item::Kind::slash) break;
+    }
+    if (status == ReadStatus::endOfFile) {
+        pos_ = text_.size();
+    } else {
+        endStatement();
+    }
+    return status;
+}
+
+ReadStatus FreeFormReader::skipLine() {
+    if (pos_ >= text_.size()) return ReadStatus::endOfFile;
+    std::size_t const nl = text_.find('\n', pos_);
+    pos_ = nl == std::string_view::npos ? text_.size() : nl + 1;
+    return ReadStatus::ok;
+}
+
+ReadStatus FreeFormReader::skipText(std::size_t length) {
+    std::string scratch;
+    return read({FreeTarget(scratch, length)});
+}
+
+ReadStatus FreeFormReader::takeLine(std::string_view& line) {
+    if (pos_ >= text_.size()) return ReadStatus::endOfFile;
+    std::size_t const nl = text_.find('\n', pos_);
+    std::size_t const end = nl == std::string_view::npos ? text_.size() : nl;
+    line = text_.substr(pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos_ = nl == std::string_view::npos ? text_.size() : nl + 1;
+    return ReadStatus::ok;
+}
 
 }  // namespace velmor

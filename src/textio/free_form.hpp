@@ -65,13 +65,15 @@ public:
 
 private:
     struct Item;
+    static constexpr std::size_t npos = std::size_t(-1);
     ReadStatus nextItem(Item& item);
+    void beginStatement();
     void endStatement();
 
     std::string_view text_;
     std::size_t pos_ = 0;  // the next character to look at
     // Per read statement:
-    std::size_t lastLineEnd_ = 0;  // where the line holding the last item taken ends
+    std::size_t lastItemPos_ = npos;  // the last character taken: its line is the last one read
     bool pendingSeparator_ = false;
     std::size_t repeatLeft_ = 0;
     std::string_view repeatToken_;

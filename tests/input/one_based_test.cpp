@@ -1,0 +1,33 @@
+#include "input/one_based.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <new>
+
+namespace velmor {
+namespace {
+
+TEST(OneBased, CountsOfZeroOrLessGiveEmptyArraysAndValuesStartAtZero) {
+    EXPECT_EQ(OneBased<double>(-5).size(), 0);
+    OneBased<double> a(3);
+    EXPECT_EQ(a(1) + a(2) + a(3), 0.0);
+    a(3) = 2.5;
+    EXPECT_EQ(a.values()[2], 2.5);
+}
+
+TEST(GridArray, IsStoredRowByRow) {
+    GridArray<double> g(2, 3);
+    g(2, 1) = 7.0;
+    EXPECT_EQ(g.values()[3], 7.0);
+    EXPECT_EQ(GridArray<double>(-1, 4).values().size(), 0u);
+}
+
+TEST(GridArray, AGridNoMemoryCanHoldIsInsufficientMemoryNotAnOverflow) {
+    std::int32_t const big = std::numeric_limits<std::int32_t>::max();
+    EXPECT_THROW(GridArray<double>(big, big), std::bad_alloc);
+    EXPECT_THROW(GridArray<double>(big, 1 << 20), std::bad_alloc);
+}
+
+}  // namespace
+}  // namespace velmor
