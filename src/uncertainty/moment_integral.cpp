@@ -15,40 +15,103 @@ namespace {
 // which covers every segment paired with itself.
 constexpr double noSeparation = 9.999999682655225e-21;
 
-// Below this the kernel comes from its power series, above it from the closed form
-//   K(r) = 9/r^4 - 1/(2 r^2) - e^-r (1/r + 4/r^2 + 9/r^3 + 9/r^4).
-// The closed form cancels: its terms grow like 9/r^4 while K stays below 1/8, and in double
-// arithmetic its error (about 1e-16 times those terms, plus the rounding of 1/r carried through
-// them) is 2.4e-16 near r = 2 and 1.2e-16 near r = 2.5; from r = 3 on it stays below 5e-17.
-// The series form below stays near 2e-17 everywhere under 3, so 3 is where both are good.
-constexpr double seriesLimit = 3.0;
-// Beyond this e^-r u (1 + ...) is below the last bit of K (e^-45 / 45 is 6e-22, K about -2.5e-4).
-constexpr double noExponentialPart = 45.0;
-
-// Collecting the series of K = sum (-1)^n (n+1)^2 (n+3)/(n+4)! r^n by powers of e^-r gives
+// The kernel K(r) = 9/r^4 - 1/(2 r^2) - e^-r (1/r + 4/r^2 + 9/r^3 + 9/r^4) is evaluated from a
+// table of polynomials, one for each quarter of a correlation length up to r = 45, fitted once
+// at start-up to an extended-precision evaluation; beyond 45 the exponential part is below the
+// last bit of K (e^-45 / 45 is 6e-22, K about -2.5e-4) and the rest is cheap and exact enough.
+//
+// The extended-precision evaluation itself has two forms. The closed form cancels: its terms
+// grow like 9/r^4 while K stays below 1/8, so it loses about log10(72 / r^4) digits; in 80-bit
+// arithmetic that still leaves better than 1e-18 from r = 3 on (in double only from there
+// would it stay below 5e-17, and near r = 2 its error reaches 2.4e-16). Below r = 3 the power
+// series sum (-1)^n (n+1)^2 (n+3)/(n+4)! r^n, collected by powers of e^-r, gives
 //   K(r) = e^-r (1/8 - sum_{j>=1} a_j r^j),   a_j = ((j+3)(j+4)/2 - 9) / (j+4)!  (all > 0),
-// whose only cancellation is the difference with 1/8, damped by e^-r: its error stays a few
-// 1e-17. At r = 3, a_27 r^27 e^-r is below 1e-19, so 27 terms do.
-constexpr int seriesTerms = 27;
-constexpr std::array<double, seriesTerms + 1> seriesCoefficients = [] {
-    std::array<double, seriesTerms + 1> a{};
-    double factorial = 24.0;  // (j+4)! for j = 0
-    for (int j = 1; j <= seriesTerms; ++j) {
-        factorial *= double(j + 4);
-        a[std::size_t(j)] = (double((j + 3) * (j + 4)) * 0.5 - 9.0) / factorial;
+// whose only cancellation is the difference with 1/8, damped by e^-r: it is good to a few
+// times 1e-20. At r = 3, a_j r^j e^-r is below 1e-21 from j = 30 on.
+constexpr double seriesLimit = 3.0;
+constexpr int seriesTerms = 30;
+
+long double preciseKernel(long double r) {
+    if (r < seriesLimit) {
+        long double a[seriesTerms + 1] = {};
+        long double factorial = 24.0L;  // (j+4)! for j = 0
+        for (int j = 1; j <= seriesTerms; ++j) {
+            factorial *= (long double)(j + 4);
+            a[j] = ((long double)((j + 3) * (j + 4)) * 0.5L - 9.0L) / factorial;
+        }
+        long double p = a[seriesTerms];
+        for (int j = seriesTerms - 1; j >= 1; --j) p = p * r + a[j];
+        return std::exp(-r) * (0.125L - r * p);
     }
-    return a;
-}();
+    long double const u = 1.0L / r, u2 = u * u;
+    return u2 * (9.0L * u2 - 0.5L) - std::exp(-r) * (u * (1.0L + u * (4.0L + u * (9.0L + 9.0L * u))));
+}
+
+// Four intervals per correlation length; on each, K is interpolated at 12 Chebyshev points and
+// the interpolant rewritten in powers of t, the position in the interval scaled to [-1, 1].
+// K is entire and varies little over a quarter, so the degree-11 interpolant is within 1e-17.
+constexpr int intervalsPerUnit = 4;
+constexpr int tableIntervals = 45 * intervalsPerUnit;  // up to r = 45
+constexpr int tableTerms = 12;
+
+struct KernelTable {
+    std::array<std::array<double, tableTerms>, tableIntervals> power;
+};
+
+KernelTable buildKernelTable() {
+    KernelTable table{};
+    long double const pi = 3.141592653589793238462643383279502884L;
+    constexpr int n = tableTerms;
+    for (int interval = 0; interval < tableIntervals; ++interval) {
+        long double const centre = ((long double)interval + 0.5L) / intervalsPerUnit;
+        long double const halfWidth = 0.5L / intervalsPerUnit;
+        long double f[n], chebyshev[n];
+        for (int k = 0; k < n; ++k)
+            f[k] = preciseKernel(centre + halfWidth * std::cos(pi * (k + 0.5L) / n));
+        for (int j = 0; j < n; ++j) {
+            long double c = 0.0L;
+            for (int k = 0; k < n; ++k) c += f[k] * std::cos(pi * j * (k + 0.5L) / n);
+            chebyshev[j] = c * 2.0L / n;
+        }
+        chebyshev[0] *= 0.5L;
+        // sum c_j T_j(t) in powers of t, through T_{j+1} = 2 t T_j - T_{j-1}
+        long double power[n] = {}, previous[n] = {}, current[n] = {}, next[n];
+        previous[0] = 1.0L;  // T_0
+        current[1] = 1.0L;   // T_1
+        power[0] = chebyshev[0];
+        for (int j = 1; j < n; ++j) {
+            for (int m = 0; m < n; ++m) power[m] += chebyshev[j] * current[m];
+            for (int m = 0; m < n; ++m)
+                next[m] = (m > 0 ? 2.0L * current[m - 1] : 0.0L) - previous[m];
+            for (int m = 0; m < n; ++m) {
+                previous[m] = current[m];
+                current[m] = next[m];
+            }
+        }
+        for (int m = 0; m < n; ++m) table.power[std::size_t(interval)][std::size_t(m)] = double(power[m]);
+    }
+    return table;
+}
+
+KernelTable const kernelTable = buildKernelTable();
 
 inline double kernel(double r) {
-    if (r < seriesLimit) {
-        double p = seriesCoefficients[seriesTerms];
-        for (int j = seriesTerms - 1; j >= 1; --j) p = p * r + seriesCoefficients[std::size_t(j)];
-        return std::exp(-r) * (0.125 - r * p);
+    double const s = r * double(intervalsPerUnit);
+    if (s >= 0.0 && s < double(tableIntervals)) {
+        int const interval = int(s);
+        double const t = 2.0 * s - double(2 * interval + 1);
+        double const* a = kernelTable.power[std::size_t(interval)].data();
+        // Estrin's scheme: short chains of dependent operations
+        double const t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
+        double const p0 = (a[0] + a[1] * t) + (a[2] + a[3] * t) * t2;
+        double const p1 = (a[4] + a[5] * t) + (a[6] + a[7] * t) * t2;
+        double const p2 = (a[8] + a[9] * t) + (a[10] + a[11] * t) * t2;
+        return (p0 + p1 * t4) + p2 * t8;
     }
     double const u = 1.0 / r, u2 = u * u;
     double const algebraic = u2 * (9.0 * u2 - 0.5);  // no overflow for huge r: u2 goes to 0
-    if (r > noExponentialPart) return algebraic;
+    if (!(r < 0.0)) return algebraic;                // beyond the table, or NaN
+    // A negative separation comes only from a negative correlation length.
     return algebraic - std::exp(-r) * (u * (1.0 + u * (4.0 + u * (9.0 + 9.0 * u))));
 }
 
