@@ -172,9 +172,9 @@ TYPED_TEST(MomentIntegral, ANaNStretchingEmptiesTheSumBetweenPoints) {
     EXPECT_TRUE(std::isnan(m[2]));
 }
 
-// A gently curving path of n points with a smooth, modest stretching exponent of the given
-// size, with a few repeated points.
-Pathline curvingPath(std::int32_t n, double stretching, std::uint64_t seed) {
+// A gently curving path of n points with a few repeated points, and a smooth stretching
+// exponent swinging by `stretching` about `offset`.
+Pathline curvingPath(std::int32_t n, double stretching, double offset, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> step(0.5, 1.5);
     std::vector<PathPoint> points;
@@ -189,7 +189,7 @@ Pathline curvingPath(std::int32_t n, double stretching, std::uint64_t seed) {
     }
     Pathline path = makePath(points);
     for (std::int32_t k = 2; k <= n; ++k)
-        path.logStretch(k) = stretching * std::sin(0.013 * double(k)) + stretching * 0.2;
+        path.logStretch(k) = stretching * std::sin(0.013 * double(k)) + offset;
     return path;
 }
 
@@ -221,13 +221,13 @@ std::vector<double> absoluteTermSums(Pathline const& path, double lambda) {
 struct PathCase {
     char const* name;
     std::int32_t npoints;
-    double stretching;  // size of logStretch along the path
+    double stretching, offset;  // swing and middle of logStretch along the path
     float lambda;       // against steps of about 1 length unit
 };
 class IncrementsAgainstPlainSum : public testing::TestWithParam<PathCase> {};
 TEST_P(IncrementsAgainstPlainSum, AgreeToElevenDigitsOfTheSumOfAbsoluteTerms) {
     PathCase const& c = GetParam();
-    Pathline const path = curvingPath(c.npoints, c.stretching, 42);
+    Pathline const path = curvingPath(c.npoints, c.stretching, c.offset, 42);
     StatisticalParameters const p = parameters(0.7f, c.lambda);
     std::vector<double> const plain = PlainSum::moments(path, p);
     std::vector<double> const fast = Increments::moments(path, p);
@@ -240,11 +240,11 @@ TEST_P(IncrementsAgainstPlainSum, AgreeToElevenDigitsOfTheSumOfAbsoluteTerms) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Paths, IncrementsAgainstPlainSum,
-    testing::Values(PathCase{"ShortPathSerialLoop", 120, 0.5, 20.0f},
-                    PathCase{"SeparationsOnBothSidesOfTheSeries", 700, 2.0, 15.0f},
-                    PathCase{"CorrelationShortAgainstTheSteps", 700, 0.5, 0.3f},
-                    // beyond exp(300) the per-segment factors would overflow
-                    PathCase{"HugeStretchingKeepsThePairFactor", 400, 500.0, 10.0f}),
+    testing::Values(PathCase{"ShortPathSerialLoop", 120, 0.5, 0.1, 20.0f},
+                    PathCase{"SeparationsAcrossTheWholeKernelTable", 700, 2.0, 0.4, 15.0f},
+                    PathCase{"CorrelationShortAgainstTheSteps", 700, 0.5, 0.1, 0.3f},
+                    // exponents beyond 300 keep the factor of each pair whole
+                    PathCase{"HugeStretchingKeepsThePairFactor", 400, 15.0, 320.0, 10.0f}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(MomentLine, HasTheLayoutOfTheConsole) {

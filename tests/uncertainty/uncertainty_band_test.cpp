@@ -77,8 +77,8 @@ TEST(ResultLine, HoldsThePointTheBandAndTheMomentIn120Columns) {
     std::string line;
     putResultLine(line, path, 2, {5.0, h12, 5.0, -h12, 12.5});
     EXPECT_EQ(line,
-              "  0.1000000000E+02  0.0000000000E+00  0.5000000000E+01  0.7071067812E+01"
-              "  0.5000000000E+01 -0.7071067812E+01  0.1250000000E+02");
+              "  0.1000000000E+02 0.0000000000E+00 0.5000000000E+01 0.7071067812E+01"
+              " 0.5000000000E+01-0.7071067812E+01 0.1250000000E+02");
     EXPECT_EQ(line.size(), 120u);
 }
 
@@ -129,8 +129,8 @@ TEST_F(ResultFile, WritesOneLinePerPointAfterTheFirstUnderTheDefaultName) {
     Pathline const path = makePath({{0.0, 0.0, 0.0}, {10.0, 0.0, 12.5}});
     EXPECT_EQ(write(path, "\n"), 1);
     EXPECT_EQ(readText(dir.path / "RESULT1.DAT"),
-              "  0.1000000000E+02  0.0000000000E+00  0.5000000000E+01  0.7071067812E+01"
-              "  0.5000000000E+01 -0.7071067812E+01  0.1250000000E+02\n");
+              "  0.1000000000E+02 0.0000000000E+00 0.5000000000E+01 0.7071067812E+01"
+              " 0.5000000000E+01-0.7071067812E+01 0.1250000000E+02\n");
     // an empty line, the prompt, then the point's line
     EXPECT_EQ(screen.str().substr(0, 1), "\n");
     EXPECT_NE(screen.str().find(
