@@ -3,6 +3,7 @@
 // formed up front on one core and on all of them, and the whole result-file step.
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "input/pathline.hpp"
@@ -44,8 +44,9 @@ Pathline curvingPath(std::int32_t n) {
         p.pathY(k) = y;
         p.pathTime(k) = 3.0 * double(k - 1);
         p.logStretch(k) = 0.4 * std::sin(double(k) * 1e-3);
-        if (k > 1) p.pathDistance(k) = p.pathDistance(k - 1) + std::hypot(x - p.pathX(k - 1),
-                                                                          y - p.pathY(k - 1));
+        if (k > 1)
+            p.pathDistance(k) =
+                p.pathDistance(k - 1) + std::hypot(x - p.pathX(k - 1), y - p.pathY(k - 1));
         double const ds = 0.8 + 0.4 * std::fabs(std::sin(double(k) * 0.37));
         heading += 2e-4 * std::cos(double(k) * 5e-4);
         x += ds * std::cos(heading);
@@ -96,8 +97,7 @@ double plainMomentSum(Pathline const& path, StatisticalParameters const& s,
     for (std::int32_t k = 2; k <= path.npoints; ++k) {
         for (std::int32_t i = 2; i <= k; ++i) sum += term(k, i);
         for (std::int32_t j = 2; j < k; ++j) sum += term(j, k);
-        moments[std::size_t(k - 1)] =
-            (s.variance() * sum) * std::exp(2.0 * path.logStretch(k));
+        moments[std::size_t(k - 1)] = (s.variance() * sum) * std::exp(2.0 * path.logStretch(k));
         if (!(sum >= 0.0)) sum = 0.0;
     }
     return sum;
@@ -165,8 +165,8 @@ struct NullBuffer : std::streambuf {
 void BM_ResultFileStep(benchmark::State& state) {
     Pathline const path = curvingPath(longPath);
     StatisticalParameters const s = parametersFor(path);
-    std::filesystem::path const dir = std::filesystem::temp_directory_path() /
-                                      ("velmor-bench-" + std::to_string(getpid()));
+    std::filesystem::path const dir =
+        std::filesystem::temp_directory_path() / ("velmor-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     omp_set_num_threads(threadsOf(state));
     NullBuffer nothing;

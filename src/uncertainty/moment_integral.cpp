@@ -44,7 +44,8 @@ long double preciseKernel(long double r) {
         return std::exp(-r) * (0.125L - r * p);
     }
     long double const u = 1.0L / r, u2 = u * u;
-    return u2 * (9.0L * u2 - 0.5L) - std::exp(-r) * (u * (1.0L + u * (4.0L + u * (9.0L + 9.0L * u))));
+    return u2 * (9.0L * u2 - 0.5L) -
+           std::exp(-r) * (u * (1.0L + u * (4.0L + u * (9.0L + 9.0L * u))));
 }
 
 // Four intervals per correlation length; on each, K is interpolated at 12 Chebyshev points and
@@ -88,7 +89,8 @@ KernelTable buildKernelTable() {
                 current[m] = next[m];
             }
         }
-        for (int m = 0; m < n; ++m) table.power[std::size_t(interval)][std::size_t(m)] = double(power[m]);
+        for (int m = 0; m < n; ++m)
+            table.power[std::size_t(interval)][std::size_t(m)] = double(power[m]);
     }
     return table;
 }

@@ -222,7 +222,7 @@ struct PathCase {
     char const* name;
     std::int32_t npoints;
     double stretching, offset;  // swing and middle of logStretch along the path
-    float lambda;       // against steps of about 1 length unit
+    float lambda;               // against steps of about 1 length unit
 };
 class IncrementsAgainstPlainSum : public testing::TestWithParam<PathCase> {};
 TEST_P(IncrementsAgainstPlainSum, AgreeToElevenDigitsOfTheSumOfAbsoluteTerms) {

@@ -1,12 +1,13 @@
 #pragma once
 // Small pathlines and grids built in memory for the tests of the uncertainty computation.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "input/grid_geometry.hpp"
@@ -43,8 +44,8 @@ inline Pathline makePath(std::vector<PathPoint> const& points, std::int32_t dire
         p.pathColumn(k) = q.column;
         p.pathLayer(k) = 1;
         if (k > 1)
-            p.pathDistance(k) = p.pathDistance(k - 1) + std::hypot(q.x - p.pathX(k - 1),
-                                                                   q.y - p.pathY(k - 1));
+            p.pathDistance(k) =
+                p.pathDistance(k - 1) + std::hypot(q.x - p.pathX(k - 1), q.y - p.pathY(k - 1));
     }
     p.trackingDirection = direction;
     if (p.npoints > 0) {

@@ -30,8 +30,7 @@ TEST_P(DirectionAngle, CountsFromPlusXTowardPlusYWithSinglePrecisionPi) {
 double const quarter = std::atan(1.0);
 INSTANTIATE_TEST_SUITE_P(
     Quadrants, DirectionAngle,
-    testing::Values(AngleCase{"PlusX", 1.0, 0.0, 0.0},
-                    AngleCase{"First", 1.0, 1.0, quarter},
+    testing::Values(AngleCase{"PlusX", 1.0, 0.0, 0.0}, AngleCase{"First", 1.0, 1.0, quarter},
                     AngleCase{"PlusY", 0.0, 2.0, singlePi * 0.5},
                     AngleCase{"Second", -1.0, 1.0, -quarter + singlePi},
                     AngleCase{"MinusX", -3.0, 0.0, singlePi},
@@ -184,8 +183,7 @@ class PathlineInGrid : public testing::TestWithParam<GridCheckCase> {};
 TEST_P(PathlineInGrid, StopsWithOneLineNamingThePointAndTheCell) {
     GridCheckCase const& c = GetParam();
     GridGeometry const grid = makeGrid(c.delr, c.delc);
-    Pathline const path =
-        makePath({{0.0, 0.0, 0.0, 1, 1}, {1.0, 0.0, 1.0, c.row, c.column}}, 1, 7);
+    Pathline const path = makePath({{0.0, 0.0, 0.0, 1, 1}, {1.0, 0.0, 1.0, c.row, c.column}}, 1, 7);
     if (c.expected.empty()) {
         EXPECT_NO_THROW(checkPathlineInGrid(path, grid));
         return;
@@ -213,12 +211,24 @@ INSTANTIATE_TEST_SUITE_P(
         GridCheckCase{"NegativeColumn", threeColumns, fourRows, 1, -1,
                       "Point 2 of particle 7 lies outside the grid: column -1 (the grid has 3 "
                       "columns)"},
-        GridCheckCase{"ZeroColumnWidth", {2.0, 0.0, 1.0}, fourRows, 2, 2,
+        GridCheckCase{"ZeroColumnWidth",
+                      {2.0, 0.0, 1.0},
+                      fourRows,
+                      2,
+                      2,
                       "Point 2 of particle 7: column 2 has zero width"},
         GridCheckCase{"ZeroWidthOfANeighbourIsUnused", {2.0, 3.0, 0.0, 1.0}, fourRows, 2, 1, ""},
-        GridCheckCase{"OneSidedPairSumsToZero", threeColumns, {1.5, 2.5, 2.0, -2.0}, 4, 2,
+        GridCheckCase{"OneSidedPairSumsToZero",
+                      threeColumns,
+                      {1.5, 2.5, 2.0, -2.0},
+                      4,
+                      2,
                       "Point 2 of particle 7: rows 3 and 4 have zero width together"},
-        GridCheckCase{"ThreePointSpanSumsToZero", threeColumns, {3.0, -1.0, -1.0, 1.0}, 2, 2,
+        GridCheckCase{"ThreePointSpanSumsToZero",
+                      threeColumns,
+                      {3.0, -1.0, -1.0, 1.0},
+                      2,
+                      2,
                       "Point 2 of particle 7: rows 1 to 3 have zero width together"},
         GridCheckCase{"SingleRowNeedsNoNeighbour", threeColumns, {1.5}, 1, 3, ""}),
     [](auto const& info) { return std::string(info.param.name); });

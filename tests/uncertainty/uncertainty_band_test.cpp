@@ -41,24 +41,51 @@ TEST_P(UncertaintyBand, PlacesTwoStandardDeviationsAboutTheSegmentMidpoint) {
     EXPECT_EQ(sum, 1.0);
 }
 double const h12 = 2.0 * std::sqrt(12.5), diagonal = std::sqrt(2.0);
-INSTANTIATE_TEST_SUITE_P(
-    Points, UncertaintyBand,
-    testing::Values(
-        BandCase{"TwoPointsAlongX", {{0.0, 0.0}, {10.0, 0.0}}, 2, 12.5, 0.0,
-                 {5.0, h12, 5.0, -h12, 12.5}},
-        BandCase{"InnerPointTakesTheChordOfItsNeighbours", {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}},
-                 2, 0.75, 0.25, {0.5 - diagonal, diagonal, 0.5 + diagonal, -diagonal, 1.0}},
-        BandCase{"LastPointTakesTheLastSegment", {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}}, 3, 0.25,
-                 0.0, {0.0, 0.5, 2.0, 0.5, 0.25}},
-        BandCase{"NeighboursThatCoincideGiveNoDirection", {{0.0, 0.0}, {1.0, 0.0}, {0.0, 0.0}},
-                 2, 4.0, 0.0, {0.5, 0.0, 0.5, 0.0, 4.0}},
-        BandCase{"ShortChordsCountAsNone", {{0.0, 0.0}, {1.0, 0.0}, {1e-11, 0.0}}, 2, 4.0, 0.0,
-                 {0.5, 0.0, 0.5, 0.0, 4.0}},
-        BandCase{"NegativeTotalGivesNoWidth", {{0.0, 0.0}, {10.0, 0.0}}, 2, 1.0, -2.0,
-                 {5.0, 0.0, 5.0, 0.0, 0.0}},
-        BandCase{"NaNMomentGivesNoWidth", {{0.0, 0.0}, {10.0, 0.0}}, 2, std::nan(""), 0.0,
-                 {5.0, 0.0, 5.0, 0.0, 0.0}}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, UncertaintyBand,
+                         testing::Values(BandCase{"TwoPointsAlongX",
+                                                  {{0.0, 0.0}, {10.0, 0.0}},
+                                                  2,
+                                                  12.5,
+                                                  0.0,
+                                                  {5.0, h12, 5.0, -h12, 12.5}},
+                                         BandCase{"InnerPointTakesTheChordOfItsNeighbours",
+                                                  {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}},
+                                                  2,
+                                                  0.75,
+                                                  0.25,
+                                                  {0.5 - diagonal, diagonal, 0.5 + diagonal,
+                                                   -diagonal, 1.0}},
+                                         BandCase{"LastPointTakesTheLastSegment",
+                                                  {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}},
+                                                  3,
+                                                  0.25,
+                                                  0.0,
+                                                  {0.0, 0.5, 2.0, 0.5, 0.25}},
+                                         BandCase{"NeighboursThatCoincideGiveNoDirection",
+                                                  {{0.0, 0.0}, {1.0, 0.0}, {0.0, 0.0}},
+                                                  2,
+                                                  4.0,
+                                                  0.0,
+                                                  {0.5, 0.0, 0.5, 0.0, 4.0}},
+                                         BandCase{"ShortChordsCountAsNone",
+                                                  {{0.0, 0.0}, {1.0, 0.0}, {1e-11, 0.0}},
+                                                  2,
+                                                  4.0,
+                                                  0.0,
+                                                  {0.5, 0.0, 0.5, 0.0, 4.0}},
+                                         BandCase{"NegativeTotalGivesNoWidth",
+                                                  {{0.0, 0.0}, {10.0, 0.0}},
+                                                  2,
+                                                  1.0,
+                                                  -2.0,
+                                                  {5.0, 0.0, 5.0, 0.0, 0.0}},
+                                         BandCase{"NaNMomentGivesNoWidth",
+                                                  {{0.0, 0.0}, {10.0, 0.0}},
+                                                  2,
+                                                  std::nan(""),
+                                                  0.0,
+                                                  {5.0, 0.0, 5.0, 0.0, 0.0}}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 TEST(UncertaintyBand, ANegativeOrNaNRunningSumStartsAgainFromZero) {
     Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
@@ -91,15 +118,17 @@ class DefaultResultName : public testing::TestWithParam<NameCase> {};
 TEST_P(DefaultResultName, AppendsTheLowByteOfTheCounter) {
     EXPECT_EQ(defaultResultFileName(GetParam().resultNameChar), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Particles, DefaultResultName,
-    testing::Values(NameCase{"First", 49, "RESULT1.DAT         "},
-                    NameCase{"Ninth", 57, "RESULT9.DAT         "},
-                    NameCase{"TenthTakesTheColon", 58, "RESULT:.DAT         "},
-                    NameCase{"EleventhTheSemicolon", 59, "RESULT;.DAT         "},
-                    NameCase{"Particle208WrapsToNul", 256, std::string("RESULT\0.DAT         ", 20)},
-                    NameCase{"Particle209StartsAgain", 257, std::string("RESULT\1.DAT         ", 20)}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Particles, DefaultResultName,
+                         testing::Values(NameCase{"First", 49, "RESULT1.DAT         "},
+                                         NameCase{"Ninth", 57, "RESULT9.DAT         "},
+                                         NameCase{"TenthTakesTheColon", 58, "RESULT:.DAT         "},
+                                         NameCase{"EleventhTheSemicolon", 59,
+                                                  "RESULT;.DAT         "},
+                                         NameCase{"Particle208WrapsToNul", 256,
+                                                  std::string("RESULT\0.DAT         ", 20)},
+                                         NameCase{"Particle209StartsAgain", 257,
+                                                  std::string("RESULT\1.DAT         ", 20)}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 class ResultFile : public testing::Test {
 protected:
