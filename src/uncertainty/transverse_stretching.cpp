@@ -31,7 +31,7 @@ std::string pointName(Pathline const& path, std::int32_t k) {
 [[noreturn]] void stopOutside(Pathline const& path, std::int32_t k, char const* what,
                               std::int32_t index, std::int32_t count) {
     stopRun(pointName(path, k) + " lies outside the grid: " + what + " " + std::to_string(index) +
-                " (the grid has " + std::to_string(count) + " " + what + "s)",
+                " (the grid has " + std::to_string(count) + " " + what + (count == 1 ? ")" : "s)"),
             false);
 }
 
