@@ -33,14 +33,17 @@ constexpr int seriesTerms = 30;
 
 long double preciseKernel(long double r) {
     if (r < seriesLimit) {
-        long double a[seriesTerms + 1] = {};
-        long double factorial = 24.0L;  // (j+4)! for j = 0
-        for (int j = 1; j <= seriesTerms; ++j) {
-            factorial *= (long double)(j + 4);
-            a[j] = ((long double)((j + 3) * (j + 4)) * 0.5L - 9.0L) / factorial;
-        }
+        static std::array<long double, seriesTerms + 1> const a = [] {
+            std::array<long double, seriesTerms + 1> c{};
+            long double factorial = 24.0L;  // (j+4)! for j = 0
+            for (int j = 1; j <= seriesTerms; ++j) {
+                factorial *= (long double)(j + 4);
+                c[std::size_t(j)] = ((long double)((j + 3) * (j + 4)) * 0.5L - 9.0L) / factorial;
+            }
+            return c;
+        }();
         long double p = a[seriesTerms];
-        for (int j = seriesTerms - 1; j >= 1; --j) p = p * r + a[j];
+        for (int j = seriesTerms - 1; j >= 1; --j) p = p * r + a[std::size_t(j)];
         return std::exp(-r) * (0.125L - r * p);
     }
     long double const u = 1.0L / r, u2 = u * u;
@@ -60,34 +63,34 @@ struct KernelTable {
 };
 
 KernelTable buildKernelTable() {
-    KernelTable table{};
-    long double const pi = 3.141592653589793238462643383279502884L;
     constexpr int n = tableTerms;
+    long double const pi = 3.141592653589793238462643383279502884L;
+    long double node[n];  // the Chebyshev points on [-1, 1]
+    for (int k = 0; k < n; ++k) node[k] = std::cos(pi * (k + 0.5L) / n);
+    // The interpolant's coefficient of t^m is sum_k f(node k) weight[k][m]: the Chebyshev
+    // coefficients c_j = (2 - [j = 0]) / n sum_k f_k T_j(node k), times the coefficient of t^m
+    // in T_j, which follows from T_{j+1} = 2 t T_j - T_{j-1}.
+    long double monomial[n][n] = {};  // monomial[j][m]: coefficient of t^m in T_j
+    monomial[0][0] = 1.0L;
+    monomial[1][1] = 1.0L;
+    for (int j = 1; j + 1 < n; ++j)
+        for (int m = 0; m < n; ++m)
+            monomial[j + 1][m] = (m > 0 ? 2.0L * monomial[j][m - 1] : 0.0L) - monomial[j - 1][m];
+    long double weight[n][n] = {};
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j) {
+            long double const c = (j == 0 ? 1.0L : 2.0L) / n * std::cos(pi * j * (k + 0.5L) / n);
+            for (int m = 0; m < n; ++m) weight[k][m] += c * monomial[j][m];
+        }
+
+    KernelTable table{};
+    long double const halfWidth = 0.5L / intervalsPerUnit;
     for (int interval = 0; interval < tableIntervals; ++interval) {
         long double const centre = ((long double)interval + 0.5L) / intervalsPerUnit;
-        long double const halfWidth = 0.5L / intervalsPerUnit;
-        long double f[n], chebyshev[n];
-        for (int k = 0; k < n; ++k)
-            f[k] = preciseKernel(centre + halfWidth * std::cos(pi * (k + 0.5L) / n));
-        for (int j = 0; j < n; ++j) {
-            long double c = 0.0L;
-            for (int k = 0; k < n; ++k) c += f[k] * std::cos(pi * j * (k + 0.5L) / n);
-            chebyshev[j] = c * 2.0L / n;
-        }
-        chebyshev[0] *= 0.5L;
-        // sum c_j T_j(t) in powers of t, through T_{j+1} = 2 t T_j - T_{j-1}
-        long double power[n] = {}, previous[n] = {}, current[n] = {}, next[n];
-        previous[0] = 1.0L;  // T_0
-        current[1] = 1.0L;   // T_1
-        power[0] = chebyshev[0];
-        for (int j = 1; j < n; ++j) {
-            for (int m = 0; m < n; ++m) power[m] += chebyshev[j] * current[m];
-            for (int m = 0; m < n; ++m)
-                next[m] = (m > 0 ? 2.0L * current[m - 1] : 0.0L) - previous[m];
-            for (int m = 0; m < n; ++m) {
-                previous[m] = current[m];
-                current[m] = next[m];
-            }
+        long double power[n] = {};
+        for (int k = 0; k < n; ++k) {
+            long double const f = preciseKernel(centre + halfWidth * node[k]);
+            for (int m = 0; m < n; ++m) power[m] += f * weight[k][m];
         }
         for (int m = 0; m < n; ++m)
             table.power[std::size_t(interval)][std::size_t(m)] = double(power[m]);
