@@ -60,7 +60,8 @@ protected:
     }
 
     // The run's transcript, exit status and every file in the model directory against the
-    // expected files of `name`; `inputs` are the files the test put there itself.
+    // expected files of `name`; `inputs` are the files the test put there itself (an input
+    // among the expected files must come out unchanged).
     void expectCase(std::string const& name, Outcome const& out, int status,
                     std::set<std::string> inputs) {
         fs::path const expected = fs::path(VELMOR_SOURCE_DIR) / "tests" / "e2e" / name;
@@ -75,7 +76,7 @@ protected:
         }
         for (auto const& entry : fs::directory_iterator(model)) {
             std::string const file = entry.path().filename().string();
-            EXPECT_TRUE(inputs.count(file) + outputs.count(file) == 1) << "unexpected " << file;
+            EXPECT_TRUE(inputs.count(file) + outputs.count(file) > 0) << "unexpected " << file;
         }
         for (std::string const& file : outputs)
             EXPECT_TRUE(fs::exists(model / file)) << "missing " << file;
