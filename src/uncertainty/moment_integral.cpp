@@ -182,6 +182,9 @@ OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters co
     if (split)
         for (std::size_t i = 2; i < count; ++i) weight[i] = std::exp(-em[i]) * ds[i];
     double const inverseLambda = 1.0 / parameters.lambda();
+    // A segment paired with itself is no distance apart: 1/8, unless the correlation length is
+    // 0 and the separation 0/0 is not a number, as it is term by term.
+    double const self = pairKernel(0.0 * inverseLambda);
 
     // The work of point k grows with k: hand out the largest first, in small chunks.
 #pragma omp parallel for schedule(dynamic, 16) if (n > 256)
@@ -196,7 +199,7 @@ OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters co
                 cross += weight[i] * pairKernel(r);
             }
             // The pair (k, i) appears twice in the double sum with the same kernel value.
-            increments(std::int32_t(k)) = weight[k] * weight[k] * 0.125 + 2.0 * (weight[k] * cross);
+            increments(std::int32_t(k)) = weight[k] * weight[k] * self + 2.0 * (weight[k] * cross);
         } else {
             for (std::size_t i = 2; i < k; ++i) {
                 double const dx = xk - xm[i], dy = yk - ym[i];
@@ -204,7 +207,7 @@ OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters co
                 cross += std::exp(-(em[k] + em[i])) * pairKernel(r) * ds[i];
             }
             increments(std::int32_t(k)) =
-                std::exp(-(em[k] + em[k])) * 0.125 * ds[k] * ds[k] + 2.0 * (cross * ds[k]);
+                std::exp(-(em[k] + em[k])) * self * ds[k] * ds[k] + 2.0 * (cross * ds[k]);
         }
     }
     return increments;

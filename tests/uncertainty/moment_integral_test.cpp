@@ -164,6 +164,12 @@ TYPED_TEST(MomentIntegral, SegmentsWithCoincidentMidpointsPairAsOne) {
     EXPECT_EQ(this->moments(path, parameters(1.0f, 1.0f))[2], 2.0);  // (2 + 2)^2 / 8
 }
 
+TYPED_TEST(MomentIntegral, AZeroCorrelationLengthLeavesNoNumber) {
+    Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}, {20.0, 0.0}});
+    std::vector<double> const m = this->moments(path, parameters(1.0f, 0.0f));
+    EXPECT_TRUE(std::isnan(m[1]) && std::isnan(m[2]));  // separations 0/0 and d/0
+}
+
 TYPED_TEST(MomentIntegral, ANaNStretchingEmptiesTheSumBetweenPoints) {
     Pathline path = makePath({{0.0, 0.0}, {1.0, 0.0}, {2.0, 0.0}});
     path.logStretch(3) = std::nan("");
