@@ -1,17 +1,254 @@
 #include "textio/layout.hpp"
 
-#include "run/run_stop.hpp"
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace velmor {
 
-void putI(std::string&, std::int64_t, int) { stopRun("velmor: this step is not built yet", true); }
-void putF(std::string&, double, int, int) { stopRun("velmor: this step is not built yet", true); }
-void putE(std::string&, double, int, int) { stopRun("velmor: this step is not built yet", true); }
-void putG(std::string&, double, int, int) { stopRun("velmor: this step is not built yet", true); }
+namespace {
+
+constexpr std::size_t stackBufferSize = 512;
+
+void putAsterisks(std::string& line, int w) {
+    if (w > 0) line.append(std::size_t(w), '*');
+}
+
+// NaN, Infinity and -Infinity in the forms Fortran runtimes write: the long name where it fits,
+// "Inf" / "-Inf" where only that fits, asterisks otherwise. A NaN is written without its sign.
+void putNonFinite(std::string& line, double value, int w) {
+    if (std::isnan(value)) {
+        putRight(line, "NaN", w);
+    } else if (value > 0) {
+        putRight(line, w >= 8 ? "Infinity" : "Inf", w);
+    } else {
+        putRight(line, w >= 9 ? "-Infinity" : "-Inf", w);
+    }
+}
+
+// The digits of |value| with exactly d decimals, correctly rounded: "0.50", "12.345", "3" (d = 0).
+std::string_view fixedDigits(char* first, char* last, double magnitude, int d) {
+    std::to_chars_result const r =
+        std::to_chars(first, last, magnitude, std::chars_format::fixed, d);
+    return r.ec == std::errc() ? std::string_view(first, std::size_t(r.ptr - first))
+                               : std::string_view();
+}
+
+// Fw.d from digits already rounded. The 0 before the point is dropped when the field is one
+// column short, but only where digits follow the point: "0." alone keeps it.
+void placeFixed(std::string& line, bool negative, std::string_view digits, int w, int d) {
+    bool const optionalZero = d > 0 && digits.size() >= 2 && digits[0] == '0' && digits[1] == '.';
+    std::size_t const len = (negative ? 1u : 0u) + digits.size() + (d == 0 ? 1u : 0u);
+    std::size_t const width = std::size_t(w);
+    if (len > width && !(optionalZero && len - 1 <= width)) {
+        putAsterisks(line, w);
+        return;
+    }
+    bool const dropZero = optionalZero && len > width;
+    std::size_t const shown = dropZero ? len - 1 : len;
+    line.append(width - shown, ' ');
+    if (negative) line += '-';
+    line += dropZero ? digits.substr(1) : digits;
+    if (d == 0) line += '.';
+}
+
+// Fw.d for a finite value, or w asterisks when it cannot be shown in w columns.
+void putFixedFinite(std::string& line, double value, int w, int d) {
+    double const magnitude = std::fabs(value);
+    // At least ".d...d" must fit, and at most w digits before the point; beyond that the digits
+    // need not be formed at all (this also keeps the buffer small for 1e300 in F15.7).
+    if (w <= 0 || d + 1 > w || magnitude >= std::pow(10.0, w)) {
+        putAsterisks(line, w);
+        return;
+    }
+    std::size_t const need = std::size_t(w) * 2 + 4;
+    if (need <= stackBufferSize) {
+        std::array<char, stackBufferSize> buf;
+        placeFixed(line, std::signbit(value),
+                   fixedDigits(buf.data(), buf.data() + need, magnitude, d), w, d);
+    } else {
+        std::string buf(need, '\0');
+        placeFixed(line, std::signbit(value),
+                   fixedDigits(buf.data(), buf.data() + need, magnitude, d), w, d);
+    }
+}
+
+// Ew.d from the scientific digits of |value| ("1.250000e+01", or "1e+01" for d = 1).
+void placeExponent(std::string& line, bool negative, bool zero, std::string_view sci, int w) {
+    std::size_t const e = sci.find('e');
+    int exponent = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                    exponent);
+    if (!zero) exponent += 1;  // d.ddd x 10^p is 0.dddd x 10^(p+1)
+
+    // The field without its optional leading 0: [-].digitsE+ee, or [-].digits+eee.
+    char expText[8];
+    std::size_t expLen = 0;
+    int const absExp = std::abs(exponent);
+    if (absExp <= 99) expText[expLen++] = 'E';
+    expText[expLen++] = exponent < 0 ? '-' : '+';
+    if (absExp > 99) expText[expLen++] = char('0' + absExp / 100);
+    expText[expLen++] = char('0' + absExp / 10 % 10);
+    expText[expLen++] = char('0' + absExp % 10);
+
+    std::string_view const lead = sci.substr(0, 1);
+    std::string_view const rest = e > 2 ? sci.substr(2, e - 2) : std::string_view();
+    std::size_t const len = (negative ? 1u : 0u) + 1 + lead.size() + rest.size() + expLen;
+    std::size_t const width = std::size_t(w);
+    if (len > width) {
+        putAsterisks(line, w);
+        return;
+    }
+    bool const zeroShown = len < width;
+    line.append(width - len - (zeroShown ? 1 : 0), ' ');
+    if (negative) line += '-';
+    if (zeroShown) line += '0';
+    line += '.';
+    line += lead;
+    line += rest;
+    line.append(expText, expLen);
+}
+
+void putExponentFinite(std::string& line, double value, int w, int d) {
+    // ".dE+ee" is the least the field must hold; a Ew.0 field has no form at all.
+    if (d < 1 || d + 5 > w) {
+        putAsterisks(line, w);
+        return;
+    }
+    std::size_t const need = std::size_t(d) + 16;
+    double const magnitude = std::fabs(value);
+    auto place = [&](char* first) {
+        std::to_chars_result const r =
+            std::to_chars(first, first + need, magnitude, std::chars_format::scientific, d - 1);
+        placeExponent(line, std::signbit(value), value == 0.0,
+                      std::string_view(first, std::size_t(r.ptr - first)), w);
+    };
+    if (need <= stackBufferSize) {
+        std::array<char, stackBufferSize> buf;
+        place(buf.data());
+    } else {
+        std::string buf(need, '\0');
+        place(buf.data());
+    }
+}
+
+// The decimal exponent k of |value| rounded to d significant digits: 10^(k-1) <= |rounded| < 10^k.
+int roundedDecimalExponent(double magnitude, int d) {
+    std::array<char, stackBufferSize> small;
+    std::string large;
+    std::size_t const need = std::size_t(d) + 16;
+    char* first = small.data();
+    if (need > small.size()) {
+        large.assign(need, '\0');
+        first = large.data();
+    }
+    std::to_chars_result const r =
+        std::to_chars(first, first + need, magnitude, std::chars_format::scientific, d - 1);
+    std::string_view const sci(first, std::size_t(r.ptr - first));
+    std::size_t const e = sci.find('e');
+    int p = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), p);
+    return p + 1;
+}
+
+// The fixed form of Gw.d: F(w-4).decimals, then four blanks; all w columns asterisks when the
+// fixed part does not fit.
+void putGeneralFixed(std::string& line, double value, int w, int decimals) {
+    std::size_t const before = line.size();
+    putFixedFinite(line, value, w - 4, decimals);
+    if (w - 4 <= 0 || line[before] == '*') {
+        line.resize(before);
+        putAsterisks(line, w);
+        return;
+    }
+    line.append(4, ' ');
+}
+
+}  // namespace
+
+void putI(std::string& line, std::int64_t value, int w) {
+    char buf[24];
+    std::to_chars_result const r = std::to_chars(buf, buf + sizeof buf, value);
+    putRight(line, std::string_view(buf, std::size_t(r.ptr - buf)), w);
+}
+
+void putF(std::string& line, double value, int w, int d) {
+    if (!std::isfinite(value)) {
+        putNonFinite(line, value, w);
+        return;
+    }
+    putFixedFinite(line, value, w, d < 0 ? 0 : d);
+}
+
+void putE(std::string& line, double value, int w, int d) {
+    if (!std::isfinite(value)) {
+        putNonFinite(line, value, w);
+        return;
+    }
+    putExponentFinite(line, value, w, d);
+}
+
+void putG(std::string& line, double value, int w, int d) {
+    if (!std::isfinite(value)) {
+        putNonFinite(line, value, w);
+        return;
+    }
+    if (d < 1) {
+        putAsterisks(line, w);
+        return;
+    }
+    if (value == 0.0) {
+        putGeneralFixed(line, value, w, d - 1);
+        return;
+    }
+    // The choice is made on the value as it would be shown with d significant digits, so
+    // 0.099999996 (0.1000000) takes the fixed form and 9999999.6 (0.1000000E+08) does not.
+    int const k = roundedDecimalExponent(std::fabs(value), d);
+    if (k >= 0 && k <= d) {
+        putGeneralFixed(line, value, w, d - k);
+    } else {
+        putExponentFinite(line, value, w, d);
+    }
+}
+
 void putA(std::string& line, std::string_view text) { line += text; }
-void putA(std::string&, std::string_view, int) { stopRun("velmor: this step is not built yet", true); }
-void putTR(std::string& line, int n) { line.append(std::size_t(n), ' '); }
-void putRight(std::string&, std::string_view, int) { stopRun("velmor: this step is not built yet", true); }
-std::string freeFormLine(std::string_view text) { return ' ' + std::string(text); }
+
+void putA(std::string& line, std::string_view text, int w) {
+    if (w <= 0) return;
+    std::size_t const width = std::size_t(w);
+    if (text.size() >= width) {
+        line += text.substr(0, width);
+    } else {
+        line.append(width - text.size(), ' ');
+        line += text;
+    }
+}
+
+void putTR(std::string& line, int n) {
+    if (n > 0) line.append(std::size_t(n), ' ');
+}
+
+void putRight(std::string& line, std::string_view field, int w) {
+    if (w <= 0) return;
+    std::size_t const width = std::size_t(w);
+    if (field.size() > width) {
+        line.append(width, '*');
+    } else {
+        line.append(width - field.size(), ' ');
+        line += field;
+    }
+}
+
+std::string freeFormLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 1);
+    line += ' ';
+    line += text;
+    return line;
+}
 
 }  // namespace velmor

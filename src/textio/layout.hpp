@@ -2,9 +2,11 @@
 // The fixed layouts in which every line of the program is written, to a file or the console.
 // Each put* appends one field to a line being built. Digits come correctly rounded (to nearest)
 // from std::to_chars; this module only places them. A numeric value too wide for its field
-// fills the field with asterisks. NaN and infinities follow the usual Fortran forms: "NaN",
-// "Infinity" / "-Infinity" right-justified where they fit, "Inf" / "-Inf" where only those fit,
-// asterisks where nothing fits.
+// fills the field with asterisks. NaN and infinities follow the usual Fortran forms in putF, putE
+// and putG alike: "NaN" (never signed), "Infinity" / "-Infinity" right-justified where they fit,
+// "Inf" / "-Inf" where only those fit, asterisks where nothing fits. A negative zero, given or
+// produced by rounding, keeps its minus sign (-0.001 in F5.2 is "-0.00"). A width of 0 or less
+// writes nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,14 +16,16 @@ namespace velmor {
 // Iw: an integer right-justified in w columns.
 void putI(std::string& line, std::int64_t value, int w);
 // Fw.d: fixed point, d digits after the decimal point; the 0 before the point only when the
-// field has a column left for it.
+// field has a column left for it, and never when d = 0 ("0." stays whole).
 void putF(std::string& line, double value, int w, int d);
 // Ew.d: [-][0].d1...ddE+ee; the 0 only when the field has a column left for it. An exponent of
-// three digits drops the letter E (0.1000000+101), as Fortran does.
+// three digits drops the letter E (0.1000000+101), as Fortran does. Rounding that carries moves
+// the exponent (9.99999999 in E15.7 is 0.1000000E+02). d < 1 has no form: asterisks.
 void putE(std::string& line, double value, int w, int d);
 // Gw.d: for 0.1 <= |value| < 10^d (after rounding to d significant digits) fixed point with d
 // significant digits in w - 4 columns followed by four blanks; other non-zero values as Ew.d.
 // Zero is written in the fixed form: 0 and d - 1 decimals in w - 4 columns, four blanks.
+// When the fixed part does not fit, all w columns are asterisks.
 void putG(std::string& line, double value, int w, int d);
 // A: the text in its full length.
 void putA(std::string& line, std::string_view text);
