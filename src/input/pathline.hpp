@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "input/one_based.hpp"
+#include "textio/free_form.hpp"
 
 namespace velmor {
 
@@ -27,6 +31,44 @@ struct PathlineCount {
     std::int32_t recordCount = 0;  // point records of all particles, read again when loading
 };
 
+// Everything the two passes over one text of PATHLINE can find, for every particle, from one
+// parse: the counting pass (two values per record up to the end of the text) and the loading
+// pass (ten values per record, as far as records can be read). The text is not kept.
+class PathlineRecords {
+public:
+    explicit PathlineRecords(std::string_view text);
+
+    // The counting pass for one particle: ends the run on a read error or an end of file in the
+    // header records, and on a read error in the point records.
+    PathlineCount count(std::int32_t particleId) const;
+    // The loading pass of count.recordCount records into `path`, whose per-point arrays have
+    // count.npoints elements; then the direction, start point and distances. Ends the run on a
+    // read error or an end of file anywhere in the records it reads.
+    void load(Pathline& path, std::int32_t particleId, PathlineCount count) const;
+
+private:
+    struct Point {
+        std::int32_t record;  // 1-based number of the record in the loading pass
+        std::int32_t column, row, layer;
+        double x, y, time;
+    };
+    // Counting pass.
+    ReadStatus countHeader_ = ReadStatus::ok;
+    bool countEndedInError_ = false;
+    std::int32_t recordCount_ = 0;
+    std::unordered_map<std::int64_t, std::int32_t> countOf_;  // |p| -> records counted
+    // Loading pass: records 1..loaded_ were read, record loaded_ + 1 ended in loadEnd_.
+    ReadStatus loadHeader_ = ReadStatus::ok;
+    ReadStatus loadEnd_ = ReadStatus::endOfFile;
+    std::int32_t loaded_ = 0;
+    std::vector<std::int32_t> particleOfRecord_;                     // p of each record read
+    std::unordered_map<std::int64_t, std::vector<Point>> pointsOf_;  // |p| -> its points
+};
+
+// The start of a particle's loading pass: the point-count report on the console, then the
+// per-point arrays, each of count.npoints elements, zero.
+Pathline startPathline(std::int32_t particleId, PathlineCount count, std::ostream& console);
+
 // PATHLINE in one directory, read for one particle after the other. Each count and each load
 // opens the file as a pass of its own would, but the file is parsed once and the parse reused
 // while its size and modification time stay the same, so that many particles cost about one
@@ -46,6 +88,7 @@ public:
 
 private:
     struct Parse;
+    PathlineRecords const& open();  // the parse of the file as it stands now
     std::filesystem::path path_;
     std::unique_ptr<Parse> parse_;
 };

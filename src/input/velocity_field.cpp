@@ -1,9 +1,68 @@
 #include "input/velocity_field.hpp"
 
+#include <ostream>
+#include <span>
+
 #include "run/run_stop.hpp"
+#include "textio/free_form.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
+namespace {
 
-VelocityField readVelocityField(std::filesystem::path const&, GridGeometry const&, std::ostream&) { stopRun("velmor: this step is not built yet", true); }
+void check(ReadStatus status) {
+    if (status == ReadStatus::error) stopOnRead(ModelFile::velocity);
+    if (status == ReadStatus::endOfFile) stopAtEndOfFile("VELOCITY.DAT");
+}
+
+// A block is one read of nrow x ncol values, row by row: line breaks inside it mean nothing,
+// and the rest of the line holding its last value is passed over. One span target keeps the
+// whole block in a single read, which is what makes a grid of millions of cells read fast.
+void readBlock(FreeFormReader& reader, GridArray<double>& block) {
+    std::span<double> const values = block.values();
+    // A read whose list holds no value at all (an empty grid) still takes one line.
+    check(values.empty() ? reader.skipLine() : reader.read({FreeTarget(values)}));
+}
+
+void clearNoData(GridArray<double>& block) {
+    // `>=` and not `!(v < limit)`: a value that is not a number must stay as it is.
+    for (double& v : block.values())
+        if (v >= noDataLimit) v = 0.0;
+}
+
+}  // namespace
+
+void parseVelocityField(std::string_view text, VelocityField& field, GridArray<double>& scratch) {
+    FreeFormReader reader(text);
+    check(reader.skipText());
+    readBlock(reader, scratch);  // block 1: read and checked, never used
+    GridArray<double>* const blocks[] = {&field.vColCentre, &field.vRowCentre, &scratch,
+                                         &field.vColFace, &field.vRowFace};
+    for (GridArray<double>* block : blocks) {
+        check(reader.skipText());
+        check(reader.skipText());
+        readBlock(reader, *block);  // scratch again for block 4, replacing block 1
+    }
+    // Whatever follows block 6 is not read.
+    for (GridArray<double>* block :
+         {&field.vColCentre, &field.vRowCentre, &field.vColFace, &field.vRowFace})
+        clearNoData(*block);
+}
+
+VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry const& grid,
+                                std::ostream& console) {
+    // All five arrays are had before the file is opened, so a grid too large for the memory
+    // is reported as such even when VELOCITY.DAT is missing.
+    GridArray<double> scratch(grid.nrow, grid.ncol);
+    VelocityField field{
+        GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol),
+        GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol)};
+    std::optional<std::string> const text = readWholeFile(dir / "VELOCITY.DAT");
+    if (!text) stopOnOpen(ModelFile::velocity);
+    console << " \n"
+               "  Read file VELOCITY.DAT\n";
+    parseVelocityField(*text, field, scratch);
+    return field;  // scratch is released here
+}
 
 }  // namespace velmor

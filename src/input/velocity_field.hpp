@@ -2,6 +2,7 @@
 // The cell-by-cell velocities of the flow model, from VELOCITY.DAT.
 #include <filesystem>
 #include <iosfwd>
+#include <string_view>
 
 #include "input/grid_geometry.hpp"
 #include "input/one_based.hpp"
@@ -23,5 +24,10 @@ inline constexpr double noDataLimit = 1.0000000150474662E+29;
 // Every failure ends the run, as for the grid.
 VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry const& grid,
                                 std::ostream& console);
+
+// The text of VELOCITY.DAT, already in memory, into `field`, whose four arrays have the grid's
+// size, with `scratch` (of the same size) taking the two blocks that are not kept; no-data
+// values become 0.0. Ends the run as readVelocityField does once the file is open.
+void parseVelocityField(std::string_view text, VelocityField& field, GridArray<double>& scratch);
 
 }  // namespace velmor

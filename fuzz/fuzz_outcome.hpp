@@ -1,0 +1,42 @@
+#pragma once
+// What a fuzz target may see a reader do besides returning: end the run as the program would,
+// or find no memory for a grid. Anything else that escapes is a finding.
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "run/run_stop.hpp"
+
+namespace velmor::fuzz {
+
+// A broken expectation: printed, then the fuzzer sees a crash and keeps the input.
+[[noreturn]] inline void finding(std::string const& what) {
+    std::fprintf(stderr, "finding: %s\n", what.c_str());
+    std::abort();
+}
+
+// Runs `read`; a stop must carry one of the lines a reader of `files` may end the run with.
+template <class Read>
+void expectReaderOutcome(Read read, std::initializer_list<std::string_view> files) {
+    try {
+        read();
+    } catch (RunStopped const& stop) {
+        bool known = false;
+        for (std::string_view name : files) {
+            std::string const file(name);
+            known = known ||
+                    (!stop.onStandardError &&
+                     (stop.line == "Error reading file " + file ||
+                      stop.line == "Error opening file " + file + " or file does not exist")) ||
+                    (stop.onStandardError &&
+                     stop.line == "velmor: end of file met while reading " + file);
+        }
+        if (!known) finding("unexpected stop: " + stop.line);
+    } catch (std::bad_alloc const&) {
+    }
+}
+
+}  // namespace velmor::fuzz

@@ -1,0 +1,48 @@
+// PATHLINE: the input is the file's text. The particle loop over the one parse must give, for
+// particles 1 to 8, exactly the console lines, counts, points and stops of two plain passes
+// over the text per particle.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "fuzz_outcome.hpp"
+#include "input/pathline.hpp"
+#include "input/pathline_literal.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    using namespace velmor;
+    std::string const text(reinterpret_cast<char const*>(data), size);
+    constexpr std::int32_t particles = 8;
+    std::string parsedOnce, plain;
+    fuzz::expectReaderOutcome(
+        [&] {
+            PathlineRecords const records(text);
+            parsedOnce = literal::particleLoop(
+                [&](std::int32_t id, std::ostream& out) {
+                    out << " \n  Read file PATHLINE\n";
+                    return records.count(id);
+                },
+                [&](std::int32_t id, PathlineCount count, std::ostream& out) {
+                    Pathline path = startPathline(id, count, out);
+                    records.load(path, id, count);
+                    return path;
+                },
+                particles);
+            plain = literal::particleLoop(
+                [&](std::int32_t id, std::ostream& out) {
+                    return literal::countPoints(text, id, out);
+                },
+                [&](std::int32_t id, PathlineCount count, std::ostream& out) {
+                    return literal::load(text, id, count, out);
+                },
+                particles);
+        },
+        {"PATHLINE"});
+    if (parsedOnce != plain)
+        fuzz::finding("the one parse differs from the two passes:\n" + parsedOnce + "--- plain:\n" +
+                      plain);
+    return 0;
+}

@@ -1,0 +1,241 @@
+#include "input/pathline.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/pathline_literal.hpp"
+#include "run/run_stop.hpp"
+
+namespace velmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name for the test's directory: parameterised tests have a slash in theirs.
+std::string testName() {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+std::string const heading = "PATHLINE file of the test model\n  second header line\n3rd\n";
+
+// A point record as the tracker writes it: particle, x, y, z, local z, time, j, i, l, step.
+std::string record(int p, double x, double y, double t, int j, int i, int l = 1) {
+    std::ostringstream s;
+    s << "  " << p << "  " << x << "  " << y << "  0.5  0.25  " << t << "  " << j << "  " << i
+      << "  " << l << "  1\n";
+    return s.str();
+}
+
+class PathlineDir : public testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() /
+                   ("velmor-pathline-" + std::to_string(getpid()) + "-" + testName());
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(std::string const& text) {
+        std::ofstream(dir / "PATHLINE", std::ios::binary) << text;
+    }
+
+    // The particle loop through one PathlineFile, as the run uses it.
+    std::string cachedLoop(std::int32_t particles = 6) {
+        PathlineFile file(dir);
+        return literal::particleLoop(
+            [&](std::int32_t id, std::ostream& out) { return file.countPoints(id, out); },
+            [&](std::int32_t id, PathlineCount c, std::ostream& out) {
+                return file.load(id, c, out);
+            },
+            particles);
+    }
+    static std::string literalLoop(std::string const& text, std::int32_t particles = 6) {
+        return literal::particleLoop(
+            [&](std::int32_t id, std::ostream& out) { return literal::countPoints(text, id, out); },
+            [&](std::int32_t id, PathlineCount c, std::ostream& out) {
+                return literal::load(text, id, c, out);
+            },
+            particles);
+    }
+};
+
+// Files read the plain way and through the one cached parse: every console line, count, point,
+// direction and stop must be the same.
+struct LayoutCase {
+    std::string_view name;
+    std::string text;
+};
+
+class PathlineLikeTwoPasses : public PathlineDir, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(PathlineLikeTwoPasses, ForEveryParticle) {
+    write(GetParam().text);
+    EXPECT_EQ(cachedLoop(), literalLoop(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PathlineLikeTwoPasses,
+    testing::Values(
+        LayoutCase{"ThreeParticles", heading + record(1, 0, 0, 0, 1, 1) + record(1, 3, 4, 1, 2, 1) +
+                                         record(2, 5, 5, 0, 3, 3) + record(3, 1, 1, 0, 1, 1)},
+        LayoutCase{"Interleaved", heading + record(1, 0, 0, 0, 1, 1) + record(-2, 9, 9, 0, 4, 4) +
+                                      record(1, 1, 0, 1, 2, 1) + record(2, 8, 9, 2, 4, 3) +
+                                      record(1, 2, 0, 2, 3, 1)},
+        // loading takes ten values and runs on into the next line; counting takes each line
+        LayoutCase{"ShortRecordRunsOn", heading + "1 0.0 0.0 0.5 0.25 7.0\n" +
+                                            record(1, 1, 1, 2, 2, 2) + record(1, 2, 2, 3, 3, 3) +
+                                            record(2, 2, 2, 3, 3, 3)},
+        // counting takes p from the first line and the number from the next; loading the same
+        LayoutCase{"OneValueLineJoinsTheNext",
+                   heading + "1\n2 0.5 0.25 0 0 3 4 5 6 7\n" + record(2, 1, 1, 1, 1, 1)},
+        LayoutCase{"LastLineWithOneValue", heading + record(1, 0, 0, 0, 1, 1) + "1\n"},
+        LayoutCase{"LastRecordShortOfTen", heading + record(1, 0, 0, 0, 1, 1) + "1 2.0 3.0\n"},
+        LayoutCase{"NullValuesKeepTheLastRecord",
+                   heading + record(2, 7, 8, 1, 5, 6) + ",1.0,2.0,,,3.0,,,,,\n" + "1,,,,,,,,,,\n"},
+        LayoutCase{"SlashEndsARecord",
+                   heading + record(1, 5, 6, 1, 2, 3) + "1 9.0 /\n" + record(1, 7, 7, 7, 7, 7)},
+        LayoutCase{"BlankLinesEverywhere", heading + "\n\n" + record(1, 0, 0, 0, 1, 1) + "\n   \n" +
+                                               record(1, 1, 1, 1, 1, 1) + "\n\n"},
+        LayoutCase{"RepeatedValues",
+                   heading + "1 2*0.5 2*0.0 1.5 3*2 1\n1 1.0 2.0 0 0 2.5 4 4 1 1\n"},
+        LayoutCase{"TextInACountedValue", heading + record(1, 0, 0, 0, 1, 1) + "2 x\n"},
+        LayoutCase{"TextBeyondTheCountedValues",
+                   heading + record(1, 0, 0, 0, 1, 1) + "1 1.0 east 0 0 1 1 1 1 1\n"},
+        LayoutCase{"TenthValueBeyondSixteenBits", heading + "1 0 0 0 0 0 1 1 1 40000\n"},
+        LayoutCase{"EndInTheHeader", "one header\n\n  two\n"}, LayoutCase{"HeaderOnly", heading},
+        LayoutCase{"NoParticleOne", heading + record(2, 0, 0, 0, 1, 1)},
+        LayoutCase{"ParticleZeroLast",
+                   heading + record(1, 0, 0, 0, 1, 1) + record(0, 1, 1, 1, 1, 1)},
+        LayoutCase{"NegativeLast", heading + record(1, 0, 0, 0, 1, 1) + record(1, 1, 1, 1, 1, 1) +
+                                       record(-2, 1, 1, 1, 1, 1)},
+        LayoutCase{"MostNegativeParticle",
+                   heading + record(-2147483647 - 1, 0, 0, 0, 1, 1) + record(1, 0, 0, 0, 1, 1)},
+        LayoutCase{"DosLineEnds",
+                   "h1\r\nh2\r\nh3\r\n1 0 0 0 0 0 1 1 1 1\r\n1 3 4 0 0 1 2 2 1 1\r\n"},
+        LayoutCase{"NoLineEndAtTheEnd", heading + "1 0 0 0 0 0 1 1 1 1\n1 3 4 0 0 1 2 2 1 1"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// Expected values taken from the record layout by hand.
+TEST_F(PathlineDir, SelectsThePointsOfOneParticleInFileOrder) {
+    write(heading + record(-2, 0, 0, 0, 1, 1) + record(1, 10, 10, 0, 5, 5) +
+          record(2, 3, 4, 1.5, 2, 3, 2) + record(1, 10, 10, 1, 5, 5) + record(2, 3, 4, 2.5, 2, 4));
+    PathlineFile file(dir);
+    std::ostringstream console;
+    PathlineCount const count = file.countPoints(2, console);
+    EXPECT_EQ(count.npoints, 3);  // -2 and 2 both belong to particle 2
+    EXPECT_EQ(count.recordCount, 5);
+    Pathline const path = file.load(2, count, console);
+    EXPECT_EQ(console.str(),
+              " \n  Read file PATHLINE\n \n  Number of points in trajectory  2:    3\n\n");
+    ASSERT_EQ(path.pathX.size(), 3);
+    EXPECT_EQ(path.pathX(2), 3.0);
+    EXPECT_EQ(path.pathY(2), 4.0);
+    EXPECT_EQ(path.pathTime(2), 1.5);
+    EXPECT_EQ(path.pathColumn(2), 2);
+    EXPECT_EQ(path.pathRow(2), 3);
+    EXPECT_EQ(path.pathLayer(2), 2);
+    EXPECT_EQ(path.pathRow(3), 4);
+    EXPECT_EQ(path.startX, 0.0);
+    EXPECT_EQ(path.startY, 0.0);
+    // 0, then the 3-4-5 triangle, then two identical points adding nothing
+    EXPECT_EQ(path.pathDistance.values()[0], 0.0);
+    EXPECT_EQ(path.pathDistance(2), 5.0);
+    EXPECT_EQ(path.pathDistance(3), 5.0);
+    EXPECT_EQ(path.trackingDirection, 1);  // the file's last record is +2
+    EXPECT_EQ(path.logStretch.size(), 3);
+}
+
+TEST_F(PathlineDir, DirectionComesFromTheLastRecordOfTheFile) {
+    write(heading + record(1, 0, 0, 0, 1, 1) + record(1, 1, 0, 1, 1, 1) +
+          record(-3, 0, 0, 0, 1, 1));
+    PathlineFile file(dir);
+    std::ostringstream console;
+    Pathline const path = file.load(1, file.countPoints(1, console), console);
+    EXPECT_EQ(path.trackingDirection, -1);  // particle 1 is written forward
+}
+
+TEST_F(PathlineDir, OnePointPath) {
+    write(heading + record(1, 2.5, -7.25, 3, 4, 5));
+    PathlineFile file(dir);
+    std::ostringstream console;
+    Pathline const path = file.load(1, file.countPoints(1, console), console);
+    EXPECT_EQ(path.npoints, 1);
+    EXPECT_EQ(path.pathDistance(1), 0.0);
+    EXPECT_EQ(path.startX, 2.5);
+    EXPECT_EQ(path.startY, -7.25);
+}
+
+TEST_F(PathlineDir, ParticlesOneTwoAndFourStopAtThree) {
+    write(heading + record(1, 0, 0, 0, 1, 1) + record(2, 0, 0, 0, 1, 1) + record(4, 0, 0, 0, 1, 1));
+    std::string const loop = cachedLoop();
+    EXPECT_NE(loop.find("particle 2, 1 points"), std::string::npos) << loop;
+    EXPECT_EQ(loop.substr(loop.size() - 15), "[count 0 of 3]\n") << loop;
+    EXPECT_EQ(loop.find("particle 4"), std::string::npos) << loop;
+}
+
+TEST_F(PathlineDir, ReportFieldsTooNarrowShowAsterisks) {
+    write(heading + record(1000, 0, 0, 0, 1, 1));
+    PathlineFile file(dir);
+    std::ostringstream console;
+    file.load(1000, {100000, 1}, console);
+    EXPECT_EQ(console.str(), " \n  Number of points in trajectory***:*****\n\n");
+}
+
+TEST_F(PathlineDir, OpenFailuresInEitherPass) {
+    std::string const message = "Error opening file PATHLINE or file does not exist";
+    PathlineFile file(dir);
+    std::ostringstream console;
+    try {
+        file.countPoints(1, console);
+        ADD_FAILURE() << "counted a missing file";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line, message);
+        EXPECT_FALSE(stop.onStandardError);
+    }
+    EXPECT_EQ(console.str(), "");  // nothing is written before the file is open
+
+    write(heading + record(1, 0, 0, 0, 1, 1));
+    PathlineCount const count = file.countPoints(1, console);
+    fs::remove(dir / "PATHLINE");  // the parse is at hand, but the pass must open the file
+    try {
+        file.load(1, count, console);
+        ADD_FAILURE() << "loaded a missing file";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line, message);
+    }
+
+    fs::create_directory(dir / "PATHLINE");
+    EXPECT_THROW(file.countPoints(1, console), RunStopped);
+}
+
+TEST_F(PathlineDir, AChangedFileIsParsedAgain) {
+    write(heading + record(1, 0, 0, 0, 1, 1));
+    PathlineFile file(dir);
+    std::ostringstream console;
+    EXPECT_EQ(file.countPoints(1, console).npoints, 1);
+
+    // Same size, new content: the modification time tells it.
+    write(heading + record(2, 0, 0, 0, 1, 1));
+    fs::last_write_time(dir / "PATHLINE",
+                        fs::last_write_time(dir / "PATHLINE") + std::chrono::seconds(5));
+    EXPECT_EQ(file.countPoints(1, console).npoints, 0);
+    EXPECT_EQ(file.countPoints(2, console).npoints, 1);
+
+    // Between the count and the load: the load reads the file as it is now.
+    PathlineCount const count = file.countPoints(2, console);
+    write(heading + "2 1.0 2.0\n");
+    EXPECT_THROW(file.load(2, count, console), RunStopped);
+}
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,242 @@
+#include "input/velocity_field.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/run_stop.hpp"
+
+namespace velmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name for the test's directory: parameterised tests have a slash in theirs.
+std::string testName() {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+GridGeometry grid(std::int32_t nrow, std::int32_t ncol) {
+    GridGeometry g;
+    g.nrow = nrow;
+    g.ncol = ncol;
+    return g;
+}
+
+class VelocityFile : public testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() /
+                   ("velmor-velocity-" + std::to_string(getpid()) + "-" + testName());
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(std::string const& text) {
+        std::ofstream(dir / "VELOCITY.DAT", std::ios::binary) << text;
+    }
+
+    // The run's end as the reader decides it, with what it wrote before.
+    RunStopped stopOf(GridGeometry const& g, std::string& console) {
+        std::ostringstream out;
+        try {
+            readVelocityField(dir, g, out);
+        } catch (RunStopped const& stop) {
+            console = out.str();
+            return stop;
+        }
+        ADD_FAILURE() << "the read did not stop";
+        return {};
+    }
+};
+
+// Six blocks of a 2 x 3 grid, block b holding b*10 + the cell's position 1..6 row by row, each
+// block given as its lines (already wrapped).
+std::string velocityText(std::vector<std::string> const& blockLines) {
+    std::string text = "  VELOCITY FIELD of the test model\n";
+    for (std::size_t b = 0; b < 6; ++b) {
+        if (b > 0) text += " header line A of block " + std::to_string(b + 1) + "\n  header B\n";
+        std::string block = blockLines[b];
+        text += block;
+    }
+    return text;
+}
+
+// The same block values written in a given way: `perLine` values to a line, `tail` after the
+// last value of each block.
+std::string wrapped(std::size_t perLine, std::string const& tail) {
+    std::vector<std::string> blocks;
+    for (int b = 1; b <= 6; ++b) {
+        std::string lines;
+        for (int k = 1; k <= 6; ++k) {
+            lines += "  " + std::to_string(b * 10 + k) + ".5E-03";
+            if (k % perLine == 0 || k == 6) lines += (k == 6 ? tail : "") + "\n";
+        }
+        blocks.push_back(lines);
+    }
+    return velocityText(blocks);
+}
+
+struct WrapCase {
+    std::string_view name;
+    std::string text;
+};
+
+class VelocityWrapping : public VelocityFile, public testing::WithParamInterface<WrapCase> {};
+
+TEST_P(VelocityWrapping, GivesTheSameField) {
+    write(GetParam().text);
+    std::ostringstream console;
+    VelocityField const field = readVelocityField(dir, grid(2, 3), console);
+    EXPECT_EQ(console.str(), " \n  Read file VELOCITY.DAT\n");
+    GridArray<double> const* blocks[] = {&field.vColCentre, &field.vRowCentre, &field.vColFace,
+                                         &field.vRowFace};
+    int const blockNumber[] = {2, 3, 5, 6};
+    for (int m = 0; m < 4; ++m) {
+        ASSERT_EQ(blocks[m]->nrow(), 2);
+        ASSERT_EQ(blocks[m]->ncol(), 3);
+        for (int i = 1; i <= 2; ++i)
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_EQ(
+                    (*blocks[m])(i, j),
+                    std::stod(std::to_string(blockNumber[m] * 10 + (i - 1) * 3 + j) + ".5E-03"))
+                    << "block " << blockNumber[m] << " (" << i << ", " << j << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, VelocityWrapping,
+    testing::Values(WrapCase{"OneRowPerLine", wrapped(3, "")},
+                    WrapCase{"AllOnOneLine", wrapped(6, "")},
+                    WrapCase{"OnePerLine", wrapped(1, "")},
+                    WrapCase{"WrappedAcrossRows", wrapped(4, "")},  // 4 values, then 2
+                    // the next header read takes the line after the block's last value
+                    WrapCase{"TextAfterTheLastValue", wrapped(3, "  1.0 99 block end")},
+                    WrapCase{
+                        "CommasAndRepeats",
+                        velocityText({"11.5E-03,12.5E-03\n13.5E-03 14.5E-03,15.5E-03 16.5E-03\n",
+                                      "21.5E-03 22.5E-03 23.5E-03 24.5E-03 25.5E-03 26.5E-03\n",
+                                      "31.5E-03 32.5E-03 33.5E-03 34.5E-03 35.5E-03 36.5E-03\n",
+                                      "6*0\n",  // block 4 is never used
+                                      "51.5E-03 52.5E-03 53.5E-03\n\n54.5E-03 55.5E-03 56.5E-03\n",
+                                      "61.5E-03 62.5E-03 63.5E-03 64.5E-03 65.5E-03 66.5E-03\n"})},
+                    WrapCase{"DosLineEnds",
+                             [] {
+                                 std::string t = wrapped(3, ""), dos;
+                                 for (char c : t)
+                                     dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                                 return dos;
+                             }()}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// A 1 x 1 grid whose stored blocks all hold `value`.
+std::string singleCell(std::string const& value, std::string const& unused = "0.0") {
+    return velocityText(
+        {unused + "\n", value + "\n", value + "\n", unused + "\n", value + "\n", value + "\n"});
+}
+
+struct NoDataCase {
+    std::string_view name, written;
+    double expected;
+};
+
+class VelocityNoData : public VelocityFile, public testing::WithParamInterface<NoDataCase> {};
+
+TEST_P(VelocityNoData, AppliesTheLimit) {
+    write(singleCell(std::string(GetParam().written)));
+    std::ostringstream console;
+    VelocityField const field = readVelocityField(dir, grid(1, 1), console);
+    for (GridArray<double> const* block :
+         {&field.vColCentre, &field.vRowCentre, &field.vColFace, &field.vRowFace}) {
+        double const v = (*block)(1, 1);
+        if (std::isnan(GetParam().expected)) {
+            EXPECT_TRUE(std::isnan(v)) << v;
+        } else {
+            EXPECT_EQ(v, GetParam().expected);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, VelocityNoData,
+    testing::Values(NoDataCase{"AboveTheLimit", "1E+30", 0.0},
+                    NoDataCase{"DoubleOneE29IsBelowTheLimit", "1E+29", 1E+29},
+                    NoDataCase{"TheLimitItself", "1.0000000150474662E+29", 0.0},
+                    NoDataCase{"LargeNegativeStays", "-1E+30", -1E+30},
+                    NoDataCase{"InfinityIsNoData", "Infinity", 0.0},
+                    NoDataCase{"NotANumberStays", "NaN", std::numeric_limits<double>::quiet_NaN()},
+                    NoDataCase{"OrdinaryValue", "-0.1234567E-03", -0.1234567E-03}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    std::string_view name;
+    std::string text;
+    std::string line;
+    bool onStandardError;
+};
+
+class VelocityFailure : public VelocityFile, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(VelocityFailure, EndsTheRunAfterTheNotice) {
+    write(GetParam().text);
+    std::string console;
+    RunStopped const stop = stopOf(grid(1, 1), console);
+    EXPECT_EQ(console, " \n  Read file VELOCITY.DAT\n");
+    EXPECT_EQ(stop.line, GetParam().line);
+    EXPECT_EQ(stop.onStandardError, GetParam().onStandardError);
+}
+
+std::string const readError = "Error reading file VELOCITY.DAT";
+std::string const endOfFile = "velmor: end of file met while reading VELOCITY.DAT";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VelocityFailure,
+    testing::Values(
+        FailureCase{"BadValueInBlockOne", singleCell("1.0", "x1"), readError, false},
+        FailureCase{"BadValueInBlockFour",
+                    velocityText({"0\n", "1\n", "1\n", "0.5.5\n", "1\n", "1\n"}), readError, false},
+        FailureCase{"BadValueInAStoredBlock",
+                    velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", "1..\n"}), readError, false},
+        FailureCase{"EmptyFile", "", endOfFile, true},
+        FailureCase{"EndInsideTheLastBlock", velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", ""}),
+                    endOfFile, true},
+        FailureCase{"EndInAHeader", "header\n0.0\nonly one header line\n", endOfFile, true}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(VelocityFile, MissingFileGivesTheOpenMessageAndNoNotice) {
+    std::string console;
+    RunStopped const stop = stopOf(grid(2, 2), console);
+    EXPECT_EQ(console, "");
+    EXPECT_EQ(stop.line, "Error opening file VELOCITY.DAT or file does not exist");
+    EXPECT_FALSE(stop.onStandardError);
+}
+
+TEST_F(VelocityFile, GridBeyondMemoryIsReportedBeforeTheFileIsOpened) {
+    std::ostringstream console;  // no VELOCITY.DAT at all: the arrays come first
+    EXPECT_THROW(readVelocityField(dir, grid(INT32_MAX, INT32_MAX), console), std::bad_alloc);
+    EXPECT_THROW(readVelocityField(dir, grid(1 << 20, 1 << 20), console), std::bad_alloc);
+    EXPECT_EQ(console.str(), "");
+}
+
+TEST_F(VelocityFile, NegativeCountsGiveEmptyArrays) {
+    // Each block of no value still takes a line, as a read with nothing to fill does.
+    write("h\n\nh\nh\n\nh\nh\n\nh\nh\n\nh\nh\n\nh\nh\n\n");
+    std::ostringstream console;
+    VelocityField const field = readVelocityField(dir, grid(-3, 4), console);
+    EXPECT_EQ(field.vColCentre.nrow(), 0);
+    EXPECT_EQ(field.vRowFace.values().size(), 0u);
+}
+
+}  // namespace
+}  // namespace velmor
