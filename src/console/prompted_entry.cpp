@@ -1,18 +1,227 @@
 #include "console/prompted_entry.hpp"
 
+#include <algorithm>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <type_traits>
+
 #include "run/run_stop.hpp"
+#include "textio/fixed_fields.hpp"
+#include "textio/layout.hpp"
 
 namespace velmor {
+namespace {
 
-float R4INP(Console&, std::int32_t, std::int32_t&, std::string_view) { stopRun("velmor: this step is not built yet", true); }
-float R4MOD(Console&, std::int32_t, std::int32_t&, float, std::string_view) { stopRun("velmor: this step is not built yet", true); }
-std::int32_t I4INP(Console&, std::int32_t, std::int32_t&, std::string_view) { stopRun("velmor: this step is not built yet", true); }
-std::int32_t I4MOD(Console&, std::int32_t, std::int32_t&, std::int32_t, std::string_view) { stopRun("velmor: this step is not built yet", true); }
-std::int32_t J4MOD(Console&, std::int32_t, std::int32_t&, std::int32_t, std::string_view) { stopRun("velmor: this step is not built yet", true); }
-std::int16_t I2INP(Console&, std::int16_t, std::int16_t&, std::string_view) { stopRun("velmor: this step is not built yet", true); }
-std::int16_t I2MOD(Console&, std::int16_t, std::int16_t&, std::int16_t, std::string_view) { stopRun("velmor: this step is not built yet", true); }
-std::string CHARMOD(Console&, std::int32_t, std::int32_t&, std::string_view, std::string_view, std::size_t) { stopRun("velmor: this step is not built yet", true); }
-std::size_t significantLength(std::string_view) { stopRun("velmor: this step is not built yet", true); }
-void pauseForReturn(Console&) { stopRun("velmor: this step is not built yet", true); }
+constexpr std::size_t promptShown = 32;    // the leader keeps columns 33-40 for the tag
+constexpr std::size_t numericAnswer = 40;  // answer buffers: longer lines are cut
+constexpr std::size_t textAnswer = 120;
+
+// The 40-character leaders: dots and the tag that names the value's type.
+constexpr std::string_view realLeader = ". . . . . . . . . . . . . . . . [R*4]   ";
+constexpr std::string_view int4Leader = ". . . . . . . . . . . . . . . . [I*4]   ";
+constexpr std::string_view int2Leader = ". . . . . . . . . . . . . . . . [I*2]   ";
+constexpr std::string_view textLeader = ". . . . . . . . . . . . . . .  [Char]   ";
+
+// The leader with its first characters replaced by the prompt text, so the dots continue
+// directly after it.
+std::string promptLine(std::string_view leader, std::string_view prompt) {
+    std::string line(leader);
+    std::size_t const n = std::min(prompt.size(), promptShown);
+    line.replace(0, n, prompt.substr(0, n));
+    return line;
+}
+
+// One answer line, blank-padded or cut to the buffer's length; nullopt at the end of input.
+// A carriage return before the line end belongs to the line end, so answers piped from a DOS
+// file read like typed ones.
+std::optional<std::string> readAnswer(Console& console, std::size_t length) {
+    console.out.flush();  // the open prompt must show at a terminal before the read blocks
+    std::string line;
+    if (!std::getline(console.in, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line.resize(length, ' ');
+    return line;
+}
+
+// The end of input at a prompt. A non-zero stopFlag ends the run with the routine's name and a
+// line holding one blank; otherwise the "Eingabe" notice is written and the caller goes on.
+void endOfInput(Console& console, long stopFlag, std::string_view nameField,
+                std::string_view eingabeText) {
+    if (stopFlag != 0) {
+        stopRun(freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***") +
+                    "\n ",
+                false);
+    }
+    console.out << freeFormLine(eingabeText) << '\n';
+}
+
+// What sets the numeric members apart is the type they hold; the routine's name is passed.
+template <class T>
+struct NumericKind;
+
+template <>
+struct NumericKind<float> {
+    static constexpr std::string_view leader = realLeader;
+    // TR2, A39 (the leader's last blank is not shown), G13.7, ": "
+    static void writePrompt(std::string& line, std::string_view prompt, float value) {
+        putTR(line, 2);
+        putA(line, promptLine(leader, prompt), 39);
+        putG(line, double(value), 13, 7);
+        putA(line, ": ");
+    }
+    // F11.0: digits without a decimal point are a whole number
+    static std::optional<float> convert(std::string_view answer) {
+        return readF4Field(fieldAt(answer, 0, 11), 0);
+    }
+    static constexpr bool eingabeNamesRoutine = true;
+};
+
+// TR2, A40, I11, " : " for both integer widths; a 2-byte default is shown widened.
+template <class T>
+void writeIntegerPrompt(std::string& line, std::string_view leader, std::string_view prompt,
+                        T value) {
+    putTR(line, 2);
+    putA(line, promptLine(leader, prompt), 40);
+    putI(line, std::int64_t(value), 11);
+    putA(line, " : ");
+}
+
+template <>
+struct NumericKind<std::int32_t> {
+    static void writePrompt(std::string& line, std::string_view prompt, std::int32_t value) {
+        writeIntegerPrompt(line, int4Leader, prompt, value);
+    }
+    static std::optional<std::int32_t> convert(std::string_view answer) {
+        return readI4Field(fieldAt(answer, 0, 11));  // I11
+    }
+    static constexpr bool eingabeNamesRoutine = false;
+};
+
+template <>
+struct NumericKind<std::int16_t> {
+    static void writePrompt(std::string& line, std::string_view prompt, std::int16_t value) {
+        writeIntegerPrompt(line, int2Leader, prompt, value);
+    }
+    static std::optional<std::int16_t> convert(std::string_view answer) {
+        return readI2Field(fieldAt(answer, 0, 6));  // I6
+    }
+    static constexpr bool eingabeNamesRoutine = false;
+};
+
+// The one numeric entry behind all seven numeric members. An answer that begins with a blank
+// (an empty line among them) keeps the default; one that does not convert brings the same
+// prompt back, without a message, for as long as answers come. With a zero stopFlag the end of
+// input returns the default with status -1.
+template <class T, class Flag>
+T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::string_view prompt,
+               std::string_view nameField) {
+    using Kind = NumericKind<T>;
+    status = -1;
+    for (;;) {
+        std::string line;
+        Kind::writePrompt(line, prompt, value);
+        console.out << line;  // left open: the answer is typed on the same line
+        std::optional<std::string> const answer = readAnswer(console, numericAnswer);
+        if (!answer) {
+            endOfInput(console, stopFlag, nameField,
+                       Kind::eingabeNamesRoutine
+                           ? "*** Eingabe in " + std::string(nameField) + " mit ^Z beendet ***"
+                           : std::string("*** Eingabe mit ^Z beendet ***"));
+            return value;
+        }
+        if (answer->front() == ' ') {
+            status = 1;
+            return value;
+        }
+        if (std::optional<T> const converted = Kind::convert(*answer)) {
+            status = 1;
+            return *converted;
+        }
+    }
+}
+
+}  // namespace
+
+float R4INP(Console& console, std::int32_t stopFlag, std::int32_t& status,
+            std::string_view prompt) {
+    return numericEntry(console, stopFlag, status, 0.0f, prompt, "R4INP ");
+}
+
+float R4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status, float value,
+            std::string_view prompt) {
+    return numericEntry(console, stopFlag, status, value, prompt, "R4MOD ");
+}
+
+std::int32_t I4INP(Console& console, std::int32_t stopFlag, std::int32_t& status,
+                   std::string_view prompt) {
+    return numericEntry(console, stopFlag, status, std::int32_t(0), prompt, "I4INP ");
+}
+
+std::int32_t I4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
+                   std::int32_t value, std::string_view prompt) {
+    return numericEntry(console, stopFlag, status, value, prompt, "I4MOD ");
+}
+
+std::int32_t J4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
+                   std::int32_t value, std::string_view prompt) {
+    return numericEntry(console, stopFlag, status, value, prompt, "J4MOD ");
+}
+
+std::int16_t I2INP(Console& console, std::int16_t stopFlag, std::int16_t& status,
+                   std::string_view prompt) {
+    return numericEntry(console, stopFlag, status, std::int16_t(0), prompt, "I2INP ");
+}
+
+std::int16_t I2MOD(Console& console, std::int16_t stopFlag, std::int16_t& status,
+                   std::int16_t value, std::string_view prompt) {
+    return numericEntry(console, stopFlag, status, value, prompt, "I2MOD ");
+}
+
+std::string CHARMOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
+                    std::string_view value, std::string_view prompt, std::size_t resultLength) {
+    status = -1;
+    // The default is held in a buffer of the answer's length: a longer one is cut to it.
+    std::string_view const shownDefault = value.substr(0, std::min(value.size(), textAnswer));
+
+    // TR2, A40, "/", TR2, A, "/", "  ", left open
+    std::string line;
+    putTR(line, 2);
+    putA(line, promptLine(textLeader, prompt), 40);
+    line += '\n';
+    putTR(line, 2);
+    putA(line, shownDefault);
+    line += '\n';
+    putA(line, "  ");
+    console.out << line;
+
+    std::string result;
+    std::optional<std::string> const answer = readAnswer(console, textAnswer);
+    if (!answer) {
+        endOfInput(console, stopFlag, "CHARMOD", "*** Eingabe mit ^Z beendet ***");
+        result = shownDefault;  // nothing was typed: the caller gets its default back
+    } else if (std::size_t const typed = significantLength(*answer); typed == 0) {
+        result = shownDefault;
+        status = std::int32_t(shownDefault.size());
+    } else {
+        result = answer->substr(0, typed);  // as typed: leading blanks and letter case kept
+        status = std::int32_t(typed);
+    }
+    result.resize(resultLength, ' ');
+    return result;
+}
+
+std::size_t significantLength(std::string_view text) {
+    text = text.substr(0, std::min(text.find('\0'), text.size()));
+    std::size_t const last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
+void pauseForReturn(Console& console) {
+    console.out << freeFormLine("Press return to continue") << '\n';
+    console.out.flush();
+    std::string line;
+    if (!std::getline(console.in, line)) stopAtEndOfFile("the keyboard");
+}
 
 }  // namespace velmor

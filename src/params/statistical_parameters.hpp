@@ -1,15 +1,17 @@
 #pragma once
 // The statistics of Y = ln K for one particle and the particle's initial spread.
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "console/prompted_entry.hpp"
 
 namespace velmor {
 
 struct StatisticalParameters {
-    float varianceY = 0.5f;         // as entered; used as its exact widening to double
-    float correlationLength = 0.0f; // as entered, in the length unit of the model coordinates
-    double initialMoment = 0.0;     // initial second transversal moment; 0.0 at the start
+    float varianceY = 0.5f;          // as entered; used as its exact widening to double
+    float correlationLength = 0.0f;  // as entered, in the length unit of the model coordinates
+    double initialMoment = 0.0;      // initial second transversal moment; 0.0 at the start
     double variance() const { return double(varianceY); }
     double lambda() const { return double(correlationLength); }
 };
@@ -20,5 +22,9 @@ struct StatisticalParameters {
 // then offered at the two prompts.
 void fixStatisticalParameters(StatisticalParameters& parameters, double pathLength,
                               std::filesystem::path const& dir, Console& console);
+
+// The whole text of DEFAULT_PARAMETER.DAT in `dir`, created empty first when it is absent (it is
+// never written otherwise); nullopt when it cannot be read even so (a directory, say).
+std::optional<std::string> readParameterFile(std::filesystem::path const& dir);
 
 }  // namespace velmor

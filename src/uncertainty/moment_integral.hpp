@@ -4,7 +4,9 @@
 // transverse velocity covariance, extended one segment at a time.
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
+#include "input/one_based.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
 
@@ -12,13 +14,33 @@ namespace velmor {
 
 // First-order covariance of the velocity component transverse to the mean flow between two
 // points r correlation lengths apart along it, normalised by the squared mean velocity and the
-// variance, for an isotropic exponential Y field: tends to 1/8 at r = 0.
+// variance, for an isotropic exponential Y field: tends to 1/8 at r = 0. Accurate to a few
+// 1e-17 absolute for every r > 0; NaN gives NaN.
 double transverseVelocityCovariance(double r);
 
 // Adds the terms of segment k (the segment joining points k-1 and k) to momentSum, writes the
 // point's console line and returns M(k). Calls must come for k = 2, 3, ..., npoints in turn,
 // after momentSum was set to 0.
+//
+// This is the plain evaluation, term by term in the original order (2k - 3 terms, 2k - 4
+// kernels); the result file uses momentIncrements, which gives the same sums far faster.
 double accumulateMoment(std::int32_t k, double& momentSum, Pathline const& path,
                         StatisticalParameters const& parameters, std::ostream& console);
+
+// The amount by which each point k = 2..npoints extends momentSum: the diagonal term of
+// segment k and twice its cross terms with every earlier segment. It does not depend on
+// momentSum, so all points are formed at once, spread over the machine's cores; element 1 is 0.
+// Each agrees with the term-by-term sum of accumulateMoment to within about 1e-15 of the sum
+// of the absolute values of its terms.
+OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters const& parameters);
+
+// M(k) = (variance * momentSum) * exp(2 logStretch(k)): the running sum carried to point k by
+// the stretching of the flow there.
+double integralMoment(std::int32_t k, double momentSum, Pathline const& path,
+                      StatisticalParameters const& parameters);
+
+// Appends point k's console line (without its line end), M being M(k):
+// " I " I4 "  X " E10.4 "  Y " E15.7 "  T " E15.7 "  DM" E11.4.
+void putMomentLine(std::string& line, std::int32_t k, Pathline const& path, double moment);
 
 }  // namespace velmor

@@ -1,6 +1,7 @@
 #pragma once
 // The rate at which the flow stretches a short line element lying across the path, from the
 // velocity gradients of each point's cell, integrated over the travel time into logStretch.
+#include <cstdint>
 #include <filesystem>
 
 #include "input/grid_geometry.hpp"
@@ -17,6 +18,19 @@ double directionAngle(double dx, double dy);
 // Slope at the middle of three adjacent cell centres of the parabola through f1, f2, f3, the
 // cells being w1, w2, w3 wide, in the direction from cell 1 toward cell 3.
 double threePointSlope(double f1, double f2, double f3, double w1, double w2, double w3);
+
+// The velocity gradients of a cell in the plan-view frame (x toward increasing column, y toward
+// row 1; u and v the velocity components along them).
+struct CellGradients {
+    double dudx, dudy, dvdx, dvdy;
+};
+// The gradients of cell (row i, column j): normal ones between its faces, cross ones from the
+// neighbouring centres (one-sided in the first and last row or column, 0 across a grid of a
+// single row or column).
+CellGradients cellGradients(std::int32_t i, std::int32_t j, GridGeometry const& grid,
+                            VelocityField const& velocity);
+// n . grad(v) . n for the unit normal n = (-sin theta, cos theta) of a path heading theta.
+double stretchRate(CellGradients const& gradients, double theta);
 
 // Ends the run with one clear line when a point of the path lies in no cell of the grid, or a
 // gradient of its cell would divide by a zero width; called as soon as the path is loaded.

@@ -1,9 +1,124 @@
 #include "uncertainty/uncertainty_band.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
 #include "run/run_stop.hpp"
+#include "textio/layout.hpp"
+#include "uncertainty/moment_integral.hpp"
 
 namespace velmor {
+namespace {
 
-void writeResultFile(Pathline const&, StatisticalParameters const&, std::int32_t, std::filesystem::path const&, Console&) { stopRun("velmor: this step is not built yet", true); }
+constexpr std::size_t resultNameLength = 20;
+// Console and file text is handed on in pieces of about this size, not line by line.
+constexpr std::size_t chunkSize = std::size_t(1) << 16;
+
+// The file named by the 20 characters of the name prompt, without their trailing blanks,
+// opened afresh and empty; nullptr when it cannot be. A NUL cannot stand in a file name: the
+// system would read a shorter name and write another file, so such a name fails to open.
+std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& name) {
+    std::size_t const end = name.find_last_not_of(' ');
+    std::string const trimmed = end == std::string::npos ? std::string() : name.substr(0, end + 1);
+    if (trimmed.empty() || trimmed.find('\0') != std::string::npos) return nullptr;
+    return std::fopen((dir / trimmed).c_str(), "w");
+}
+
+[[noreturn]] void stopOnResultWrite(std::string const& name) {
+    std::size_t const end = name.find_last_not_of(' ');
+    stopRun("velmor: cannot write the result file " + name.substr(0, end + 1), true);
+}
+
+}  // namespace
+
+BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment, double& momentSum,
+                          double initialMoment) {
+    BandPoint band{};
+    band.totalMoment = moment + initialMoment;
+    if (!(momentSum >= 0.0)) momentSum = 0.0;  // negative or NaN
+    if (!(band.totalMoment >= 0.0)) band.totalMoment = 0.0;
+
+    // The direction at point k: the chord between its neighbours, the last segment at the end.
+    std::int32_t const after = k < path.npoints ? k + 1 : k;
+    double const dx = path.pathX(after) - path.pathX(k - 1);
+    double const dy = path.pathY(after) - path.pathY(k - 1);
+    double const length = std::sqrt(dx * dx + dy * dy);
+    double ux = 0.0, uy = 0.0;
+    if (length > 1e-10) {
+        ux = dx / length;
+        uy = dy / length;
+    }
+
+    double const halfWidth = band.totalMoment > 0.0 ? 2.0 * std::sqrt(band.totalMoment) : 0.0;
+    double const xm = (path.pathX(k - 1) + path.pathX(k)) * 0.5;
+    double const ym = (path.pathY(k - 1) + path.pathY(k)) * 0.5;
+    band.xLeft = xm - halfWidth * uy;
+    band.yLeft = ym + halfWidth * ux;
+    band.xRight = xm + halfWidth * uy;
+    band.yRight = ym - halfWidth * ux;
+    return band;
+}
+
+std::string defaultResultFileName(std::int32_t resultNameChar) {
+    std::string name = "RESULT";
+    name += char(static_cast<unsigned char>(resultNameChar & 0xFF));
+    name += ".DAT";
+    name.resize(resultNameLength, ' ');
+    return name;
+}
+
+void putResultLine(std::string& line, Pathline const& path, std::int32_t k, BandPoint const& band) {
+    // 1X, 7E17.10
+    putTR(line, 1);
+    for (double const value : {path.pathX(k), path.pathY(k), band.xLeft, band.yLeft, band.xRight,
+                               band.yRight, band.totalMoment})
+        putE(line, value, 17, 10);
+}
+
+void writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
+                     std::int32_t resultNameChar, std::filesystem::path const& dir,
+                     Console& console) {
+    std::string name = defaultResultFileName(resultNameChar);
+    console.out << '\n';
+    std::FILE* file = nullptr;
+    do {
+        std::int32_t status = 0;
+        // A name that fails stays as the default offered next.
+        name = CHARMOD(console, -1, status, name, "Name data-file", resultNameLength);
+        file = openResultFile(dir, name);
+    } while (file == nullptr);
+
+    // Every point's increment of the running sum is formed up front; the sum itself, with the
+    // reset of a negative sum between points, is then run through in the order of the points.
+    OneBased<double> const increments = momentIncrements(path, parameters);
+    double momentSum = 0.0;
+    std::string screen, text;
+    bool written = true;
+    auto flush = [&](std::size_t atLeast) {
+        if (screen.size() >= atLeast) {
+            console.out.write(screen.data(), std::streamsize(screen.size()));
+            screen.clear();
+        }
+        if (text.size() >= atLeast) {
+            written = written && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+            text.clear();
+        }
+    };
+    for (std::int32_t k = 2; k <= path.npoints; ++k) {
+        momentSum += increments(k);
+        double const moment = integralMoment(k, momentSum, path, parameters);
+        putMomentLine(screen, k, path, moment);
+        screen += '\n';
+        BandPoint const band =
+            uncertaintyBand(path, k, moment, momentSum, parameters.initialMoment);
+        putResultLine(text, path, k, band);
+        text += '\n';
+        flush(chunkSize);
+    }
+    flush(0);
+    bool const closed = std::fclose(file) == 0;
+    if (!written || !closed) stopOnResultWrite(name);
+}
 
 }  // namespace velmor

@@ -1,0 +1,184 @@
+// The cost of the moment integral along a long pathline: the kernel alone, the plain
+// term-by-term evaluation with the closed-form kernel in 80-bit arithmetic, and the increments
+// formed up front on one core and on all of them, and the whole result-file step.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "input/pathline.hpp"
+#include "params/statistical_parameters.hpp"
+#include "uncertainty/moment_integral.hpp"
+#include "uncertainty/uncertainty_band.hpp"
+
+namespace {
+
+using velmor::OneBased;
+using velmor::Pathline;
+using velmor::StatisticalParameters;
+
+constexpr std::int32_t longPath = 20'000;
+
+// A gently curving path of about one length unit per step, with a smooth stretching exponent
+// of modest size; the correlation length is a tenth of the path, the program's default.
+Pathline curvingPath(std::int32_t n) {
+    Pathline p;
+    p.particleId = 1;
+    p.npoints = n;
+    p.pathX = OneBased<double>(n);
+    p.pathY = OneBased<double>(n);
+    p.pathTime = OneBased<double>(n);
+    p.pathDistance = OneBased<double>(n);
+    p.logStretch = OneBased<double>(n);
+    double x = 0.0, y = 0.0, heading = 0.0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        p.pathX(k) = x;
+        p.pathY(k) = y;
+        p.pathTime(k) = 3.0 * double(k - 1);
+        p.logStretch(k) = 0.4 * std::sin(double(k) * 1e-3);
+        if (k > 1)
+            p.pathDistance(k) =
+                p.pathDistance(k - 1) + std::hypot(x - p.pathX(k - 1), y - p.pathY(k - 1));
+        double const ds = 0.8 + 0.4 * std::fabs(std::sin(double(k) * 0.37));
+        heading += 2e-4 * std::cos(double(k) * 5e-4);
+        x += ds * std::cos(heading);
+        y += ds * std::sin(heading);
+    }
+    return p;
+}
+
+StatisticalParameters parametersFor(Pathline const& path) {
+    StatisticalParameters s;
+    s.varianceY = 0.5f;
+    s.correlationLength = float(path.pathDistance(path.npoints) * 0.1);
+    s.initialMoment = 0.0;
+    return s;
+}
+
+// The closed form in extended precision, in its original order of operations.
+long double closedForm80(long double r) {
+    long double const e = std::exp(-r);
+    long double const a = 1.0L / r + 3.0L / (r * r) + 6.0L / (r * r * r) + 6.0L / (r * r * r * r);
+    long double const b = 6.0L / (r * r * r * r) - e * a;
+    long double const c = 1.0L / r + 1.0L / (r * r);
+    long double const t = 1.0L / (r * r) + b - e * c;
+    long double const d = r * r + 3.0L * r + 3.0L;
+    long double const f = ((e * d - 3.0L) / (r * r) + 0.5L) * 4.0L / (r * r);
+    return (t - f) * 0.5L;
+}
+
+// The plain evaluation: for every point k the 2k - 3 terms in their original order, every
+// segment quantity formed anew, 2k - 4 kernel evaluations.
+double plainMomentSum(Pathline const& path, StatisticalParameters const& s,
+                      std::vector<double>& moments) {
+    double const lambda = s.lambda();
+    auto term = [&](std::int32_t a, std::int32_t b) {
+        double const xa = (path.pathX(a - 1) + path.pathX(a)) * 0.5;
+        double const ya = (path.pathY(a - 1) + path.pathY(a)) * 0.5;
+        double const xb = (path.pathX(b - 1) + path.pathX(b)) * 0.5;
+        double const yb = (path.pathY(b - 1) + path.pathY(b)) * 0.5;
+        double const dsa = std::fabs(path.pathDistance(a) - path.pathDistance(a - 1));
+        double const dsb = std::fabs(path.pathDistance(b) - path.pathDistance(b - 1));
+        double const ema = (path.logStretch(a - 1) + path.logStretch(a)) * 0.5;
+        double const emb = (path.logStretch(b - 1) + path.logStretch(b)) * 0.5;
+        double const r = std::sqrt((xa - xb) * (xa - xb) + (ya - yb) * (ya - yb)) / lambda;
+        double const k = r <= 9.999999682655225e-21 ? 0.125 : double(closedForm80(r));
+        return std::exp(-(ema + emb)) * k * dsa * dsb;
+    };
+    double sum = 0.0;
+    for (std::int32_t k = 2; k <= path.npoints; ++k) {
+        for (std::int32_t i = 2; i <= k; ++i) sum += term(k, i);
+        for (std::int32_t j = 2; j < k; ++j) sum += term(j, k);
+        moments[std::size_t(k - 1)] = (s.variance() * sum) * std::exp(2.0 * path.logStretch(k));
+        if (!(sum >= 0.0)) sum = 0.0;
+    }
+    return sum;
+}
+
+std::vector<double> separations() {
+    std::vector<double> r(4096);
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = 10.0 * double(i + 1) / double(r.size());
+    return r;
+}
+
+void BM_Kernel(benchmark::State& state) {
+    std::vector<double> const r = separations();
+    for (auto _ : state) {
+        double total = 0.0;
+        for (double x : r) total += velmor::transverseVelocityCovariance(x);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(r.size()));
+}
+BENCHMARK(BM_Kernel);
+
+void BM_KernelClosedForm80(benchmark::State& state) {
+    std::vector<double> const r = separations();
+    for (auto _ : state) {
+        long double total = 0.0L;
+        for (double x : r) total += closedForm80(x);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(r.size()));
+}
+BENCHMARK(BM_KernelClosedForm80);
+
+void BM_MomentPlain(benchmark::State& state) {
+    Pathline const path = curvingPath(longPath);
+    StatisticalParameters const s = parametersFor(path);
+    std::vector<double> moments(std::size_t(path.npoints));
+    for (auto _ : state) benchmark::DoNotOptimize(plainMomentSum(path, s, moments));
+}
+BENCHMARK(BM_MomentPlain)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Arg: the number of threads, 0 for all the machine's cores.
+int threadsOf(benchmark::State const& state) {
+    return state.range(0) == 0 ? omp_get_num_procs() : int(state.range(0));
+}
+
+void BM_MomentIncrements(benchmark::State& state) {
+    Pathline const path = curvingPath(longPath);
+    StatisticalParameters const s = parametersFor(path);
+    omp_set_num_threads(threadsOf(state));
+    for (auto _ : state) {
+        OneBased<double> const increments = velmor::momentIncrements(path, s);
+        benchmark::DoNotOptimize(increments.values().data());
+    }
+    state.counters["threads"] = threadsOf(state);
+}
+BENCHMARK(BM_MomentIncrements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Discards what is written, as a console nobody reads.
+struct NullBuffer : std::streambuf {
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(char const*, std::streamsize n) override { return n; }
+};
+
+void BM_ResultFileStep(benchmark::State& state) {
+    Pathline const path = curvingPath(longPath);
+    StatisticalParameters const s = parametersFor(path);
+    std::filesystem::path const dir =
+        std::filesystem::temp_directory_path() / ("velmor-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    omp_set_num_threads(threadsOf(state));
+    NullBuffer nothing;
+    std::ostream screen(&nothing);
+    for (auto _ : state) {
+        std::istringstream keyboard("\n");
+        velmor::Console console{keyboard, screen};
+        velmor::writeResultFile(path, s, 49, dir, console);
+    }
+    std::filesystem::remove_all(dir);
+    state.counters["threads"] = threadsOf(state);
+}
+BENCHMARK(BM_ResultFileStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The grid files through the built program: the report, the BCF.DAT notice and every way the
+// reading of BAS.DAT and BCF.DAT ends a run. VELOCITY.DAT is left out on purpose, so a run
+// that gets through the grid ends at its open message.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "e2e/velmor_run.hpp"
+
+namespace velmor::e2e {
+namespace {
+
+std::string report(int ncol, int nrow, int nlay) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "  Read file BAS.DAT\n\n  Number of columns:%5d\n  Number of rows:   %5d\n"
+                  "  Number of layers: %5d\n",
+                  ncol, nrow, nlay);
+    return text;
+}
+std::string const bcfNotice = " \n  Read file BCF.DAT\n";
+std::string const noVelocity = "Error opening file VELOCITY.DAT or file does not exist\n";
+std::string const bas3x2 = "grid\n\n         1         2         3         1         4\n";
+
+struct GridRunCase {
+    std::string_view name;
+    std::optional<std::string> bas, bcf;
+    std::string transcript;  // after the banner and the opening pause
+    std::string diagnostics = "";
+};
+class GridFiles : public VelmorRun, public testing::WithParamInterface<GridRunCase> {};
+
+TEST_P(GridFiles, EndTheRunAsTheyShould) {
+    GridRunCase const& c = GetParam();
+    if (c.bas) write("BAS.DAT", *c.bas);
+    if (c.bcf) write("BCF.DAT", *c.bcf);
+    Outcome const out = run("\n");
+    EXPECT_EQ(out.transcript, banner() + c.transcript);
+    EXPECT_EQ(out.diagnostics, c.diagnostics);
+    EXPECT_EQ(out.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, GridFiles,
+    testing::Values(
+        GridRunCase{"ReportAndWidths", bas3x2,
+                    "         1         0\n 0\n         0        1.\n         0      100.\n"
+                    "         0       50.\n",
+                    report(3, 2, 1) + bcfNotice + noVelocity},
+        GridRunCase{"PlainBcf", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4 5\n",
+                    report(3, 2, 1) + bcfNotice + noVelocity},
+        GridRunCase{"DimensionsSharingTheFirstField", "t\nt\n1 20 30\n", std::nullopt,
+                    report(0, 0, 12030) + "Error opening file BCF.DAT or file does not exist\n"},
+        GridRunCase{"MissingBas", std::nullopt, std::nullopt,
+                    "Error opening file BAS.DAT or file does not exist\n"},
+        GridRunCase{"BasReadError", "t\nt\n         1        2x         3\n", std::nullopt,
+                    "Error reading file BAS.DAT\n"},
+        GridRunCase{"BasEndOfFile", "t\nt\n", std::nullopt, "",
+                    "velmor: end of file met while reading BAS.DAT\n"},
+        GridRunCase{"MissingBcf", bas3x2, std::nullopt,
+                    report(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n"},
+        GridRunCase{"BcfReadError", bas3x2, "a\nb\nc\nd\ne\n1 2 three\nf\n4 5\n",
+                    report(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n"},
+        GridRunCase{"BcfEndOfFile", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4\n",
+                    report(3, 2, 1) + bcfNotice, "velmor: end of file met while reading BCF.DAT\n"},
+        GridRunCase{"BcfControlRecordNotHonoured", bas3x2,
+                    "         1         0\n 0\n         0        1.\n       -11        1.\n"
+                    "         0       50.\n",
+                    report(3, 2, 1) + bcfNotice +
+                        "Error reading file BCF.DAT, array DELR: binary arrays cannot be read; "
+                        "give the values as text\n"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// A real model of the flow model, unmodified: TRPY by its control record alone, the widths
+// under a format over two records each.
+TEST_F(VelmorRun, RealModelFilesAreRead) {
+    fs::path const from = sharedFixture("modpath-demo-s");
+    if (from.empty()) GTEST_SKIP() << "no shared fixtures";
+    fs::copy_file(from / "demo-s.bas", model / "BAS.DAT");
+    fs::copy_file(from / "demo-s.bcf", model / "BCF.DAT");
+    Outcome const out = run("\n");
+    EXPECT_EQ(out.transcript, banner() + report(27, 27, 5) + bcfNotice + noVelocity);
+    EXPECT_EQ(out.diagnostics, "");
+    EXPECT_EQ(out.status, 1);
+}
+
+}  // namespace
+}  // namespace velmor::e2e

@@ -1,0 +1,81 @@
+#pragma once
+// A model directory of its own for each test, and the grid reader run on it with the console
+// captured and a stop of the run caught.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/grid_geometry.hpp"
+#include "run/run_stop.hpp"
+
+namespace velmor::testing_grid {
+
+namespace fs = std::filesystem;
+
+inline std::vector<double> valuesOf(OneBased<double> const& a) {
+    return {a.values().begin(), a.values().end()};
+}
+
+inline std::vector<double> repeated(std::size_t n, double v) { return std::vector<double>(n, v); }
+
+// The first line of BAS.DAT's layout 5I10 after two heading lines.
+inline std::string basFor(int nlay, int nrow, int ncol) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d\n", nlay, nrow, ncol, 1, 4);
+    return "heading 1\nheading 2\n" + std::string(line);
+}
+
+struct GridOutcome {
+    std::optional<GridGeometry> grid;  // empty when the run stopped
+    std::optional<RunStopped> stop;
+    std::string console;
+};
+
+class ModelDirectory : public testing::Test {
+protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("velmor-grid-" + std::to_string(getpid()) + "-" + testName());
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(std::string const& name, std::string const& text) {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    void copy(fs::path const& from, std::string const& name) {
+        fs::copy_file(from, dir / name, fs::copy_options::overwrite_existing);
+    }
+
+    GridOutcome readGrid() {
+        std::ostringstream console;
+        GridOutcome out;
+        try {
+            out.grid = readGridGeometry(dir, console);
+        } catch (RunStopped const& stop) {
+            out.stop = stop;
+        }
+        out.console = console.str();
+        return out;
+    }
+
+private:
+    static std::string testName() {
+        testing::TestInfo const* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        return name;
+    }
+};
+
+}  // namespace velmor::testing_grid

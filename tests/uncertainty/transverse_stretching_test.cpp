@@ -1,0 +1,244 @@
+#include "uncertainty/transverse_stretching.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run/run_stop.hpp"
+#include "uncertainty/path_builder.hpp"
+
+namespace velmor {
+namespace {
+
+using testing_paths::makeGrid;
+using testing_paths::makePath;
+using testing_paths::PathPoint;
+using testing_paths::ScratchDir;
+
+struct AngleCase {
+    char const* name;
+    double dx, dy, expected;
+};
+class DirectionAngle : public testing::TestWithParam<AngleCase> {};
+TEST_P(DirectionAngle, CountsFromPlusXTowardPlusYWithSinglePrecisionPi) {
+    AngleCase const& c = GetParam();
+    EXPECT_EQ(directionAngle(c.dx, c.dy), c.expected) << c.dx << ", " << c.dy;
+}
+double const quarter = std::atan(1.0);
+INSTANTIATE_TEST_SUITE_P(
+    Quadrants, DirectionAngle,
+    testing::Values(AngleCase{"PlusX", 1.0, 0.0, 0.0}, AngleCase{"First", 1.0, 1.0, quarter},
+                    AngleCase{"PlusY", 0.0, 2.0, singlePi * 0.5},
+                    AngleCase{"Second", -1.0, 1.0, -quarter + singlePi},
+                    AngleCase{"MinusX", -3.0, 0.0, singlePi},
+                    AngleCase{"Third", -1.0, -1.0, quarter + singlePi},
+                    AngleCase{"MinusY", 0.0, -2.0, singlePi * 2.0 - singlePi * 0.5},
+                    AngleCase{"Fourth", 1.0, -1.0, singlePi * 2.0 - quarter},
+                    AngleCase{"ZeroVectorPointsAlongPlusY", 0.0, 0.0, singlePi * 0.5},
+                    // a zero of either sign is zero and not negative
+                    AngleCase{"NegativeZeroDx", -0.0, 1.0, singlePi * 0.5},
+                    AngleCase{"NegativeZeroDy", 1.0, -0.0, 0.0}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(ThreePointSlope, IsTheSlopeOfTheParabolaThroughUnequallySpacedCentres) {
+    // Widths 1, 3, 2 put the centres at s = 0, 2, 4.5; f(s) = 1 + 2 s + s^2 / 2, f'(2) = 4.
+    auto f = [](double s) { return 1.0 + 2.0 * s + 0.5 * s * s; };
+    EXPECT_NEAR(threePointSlope(f(0.0), f(2.0), f(4.5), 1.0, 3.0, 2.0), 4.0, 1e-13);
+    // and from cell 3 toward cell 1 the slope turns its sign
+    EXPECT_NEAR(threePointSlope(f(4.5), f(2.0), f(0.0), 2.0, 3.0, 1.0), -4.0, 1e-13);
+}
+
+// A velocity field linear in the plan-view coordinates, sampled on the grid as the flow model
+// stores it: u toward increasing column, the row-direction components (toward increasing row,
+// that is toward -y) with the opposite sign of v.
+struct LinearFlow {
+    double u0 = 0.3, dudx = 0.05, dudy = -0.02;
+    double v0 = -0.1, dvdx = 0.04, dvdy = -0.07;
+    double u(double x, double y) const { return u0 + dudx * x + dudy * y; }
+    double v(double x, double y) const { return v0 + dvdx * x + dvdy * y; }
+
+    VelocityField sample(GridGeometry const& g) const {
+        VelocityField f{GridArray<double>(g.nrow, g.ncol), GridArray<double>(g.nrow, g.ncol),
+                        GridArray<double>(g.nrow, g.ncol), GridArray<double>(g.nrow, g.ncol)};
+        double yTop = 0.0;
+        for (std::int32_t i = 1; i <= g.nrow; ++i) {
+            double const yc = yTop - g.delc(i) * 0.5, yFace = yTop - g.delc(i);
+            double xLeft = 0.0;
+            for (std::int32_t j = 1; j <= g.ncol; ++j) {
+                double const xc = xLeft + g.delr(j) * 0.5, xFace = xLeft + g.delr(j);
+                f.vColCentre(i, j) = u(xc, yc);
+                f.vColFace(i, j) = u(xFace, yc);
+                f.vRowCentre(i, j) = -v(xc, yc);
+                f.vRowFace(i, j) = -v(xc, yFace);
+                xLeft = xFace;
+            }
+            yTop = yFace;
+        }
+        return f;
+    }
+};
+
+TEST(CellGradients, RecoverALinearFieldInEveryCellIncludingTheOuterRowsAndColumns) {
+    LinearFlow const flow;
+    GridGeometry const grid = makeGrid({2.0, 3.0, 1.0, 4.0}, {1.5, 2.5, 1.0, 3.0, 2.0});
+    VelocityField const field = flow.sample(grid);
+    for (std::int32_t i = 1; i <= grid.nrow; ++i)
+        for (std::int32_t j = 1; j <= grid.ncol; ++j) {
+            CellGradients const g = cellGradients(i, j, grid, field);
+            EXPECT_NEAR(g.dudx, flow.dudx, 1e-14) << "row " << i << " column " << j;
+            EXPECT_NEAR(g.dudy, flow.dudy, 1e-14) << "row " << i << " column " << j;
+            EXPECT_NEAR(g.dvdx, flow.dvdx, 1e-14) << "row " << i << " column " << j;
+            EXPECT_NEAR(g.dvdy, flow.dvdy, 1e-14) << "row " << i << " column " << j;
+        }
+}
+
+TEST(CellGradients, ASingleRowOrColumnHasNoCrossGradientAcrossIt) {
+    LinearFlow const flow;
+    GridGeometry const row = makeGrid({2.0, 3.0, 1.0}, {1.5});
+    CellGradients const inRow = cellGradients(1, 2, row, flow.sample(row));
+    EXPECT_EQ(inRow.dudy, 0.0);
+    EXPECT_NEAR(inRow.dvdx, flow.dvdx, 1e-14);
+    GridGeometry const column = makeGrid({2.0}, {1.5, 2.5, 1.0});
+    CellGradients const inColumn = cellGradients(3, 1, column, flow.sample(column));
+    EXPECT_EQ(inColumn.dvdx, 0.0);
+    EXPECT_NEAR(inColumn.dudy, flow.dudy, 1e-14);
+}
+
+TEST(StretchRate, IsTheNormalStrainAcrossThePath) {
+    CellGradients const g{0.05, -0.02, 0.04, -0.07};
+    EXPECT_EQ(stretchRate(g, 0.0), g.dvdy);  // heading +x: the normal is +y
+    // heading +y with single-precision pi: cos is -4.37e-8 rather than 0
+    EXPECT_NEAR(stretchRate(g, singlePi * 0.5), g.dudx + 4.371139e-8 * (g.dudy + g.dvdx), 1e-15);
+    double const pi = std::acos(-1.0);
+    EXPECT_NEAR(stretchRate(g, 1.0 + pi), stretchRate(g, 1.0), 1e-16);  // either way along it
+}
+
+class Stretching : public testing::Test {
+protected:
+    LinearFlow flow;
+    GridGeometry grid = makeGrid({2.0, 3.0, 1.0, 4.0}, {1.5, 2.5, 1.0, 3.0, 2.0});
+    VelocityField field = flow.sample(grid);
+    ScratchDir dir{"stretching"};
+
+    // Along +x in row 2 the rate is dvdy = -0.07 at every point.
+    Pathline alongX(std::int32_t direction, std::vector<double> times) {
+        std::vector<PathPoint> points;
+        for (std::size_t n = 0; n < times.size(); ++n)
+            points.push_back({0.5 + double(n), -2.0, times[n], 2, n < 2 ? 1 : 2});
+        return makePath(points, direction);
+    }
+};
+
+TEST_F(Stretching, IntegratesTheRateOverTimeWithTheSignOfTheDirection) {
+    Pathline forward = alongX(1, {0.0, 2.0, 2.0, 5.0});  // equal times add nothing
+    integrateTransverseStretching(forward, grid, field, dir.path);
+    Pathline backward = alongX(-1, {0.0, 2.0, 2.0, 5.0});
+    integrateTransverseStretching(backward, grid, field, dir.path);
+    double const expected[] = {0.0, -0.14, -0.14, -0.35};
+    for (std::int32_t k = 1; k <= 4; ++k) {
+        EXPECT_NEAR(forward.logStretch(k), expected[k - 1], 1e-15) << k;
+        EXPECT_EQ(backward.logStretch(k), -forward.logStretch(k)) << k;
+    }
+}
+
+TEST_F(Stretching, WritesOneLinePerPointAfterTheFirstReplacingTheOldFile) {
+    testing_paths::writeText(dir.path / "VINT.DAT", std::string(500, 'x') + "\n");
+    Pathline path = alongX(1, {0.0, 2.0, 5.0});
+    integrateTransverseStretching(path, grid, field, dir.path);
+    EXPECT_EQ(testing_paths::readText(dir.path / "VINT.DAT"),
+              "         2  0.1000000E+01 -0.1400000E+00\n"
+              "         3  0.2000000E+01 -0.3500000E+00\n");
+}
+
+TEST_F(Stretching, AOnePointPathLeavesAnEmptyFile) {
+    testing_paths::writeText(dir.path / "VINT.DAT", "old\n");
+    Pathline path = makePath({{3.0, 4.0, 1.0, 99, 99}});  // its cell is never looked at
+    integrateTransverseStretching(path, grid, field, dir.path);
+    EXPECT_EQ(path.logStretch(1), 0.0);
+    EXPECT_EQ(testing_paths::readText(dir.path / "VINT.DAT"), "");
+}
+
+TEST_F(Stretching, AFileThatCannotBeWrittenEndsTheRun) {
+    std::filesystem::create_directory(dir.path / "VINT.DAT");
+    Pathline path = alongX(1, {0.0, 2.0});
+    try {
+        integrateTransverseStretching(path, grid, field, dir.path);
+        FAIL() << "no stop";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line, "velmor: cannot write VINT.DAT");
+        EXPECT_TRUE(stop.onStandardError);
+    }
+}
+
+struct GridCheckCase {
+    char const* name;
+    std::vector<double> delr, delc;
+    std::int32_t row, column;
+    std::string expected;  // empty: the path is accepted
+};
+class PathlineInGrid : public testing::TestWithParam<GridCheckCase> {};
+TEST_P(PathlineInGrid, StopsWithOneLineNamingThePointAndTheCell) {
+    GridCheckCase const& c = GetParam();
+    GridGeometry const grid = makeGrid(c.delr, c.delc);
+    Pathline const path = makePath({{0.0, 0.0, 0.0, 1, 1}, {1.0, 0.0, 1.0, c.row, c.column}}, 1, 7);
+    if (c.expected.empty()) {
+        EXPECT_NO_THROW(checkPathlineInGrid(path, grid));
+        return;
+    }
+    try {
+        checkPathlineInGrid(path, grid);
+        FAIL() << "no stop";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line, c.expected);
+        EXPECT_FALSE(stop.onStandardError);
+    }
+}
+std::vector<double> const threeColumns{2.0, 3.0, 1.0}, fourRows{1.5, 2.5, 1.0, 3.0};
+INSTANTIATE_TEST_SUITE_P(
+    Cells, PathlineInGrid,
+    testing::Values(
+        GridCheckCase{"InsideAtTheFarCorner", threeColumns, fourRows, 4, 3, ""},
+        GridCheckCase{"RowBeyondTheLast", threeColumns, fourRows, 5, 2,
+                      "Point 2 of particle 7 lies outside the grid: row 5 (the grid has 4 rows)"},
+        GridCheckCase{"RowZero", threeColumns, fourRows, 0, 2,
+                      "Point 2 of particle 7 lies outside the grid: row 0 (the grid has 4 rows)"},
+        GridCheckCase{"ColumnBeyondTheLast", threeColumns, fourRows, 1, 4,
+                      "Point 2 of particle 7 lies outside the grid: column 4 (the grid has 3 "
+                      "columns)"},
+        GridCheckCase{"NegativeColumn", threeColumns, fourRows, 1, -1,
+                      "Point 2 of particle 7 lies outside the grid: column -1 (the grid has 3 "
+                      "columns)"},
+        GridCheckCase{"ZeroColumnWidth",
+                      {2.0, 0.0, 1.0},
+                      fourRows,
+                      2,
+                      2,
+                      "Point 2 of particle 7: column 2 has zero width"},
+        GridCheckCase{"ZeroWidthOfANeighbourIsUnused", {2.0, 3.0, 0.0, 1.0}, fourRows, 2, 1, ""},
+        GridCheckCase{"OneSidedPairSumsToZero",
+                      threeColumns,
+                      {1.5, 2.5, 2.0, -2.0},
+                      4,
+                      2,
+                      "Point 2 of particle 7: rows 3 and 4 have zero width together"},
+        GridCheckCase{"ThreePointSpanSumsToZero",
+                      threeColumns,
+                      {3.0, -1.0, -1.0, 1.0},
+                      2,
+                      2,
+                      "Point 2 of particle 7: rows 1 to 3 have zero width together"},
+        GridCheckCase{"SingleRowNeedsNoNeighbour", threeColumns, {1.5}, 1, 3, ""},
+        GridCheckCase{"BelowASingleRow", threeColumns, {1.5}, 2, 3,
+                      "Point 2 of particle 7 lies outside the grid: row 2 (the grid has 1 row)"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(PathlineInGrid, AOnePointPathUsesNoCellAtAll) {
+    GridGeometry const grid = makeGrid(threeColumns, fourRows);
+    EXPECT_NO_THROW(checkPathlineInGrid(makePath({{0.0, 0.0, 0.0, 40, -3}}), grid));
+}
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,199 @@
+#include "uncertainty/uncertainty_band.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/run_stop.hpp"
+#include "uncertainty/path_builder.hpp"
+
+namespace velmor {
+namespace {
+
+using testing_paths::makePath;
+using testing_paths::PathPoint;
+using testing_paths::readText;
+using testing_paths::ScratchDir;
+using testing_paths::writeText;
+
+struct BandCase {
+    char const* name;
+    std::vector<PathPoint> points;
+    std::int32_t k;
+    double moment, initialMoment;
+    BandPoint expected;
+};
+class UncertaintyBand : public testing::TestWithParam<BandCase> {};
+TEST_P(UncertaintyBand, PlacesTwoStandardDeviationsAboutTheSegmentMidpoint) {
+    BandCase const& c = GetParam();
+    Pathline const path = makePath(c.points);
+    double sum = 1.0;
+    BandPoint const band = uncertaintyBand(path, c.k, c.moment, sum, c.initialMoment);
+    EXPECT_NEAR(band.xLeft, c.expected.xLeft, 1e-15);
+    EXPECT_NEAR(band.yLeft, c.expected.yLeft, 1e-15);
+    EXPECT_NEAR(band.xRight, c.expected.xRight, 1e-15);
+    EXPECT_NEAR(band.yRight, c.expected.yRight, 1e-15);
+    EXPECT_EQ(band.totalMoment, c.expected.totalMoment);
+    EXPECT_EQ(sum, 1.0);
+}
+double const h12 = 2.0 * std::sqrt(12.5), diagonal = std::sqrt(2.0);
+INSTANTIATE_TEST_SUITE_P(Points, UncertaintyBand,
+                         testing::Values(BandCase{"TwoPointsAlongX",
+                                                  {{0.0, 0.0}, {10.0, 0.0}},
+                                                  2,
+                                                  12.5,
+                                                  0.0,
+                                                  {5.0, h12, 5.0, -h12, 12.5}},
+                                         BandCase{"InnerPointTakesTheChordOfItsNeighbours",
+                                                  {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}},
+                                                  2,
+                                                  0.75,
+                                                  0.25,
+                                                  {0.5 - diagonal, diagonal, 0.5 + diagonal,
+                                                   -diagonal, 1.0}},
+                                         BandCase{"LastPointTakesTheLastSegment",
+                                                  {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}},
+                                                  3,
+                                                  0.25,
+                                                  0.0,
+                                                  {0.0, 0.5, 2.0, 0.5, 0.25}},
+                                         BandCase{"NeighboursThatCoincideGiveNoDirection",
+                                                  {{0.0, 0.0}, {1.0, 0.0}, {0.0, 0.0}},
+                                                  2,
+                                                  4.0,
+                                                  0.0,
+                                                  {0.5, 0.0, 0.5, 0.0, 4.0}},
+                                         BandCase{"ShortChordsCountAsNone",
+                                                  {{0.0, 0.0}, {1.0, 0.0}, {1e-11, 0.0}},
+                                                  2,
+                                                  4.0,
+                                                  0.0,
+                                                  {0.5, 0.0, 0.5, 0.0, 4.0}},
+                                         BandCase{"NegativeTotalGivesNoWidth",
+                                                  {{0.0, 0.0}, {10.0, 0.0}},
+                                                  2,
+                                                  1.0,
+                                                  -2.0,
+                                                  {5.0, 0.0, 5.0, 0.0, 0.0}},
+                                         BandCase{"NaNMomentGivesNoWidth",
+                                                  {{0.0, 0.0}, {10.0, 0.0}},
+                                                  2,
+                                                  std::nan(""),
+                                                  0.0,
+                                                  {5.0, 0.0, 5.0, 0.0, 0.0}}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST(UncertaintyBand, ANegativeOrNaNRunningSumStartsAgainFromZero) {
+    Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
+    for (double before : {-1e-30, -3.0, std::nan("")}) {
+        double sum = before;
+        uncertaintyBand(path, 2, 1.0, sum, 0.0);
+        EXPECT_EQ(sum, 0.0) << before;
+    }
+    double sum = 2.5;
+    uncertaintyBand(path, 2, 1.0, sum, 0.0);
+    EXPECT_EQ(sum, 2.5);
+}
+
+TEST(ResultLine, HoldsThePointTheBandAndTheMomentIn120Columns) {
+    Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
+    std::string line;
+    putResultLine(line, path, 2, {5.0, h12, 5.0, -h12, 12.5});
+    EXPECT_EQ(line,
+              "  0.1000000000E+02 0.0000000000E+00 0.5000000000E+01 0.7071067812E+01"
+              " 0.5000000000E+01-0.7071067812E+01 0.1250000000E+02");
+    EXPECT_EQ(line.size(), 120u);
+}
+
+struct NameCase {
+    char const* name;
+    std::int32_t resultNameChar;
+    std::string expected;
+};
+class DefaultResultName : public testing::TestWithParam<NameCase> {};
+TEST_P(DefaultResultName, AppendsTheLowByteOfTheCounter) {
+    EXPECT_EQ(defaultResultFileName(GetParam().resultNameChar), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Particles, DefaultResultName,
+                         testing::Values(NameCase{"First", 49, "RESULT1.DAT         "},
+                                         NameCase{"Ninth", 57, "RESULT9.DAT         "},
+                                         NameCase{"TenthTakesTheColon", 58, "RESULT:.DAT         "},
+                                         NameCase{"EleventhTheSemicolon", 59,
+                                                  "RESULT;.DAT         "},
+                                         NameCase{"Particle208WrapsToNul", 256,
+                                                  std::string("RESULT\0.DAT         ", 20)},
+                                         NameCase{"Particle209StartsAgain", 257,
+                                                  std::string("RESULT\1.DAT         ", 20)}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+class ResultFile : public testing::Test {
+protected:
+    ScratchDir dir{"result-file"};
+    StatisticalParameters parameters;
+    std::ostringstream screen;
+
+    ResultFile() {
+        parameters.varianceY = 1.0f;
+        parameters.correlationLength = 2.0f;
+    }
+    // Runs the result-file step on the typed answers, returning how often the name was asked.
+    int write(Pathline const& path, std::string const& answers, std::int32_t resultNameChar = 49) {
+        std::istringstream keyboard(answers);
+        Console console{keyboard, screen};
+        writeResultFile(path, parameters, resultNameChar, dir.path, console);
+        std::string const text = screen.str();
+        int prompts = 0;
+        for (std::size_t at = text.find("Name data-file"); at != std::string::npos;
+             at = text.find("Name data-file", at + 1))
+            ++prompts;
+        return prompts;
+    }
+};
+
+TEST_F(ResultFile, WritesOneLinePerPointAfterTheFirstUnderTheDefaultName) {
+    Pathline const path = makePath({{0.0, 0.0, 0.0}, {10.0, 0.0, 12.5}});
+    EXPECT_EQ(write(path, "\n"), 1);
+    EXPECT_EQ(readText(dir.path / "RESULT1.DAT"),
+              "  0.1000000000E+02 0.0000000000E+00 0.5000000000E+01 0.7071067812E+01"
+              " 0.5000000000E+01-0.7071067812E+01 0.1250000000E+02\n");
+    // an empty line, the prompt, then the point's line
+    EXPECT_EQ(screen.str().substr(0, 1), "\n");
+    EXPECT_NE(screen.str().find(
+                  " I    2  X 0.1000E+02  Y   0.0000000E+00  T   0.1250000E+02  DM 0.1250E+02\n"),
+              std::string::npos);
+}
+
+TEST_F(ResultFile, AnOldFileIsReplacedEvenWhenNoLineIsWritten) {
+    writeText(dir.path / "OLD.DAT", "a line of an earlier run\n");
+    EXPECT_EQ(write(makePath({{0.0, 0.0}}), "OLD.DAT\n"), 1);
+    EXPECT_EQ(readText(dir.path / "OLD.DAT"), "");
+    EXPECT_EQ(screen.str().find(" I "), std::string::npos);
+}
+
+TEST_F(ResultFile, ANameThatCannotBeOpenedIsAskedForAgain) {
+    std::filesystem::create_directory(dir.path / "ADIR");
+    Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
+    // a directory, a file in a missing directory, then the last name offered is accepted
+    EXPECT_EQ(write(path, "ADIR\nNOWHERE/R.DAT\nGOOD.DAT\n"), 3);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "GOOD.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "NOWHERE"));
+}
+
+TEST_F(ResultFile, ANameHoldingANulNeverOpensAnotherFile) {
+    Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
+    EXPECT_EQ(write(path, "\nR208.DAT\n", 256), 2);  // particle 208 offers RESULT\0.DAT
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "RESULT"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "R208.DAT"));
+}
+
+TEST_F(ResultFile, EndOfInputAtTheNamePromptStopsTheRun) {
+    std::filesystem::create_directory(dir.path / "RESULT1.DAT");
+    EXPECT_THROW(write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "\n"), RunStopped);
+}
+
+}  // namespace
+}  // namespace velmor
