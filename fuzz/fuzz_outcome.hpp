@@ -30,6 +30,8 @@ void expectReaderOutcome(Read read, std::initializer_list<std::string_view> file
             known = known ||
                     (!stop.onStandardError &&
                      (stop.line == "Error reading file " + file ||
+                      // the grid reader names the record or array of BCF.DAT that failed
+                      stop.line.starts_with("Error reading file " + file + ", ") ||
                       stop.line == "Error opening file " + file + " or file does not exist")) ||
                     (stop.onStandardError &&
                      stop.line == "velmor: end of file met while reading " + file);

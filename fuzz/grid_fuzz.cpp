@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 fs::path const& directory() {
     static fs::path const dir = [] {
-        fs::path const shm = "/dev/shm";
-        fs::path d = (fs::is_directory(shm) ? shm : fs::temp_directory_path()) /
-                     ("velmor-grid-fuzz-" + std::to_string(getpid()));
+        // fuzz/run.sh points TMPDIR into the build tree and removes it afterwards, so that a
+        // run ended by a finding leaves nothing behind elsewhere.
+        fs::path d = fs::temp_directory_path() / ("velmor-grid-fuzz-" + std::to_string(getpid()));
         fs::create_directories(d);
         std::atexit([] { fs::remove_all(directory()); });
         return d;

@@ -14,6 +14,9 @@ cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}" || exit 2
 
 build=build/fuzz
 status=0
+# The grid target writes its model files here.
+export TMPDIR="$PWD/$build/tmp"
+rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     findings="$build/findings/$target"
@@ -27,4 +30,5 @@ for target in "${targets[@]}"; do
         status=1
     fi
 done
+rm -rf "$TMPDIR"
 exit "$status"
