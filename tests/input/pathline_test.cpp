@@ -237,5 +237,86 @@ TEST_F(PathlineDir, AChangedFileIsParsedAgain) {
     EXPECT_THROW(file.load(2, count, console), RunStopped);
 }
 
+// Real pathline files of the particle tracker (one header line where three are skipped, so the
+// first two point records of particle 1 are taken as headers); expected values checked once
+// with the same reads in gfortran.
+class RealPathline : public PathlineDir {
+protected:
+    bool useFixture(std::string const& name) {
+        fs::path const file = fs::path(VELMOR_SHARED_DIR) / "fixtures" / "real" / name;
+        if (!fs::exists(file)) return false;
+        fs::copy_file(file, dir / "PATHLINE");
+        return true;
+    }
+    // Counts particle after particle until one has no records; the number of particles found.
+    std::int32_t particles(std::int32_t recordCount) {
+        PathlineFile file(dir);
+        std::ostringstream console;
+        std::int32_t id = 1;
+        for (;; ++id) {
+            PathlineCount const count = file.countPoints(id, console);
+            EXPECT_EQ(count.recordCount, recordCount);
+            if (count.npoints == 0) break;
+            EXPECT_EQ(file.load(id, count, console).trackingDirection, 1);
+        }
+        return id - 1;
+    }
+};
+
+TEST_F(RealPathline, ModpathFourSampleProblem) {
+    if (!useFixture("modpath-demo-s/pathline.s3")) GTEST_SKIP() << "no shared fixtures";
+    EXPECT_EQ(particles(241), 20);
+    PathlineFile file(dir);
+    std::ostringstream console;
+    Pathline const first = file.load(1, file.countPoints(1, console), console);
+    ASSERT_EQ(first.npoints, 16);
+    EXPECT_EQ(first.pathX(1), 693.353);
+    EXPECT_EQ(first.pathY(1), 4029.81);
+    EXPECT_EQ(first.pathTime(1), 7144.57);
+    EXPECT_EQ(first.pathColumn(1), 2);
+    EXPECT_EQ(first.pathRow(1), 14);
+    Pathline const second = file.load(2, file.countPoints(2, console), console);
+    ASSERT_EQ(second.npoints, 17);
+    EXPECT_EQ(second.startX, 766.0);
+    EXPECT_EQ(second.pathX(17), 4010.0);
+    EXPECT_EQ(second.pathTime(17), 23175.0);
+    EXPECT_EQ(second.pathColumn(17), 14);
+    EXPECT_NEAR(second.pathDistance(17), 3244.0, 0.05);
+}
+
+TEST_F(RealPathline, ModpathFiveFreyberg) {
+    if (!useFixture("freyberg-mp5/m.ptl")) GTEST_SKIP() << "no shared fixtures";
+    EXPECT_EQ(particles(1358), 64);
+    PathlineFile file(dir);
+    std::ostringstream console;
+    Pathline const first = file.load(1, file.countPoints(1, console), console);
+    ASSERT_EQ(first.npoints, 19);
+    EXPECT_EQ(first.pathX(1), 749.127563);
+    EXPECT_EQ(first.pathTime(1), 90385.5547);
+    EXPECT_EQ(first.pathX(19), 3169.03467);
+    EXPECT_EQ(first.pathColumn(19), 13);
+    EXPECT_EQ(first.pathRow(19), 11);
+    Pathline const second = file.load(2, file.countPoints(2, console), console);
+    ASSERT_EQ(second.npoints, 21);
+    EXPECT_EQ(second.startX, 531.25);
+    EXPECT_EQ(second.startY, 6781.25);
+    EXPECT_NEAR(second.pathDistance(21), 4099.885, 0.0005);
+}
+
+TEST_F(RealPathline, CompactRecordsFailWhenLoaded) {
+    // eight values a record: the ten-value read runs on and meets a real as its 16-bit integer
+    if (!useFixture("modpath-demo-s/pathline-v3-compact.s3")) GTEST_SKIP() << "no shared fixtures";
+    PathlineFile file(dir);
+    std::ostringstream console;
+    PathlineCount const count = file.countPoints(1, console);
+    EXPECT_EQ(count.recordCount, 241);
+    try {
+        file.load(1, count, console);
+        ADD_FAILURE() << "loaded eight-value records";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line, "Error reading file PATHLINE");
+    }
+}
+
 }  // namespace
 }  // namespace velmor
