@@ -231,7 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       "Point 2 of particle 7: rows 1 to 3 have zero width together"},
         GridCheckCase{"SingleRowNeedsNoNeighbour", threeColumns, {1.5}, 1, 3, ""},
-        GridCheckCase{"BelowASingleRow", threeColumns, {1.5}, 2, 3,
+        GridCheckCase{"BelowASingleRow",
+                      threeColumns,
+                      {1.5},
+                      2,
+                      3,
                       "Point 2 of particle 7 lies outside the grid: row 2 (the grid has 1 row)"}),
     [](auto const& info) { return std::string(info.param.name); });
 

@@ -192,7 +192,13 @@ TEST_F(ResultFile, ANameHoldingANulNeverOpensAnotherFile) {
 
 TEST_F(ResultFile, EndOfInputAtTheNamePromptStopsTheRun) {
     std::filesystem::create_directory(dir.path / "RESULT1.DAT");
-    EXPECT_THROW(write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "\n"), RunStopped);
+    try {
+        write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "\n");  // the default fails, then no answer
+        FAIL() << "no stop";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line, " *** Programm in CHARMOD mit ^Z beendet ***\n ");
+        EXPECT_FALSE(stop.onStandardError);
+    }
 }
 
 }  // namespace
