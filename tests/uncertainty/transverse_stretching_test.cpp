@@ -161,15 +161,22 @@ TEST_F(Stretching, AOnePointPathLeavesAnEmptyFile) {
     EXPECT_EQ(testing_paths::readText(dir.path / "VINT.DAT"), "");
 }
 
-TEST_F(Stretching, AFileThatCannotBeWrittenEndsTheRun) {
+TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
     std::filesystem::create_directory(dir.path / "VINT.DAT");
-    Pathline path = alongX(1, {0.0, 2.0});
-    try {
-        integrateTransverseStretching(path, grid, field, dir.path);
-        FAIL() << "no stop";
-    } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line, "velmor: cannot write VINT.DAT");
-        EXPECT_TRUE(stop.onStandardError);
+    bool const full = std::filesystem::exists("/dev/full");
+    for (int attempt = 0; attempt < (full ? 2 : 1); ++attempt) {
+        if (attempt == 1) {  // opens, but every write fails
+            std::filesystem::remove(dir.path / "VINT.DAT");
+            std::filesystem::create_symlink("/dev/full", dir.path / "VINT.DAT");
+        }
+        Pathline path = alongX(1, {0.0, 2.0});
+        try {
+            integrateTransverseStretching(path, grid, field, dir.path);
+            ADD_FAILURE() << "no stop, attempt " << attempt;
+        } catch (RunStopped const& stop) {
+            EXPECT_EQ(stop.line, "velmor: cannot write VINT.DAT");
+            EXPECT_TRUE(stop.onStandardError);
+        }
     }
 }
 
