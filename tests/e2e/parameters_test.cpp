@@ -200,6 +200,7 @@ TEST_F(ParameterRun, SecondParticleStartsFromTheFirstParticlesMoment) {
     EXPECT_EQ(out.transcript.substr(out.transcript.size() - second.size()), second);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(read("DEFAULT_PARAMETER.DAT"), "");
+    EXPECT_NE(read("RESULT1.DAT"), "");  // the stop leaves what was written before
 }
 
 }  // namespace
