@@ -130,7 +130,7 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
                            : std::string("*** Eingabe mit ^Z beendet ***"));
             return value;
         }
-        if (answer->front() == ' ') {
+        if (answer->front() == ' ' || answer->front() == '\t') {  // a tab is a blank too
             status = 1;
             return value;
         }

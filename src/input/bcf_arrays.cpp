@@ -198,9 +198,11 @@ private:
         if (status == ReadStatus::error)
             return fail(where + "a value in " + source + " cannot be read with format '" +
                         (isFree(control.format) ? std::string("(FREE)") : control.format) + "'");
+        if (status == ReadStatus::endOfFile && target.empty())  // a read of none takes a line
+            return fail(where + source + " ends where its values should begin");
         if (status == ReadStatus::endOfFile)
-            return fail(where + source + " ends before its " + std::to_string(target.size()) +
-                        " values");
+            return fail(where + source + " ends before all " + std::to_string(target.size()) +
+                        " values are read");
         if (control.cnstnt != 0.0)
             for (double& v : target) v *= control.cnstnt;
     }

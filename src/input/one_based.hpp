@@ -2,9 +2,11 @@
 // Arrays numbered from 1, as the model numbers its columns, rows and points.
 //
 // The storage is zero-filled by calloc, so a huge count read from a file costs no memory until
-// values are really stored; a count whose bytes cannot be had at all (an overflowing product, or
-// more than the machine's memory) throws std::bad_alloc, which the program reports as
-// insufficient memory.
+// values are really stored. Counts come from the model files unchecked, so the arrays of a run
+// together may claim no more than the memory the machine had available when the first of them
+// was made: beyond that calloc may still succeed on an overcommitting system, and the run would
+// be killed while filling the arrays instead of being told. A claim past that budget (or an
+// overflowing size) throws std::bad_alloc, which the program reports as insufficient memory.
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
@@ -20,6 +22,10 @@
 namespace velmor {
 
 namespace detail {
+// The budget of all arrays alive at once.
+void claimMemory(std::size_t bytes);
+void releaseMemory(std::size_t bytes) noexcept;
+
 // Zero-filled storage of n trivially copyable values.
 template <class T>
 class ZeroedBuffer {
@@ -27,11 +33,16 @@ class ZeroedBuffer {
 
 public:
     ZeroedBuffer() = default;
-    explicit ZeroedBuffer(std::size_t n) : n_(n) {
+    explicit ZeroedBuffer(std::size_t n) {
         if (n == 0) return;
-        if (n > maxElements()) throw std::bad_alloc();
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        claimMemory(n * sizeof(T));  // throws std::bad_alloc past the budget
         p_ = static_cast<T*>(std::calloc(n, sizeof(T)));
-        if (p_ == nullptr) throw std::bad_alloc();
+        if (p_ == nullptr) {
+            releaseMemory(n * sizeof(T));
+            throw std::bad_alloc();
+        }
+        n_ = n;
     }
     ZeroedBuffer(ZeroedBuffer const& other) : ZeroedBuffer(other.n_) {
         if (n_ != 0) std::memcpy(p_, other.p_, n_ * sizeof(T));
@@ -43,26 +54,20 @@ public:
         std::swap(n_, other.n_);
         return *this;
     }
-    ~ZeroedBuffer() { std::free(p_); }
+    ~ZeroedBuffer() {
+        if (p_ != nullptr) releaseMemory(n_ * sizeof(T));
+        std::free(p_);
+    }
 
     T* data() { return p_; }
     T const* data() const { return p_; }
     std::size_t size() const { return n_; }
 
 private:
-    // No single array may claim more bytes than the machine has: beyond that calloc may still
-    // succeed on an overcommitting system and the run would be killed while filling it.
-    static std::size_t maxElements();
     T* p_ = nullptr;
     std::size_t n_ = 0;
 };
 
-std::size_t physicalMemoryBytes();
-
-template <class T>
-std::size_t ZeroedBuffer<T>::maxElements() {
-    return physicalMemoryBytes() / sizeof(T);
-}
 }  // namespace detail
 
 template <class T>

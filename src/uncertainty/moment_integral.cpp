@@ -53,7 +53,8 @@ long double preciseKernel(long double r) {
 
 // Four intervals per correlation length; on each, K is interpolated at 12 Chebyshev points and
 // the interpolant rewritten in powers of t, the position in the interval scaled to [-1, 1].
-// K is entire and varies little over a quarter, so the degree-11 interpolant is within 1e-17.
+// K is entire and varies little over a quarter: the degree-11 interpolant, evaluated in double,
+// stays within 4e-17 of K everywhere (checked against 113-bit values), against 2e-16 asked.
 constexpr int intervalsPerUnit = 4;
 constexpr int tableIntervals = 45 * intervalsPerUnit;  // up to r = 45
 constexpr int tableTerms = 12;

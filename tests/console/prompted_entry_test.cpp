@@ -163,6 +163,7 @@ TEST_P(NumericAnswer, ConvertsOrKeepsTheDefaultOrAsksAgain) {
 INSTANTIATE_TEST_SUITE_P(Members, NumericAnswer, testing::Values(
     AnswerCase{"RealEmptyKeepsDefault", r4mod, "\n", 0.5, 1},
     AnswerCase{"RealLeadingBlankKeepsDefault", r4mod, " 3.5\n", 0.5, 1},  // 3.5 is not read
+    AnswerCase{"RealLeadingTabKeepsDefault", r4mod, "\t3.5\n", 0.5, 1},  // a tab is a blank
     AnswerCase{"RealOnlyFirstElevenCharacters", r4mod, "0.0012345678\n", double(0.001234567f), 1},
     AnswerCase{"RealExponent", r4mod, "1e3\n", 1000.0, 1},
     AnswerCase{"RealFortranDExponent", r4mod, "1.5D2\n", 150.0, 1},

@@ -97,7 +97,7 @@ std::string statistics(std::string const& variance, std::string const& correlati
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(DISABLED_DefaultParameterFile, ParameterPrompts, testing::Values(
+INSTANTIATE_TEST_SUITE_P(DefaultParameterFile, ParameterPrompts, testing::Values(
     ParameterCase{"AbsentFileCreatedEmpty", std::nullopt, "\n\n5\n",
                   statistics("0.5000000    ", " 20.00000    ")},
     ParameterCase{"RestOfFirstLineDiscarded", "0.8 20.\n30\n", "\n\n5\n",
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_DefaultParameterFile, ParameterPrompts, testin
     [](auto const& info) { return std::string(info.param.name); });
 
 // The variance 2 and the correlation length 20 from the file, except for type 2 (1 and 50).
-INSTANTIATE_TEST_SUITE_P(DISABLED_InitialMoment, ParameterPrompts, testing::Values(
+INSTANTIATE_TEST_SUITE_P(InitialMoment, ParameterPrompts, testing::Values(
     ParameterCase{"TypeZeroReadsLineThree", "2\n20\n2.5\n", "\n\n0\n",
                   variancePrompt(" 2.000000    ") + correlationPrompt(" 20.00000    ") + menu +
                       typePrompt + momentPrompt(" 2.500000    ")},
@@ -161,7 +161,7 @@ TEST_P(ParameterStop, EndOfAnswersStopsTheRunAtThePrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Prompts, ParameterStop,
+    Prompts, ParameterStop,
     testing::Values(StopCase{"AtTheVariance", "",
                              variancePrompt("0.5000000    ") +
                                  " *** Programm in R4MOD  mit ^Z beendet ***\n \n"},
@@ -179,7 +179,7 @@ namespace {
 
 // Two particles: what was typed for the first particle's statistics is not offered again, and
 // the moment accepted for it is what the second one starts from.
-TEST_F(ParameterRun, DISABLED_SecondParticleStartsFromTheFirstParticlesMoment) {
+TEST_F(ParameterRun, SecondParticleStartsFromTheFirstParticlesMoment) {
     write("PATHLINE", "h1\nh2\nh3\n"
                       "1 0.0 0.0 0 0 0.0 1 1 1 0\n"
                       "1 200.0 0.0 0 0 100.0 2 1 1 0\n"
@@ -200,6 +200,7 @@ TEST_F(ParameterRun, DISABLED_SecondParticleStartsFromTheFirstParticlesMoment) {
     EXPECT_EQ(out.transcript.substr(out.transcript.size() - second.size()), second);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(read("DEFAULT_PARAMETER.DAT"), "");
+    EXPECT_NE(read("RESULT1.DAT"), "");  // the stop leaves what was written before
 }
 
 }  // namespace

@@ -90,7 +90,12 @@ TEST_F(WholeRun, ThreeParticlesOfThreeTwoAndOnePoints) {
                           record(1, 15, 7.5, 10, 2, 1) + record(3, 25, 2.5, 0, 3, 2) +
                           record(1, 25, 7.5, 20, 3, 1) + record(2, 5, 2.5, 25, 1, 2));
     write("RESULT3.DAT", "a line of an earlier run\n");
-    Outcome const out = run("\n" "\n\n\n\n\n" "1\n5\n0\n0.5\n\n" "\n\n\n\n\n" "\n");
+    Outcome const out =
+        run("\n"
+            "\n\n\n\n\n"
+            "1\n5\n0\n0.5\n\n"
+            "\n\n\n\n\n"
+            "\n");
     expectCase("three_particles", out, 0, {});
 }
 
@@ -100,7 +105,10 @@ TEST_F(WholeRun, ABackwardParticle) {
     write("PATHLINE", pathlineHeader + record(-1, 25, 2.5, 0, 3, 2) +
                           record(-1, 15, 2.5, 10, 2, 2) + record(-1, 5, 2.5, 20, 1, 2));
     write("DEFAULT_PARAMETER.DAT", "0.8\n4.0\n0.25\n");
-    Outcome const out = run("\n" "\n\n0\n\n\n" "\n");
+    Outcome const out =
+        run("\n"
+            "\n\n0\n\n\n"
+            "\n");
     expectCase("backward_particle", out, 0, {"DEFAULT_PARAMETER.DAT"});
 }
 
@@ -109,7 +117,9 @@ TEST_F(WholeRun, ABackwardParticle) {
 TEST_F(WholeRun, APointOutsideTheGridStopsBeforeItsParticleIsAskedFor) {
     write("PATHLINE", pathlineHeader + record(1, 5, 7.5, 0, 1, 1) + record(1, 15, 7.5, 10, 2, 1) +
                           record(2, 5, 7.5, 0, 1, 1) + record(2, 5, -2.5, 10, 1, 3));
-    Outcome const out = run("\n" "\n\n\n\n\n");
+    Outcome const out =
+        run("\n"
+            "\n\n\n\n\n");
     expectCase("outside_the_grid", out, 1, {});
 }
 
@@ -117,7 +127,11 @@ TEST_F(WholeRun, APointOutsideTheGridStopsBeforeItsParticleIsAskedFor) {
 // is given.
 TEST_F(WholeRun, AResultFileThatCannotBeCreatedIsAskedForAgain) {
     write("PATHLINE", pathlineHeader + record(1, 5, 7.5, 0, 1, 1) + record(1, 15, 7.5, 10, 2, 1));
-    Outcome const out = run("\n" "\n\n\n\n" "NODIR/R.DAT\n\nR.DAT\n" "\n");
+    Outcome const out =
+        run("\n"
+            "\n\n\n\n"
+            "NODIR/R.DAT\n\nR.DAT\n"
+            "\n");
     expectCase("result_cannot_be_created", out, 0, {});
 }
 
@@ -130,6 +144,30 @@ TEST_F(WholeRun, TheTenthParticleOffersAColonInItsName) {
     for (int p = 1; p <= 10; ++p) answers += "\n\n\n\n\n";
     Outcome const out = run(answers + "\n");
     expectCase("ten_particles", out, 0, {});
+}
+
+// The example model, forward and backward, with the answers of its batch runs. Every number of
+// the expected files was recomputed independently from the model files (stretching, moments,
+// bands and initial moments) and agrees to the digits written.
+void copyExample(fs::path const& model, std::string const& pathlineDir) {
+    fs::path const examples = fs::path(VELMOR_SOURCE_DIR) / "examples";
+    for (char const* name : {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "DEFAULT_PARAMETER.DAT"})
+        fs::copy_file(examples / name, model / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(examples / pathlineDir / "PATHLINE", model / "PATHLINE",
+                  fs::copy_options::overwrite_existing);
+}
+
+TEST_F(WholeRun, TheExampleModelForward) {
+    copyExample(model, ".");
+    Outcome const out = run(readFile(fs::path(VELMOR_SOURCE_DIR) / "examples" / "answers.txt"));
+    expectCase("example_forward", out, 0, {"DEFAULT_PARAMETER.DAT"});
+}
+
+TEST_F(WholeRun, TheExampleModelBackward) {
+    copyExample(model, "backward");
+    Outcome const out =
+        run(readFile(fs::path(VELMOR_SOURCE_DIR) / "examples" / "backward" / "answers.txt"));
+    expectCase("example_backward", out, 0, {"DEFAULT_PARAMETER.DAT"});
 }
 
 }  // namespace

@@ -253,10 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OpenCloseValueUnreadable", trpy + "OPEN/CLOSE BAS.DAT 1.0 (10I10) 0\n" + delc,
                     "Error reading file BCF.DAT, array DELR: a value in file 'BAS.DAT' cannot be "
                     "read with format '(10I10)'"},
-        FailureCase{"TooFewValuesFormatted", trpy + "        11        1.(3F5.0)\n",
-                    "Error reading file BCF.DAT, array DELR: this file ends before its 3 values"},
-        FailureCase{"TooFewValuesFree", trpy + "        11        1.(FREE)\n 1 2\n",
-                    "Error reading file BCF.DAT, array DELR: this file ends before its 3 values"},
+        FailureCase{
+            "TooFewValuesFormatted", trpy + "        11        1.(3F5.0)\n",
+            "Error reading file BCF.DAT, array DELR: this file ends before all 3 values are read"},
+        FailureCase{
+            "TooFewValuesFree", trpy + "        11        1.(FREE)\n 1 2\n",
+            "Error reading file BCF.DAT, array DELR: this file ends before all 3 values are read"},
         FailureCase{"ValueThatCannotBeRead",
                     trpy + "        11        1.(3F5.0)\n   1.   x.\n" + delc,
                     "Error reading file BCF.DAT, array DELR: a value in this file cannot be read "
@@ -268,8 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error reading file BCF.DAT, array DELR: format '(10A8)' cannot be read"},
         FailureCase{"ConstantWithoutValue", trpy + "CONSTANT\n" + delc,
                     "Error reading file BCF.DAT, array DELR: its constant cannot be read"},
-        FailureCase{"TrpyValuesTooFew", head + "        11        1.(FREE)\n",
-                    "Error reading file BCF.DAT, array TRPY: this file ends before its 1 values"},
+        FailureCase{
+            "TrpyValuesTooFew", head + "        11        1.(FREE)\n",
+            "Error reading file BCF.DAT, array TRPY: this file ends before all 1 values are read"},
         // the later BCF6 package holds no widths; its arrays would be taken for them
         FailureCase{"Bcf6FirstRecord",
                     "         0  -1.0e+30         0  0.100000         1         0\n00 00\n"

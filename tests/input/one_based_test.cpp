@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace velmor {
 namespace {
@@ -27,6 +28,23 @@ TEST(GridArray, AGridNoMemoryCanHoldIsInsufficientMemoryNotAnOverflow) {
     std::int32_t const big = std::numeric_limits<std::int32_t>::max();
     EXPECT_THROW(GridArray<double>(big, big), std::bad_alloc);
     EXPECT_THROW(GridArray<double>(big, 1 << 20), std::bad_alloc);
+}
+
+TEST(OneBased, ArraysTogetherBeyondTheMachinesMemoryAreInsufficientMemory) {
+    // Each of these alone could be had lazily; all of them could never be filled. The budget
+    // says so at the first one too many instead of letting the run be killed later.
+    std::vector<OneBased<double>> arrays;
+    bool refused = false;
+    for (int k = 0; k < 64 && !refused; ++k) {
+        try {
+            arrays.emplace_back(std::int32_t(1) << 30);  // 8 GiB
+        } catch (std::bad_alloc const&) {
+            refused = true;
+        }
+    }
+    EXPECT_TRUE(refused);
+    arrays.clear();
+    EXPECT_NO_THROW(OneBased<double>(std::int32_t(1) << 30));  // released memory is free again
 }
 
 }  // namespace

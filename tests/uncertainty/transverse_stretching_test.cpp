@@ -161,15 +161,22 @@ TEST_F(Stretching, AOnePointPathLeavesAnEmptyFile) {
     EXPECT_EQ(testing_paths::readText(dir.path / "VINT.DAT"), "");
 }
 
-TEST_F(Stretching, AFileThatCannotBeWrittenEndsTheRun) {
+TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
     std::filesystem::create_directory(dir.path / "VINT.DAT");
-    Pathline path = alongX(1, {0.0, 2.0});
-    try {
-        integrateTransverseStretching(path, grid, field, dir.path);
-        FAIL() << "no stop";
-    } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line, "velmor: cannot write VINT.DAT");
-        EXPECT_TRUE(stop.onStandardError);
+    bool const full = std::filesystem::exists("/dev/full");
+    for (int attempt = 0; attempt < (full ? 2 : 1); ++attempt) {
+        if (attempt == 1) {  // opens, but every write fails
+            std::filesystem::remove(dir.path / "VINT.DAT");
+            std::filesystem::create_symlink("/dev/full", dir.path / "VINT.DAT");
+        }
+        Pathline path = alongX(1, {0.0, 2.0});
+        try {
+            integrateTransverseStretching(path, grid, field, dir.path);
+            ADD_FAILURE() << "no stop, attempt " << attempt;
+        } catch (RunStopped const& stop) {
+            EXPECT_EQ(stop.line, "velmor: cannot write VINT.DAT");
+            EXPECT_TRUE(stop.onStandardError);
+        }
     }
 }
 
@@ -231,7 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       "Point 2 of particle 7: rows 1 to 3 have zero width together"},
         GridCheckCase{"SingleRowNeedsNoNeighbour", threeColumns, {1.5}, 1, 3, ""},
-        GridCheckCase{"BelowASingleRow", threeColumns, {1.5}, 2, 3,
+        GridCheckCase{"BelowASingleRow",
+                      threeColumns,
+                      {1.5},
+                      2,
+                      3,
                       "Point 2 of particle 7 lies outside the grid: row 2 (the grid has 1 row)"}),
     [](auto const& info) { return std::string(info.param.name); });
 

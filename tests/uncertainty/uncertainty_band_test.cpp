@@ -190,9 +190,26 @@ TEST_F(ResultFile, ANameHoldingANulNeverOpensAnotherFile) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "R208.DAT"));
 }
 
+TEST_F(ResultFile, AFailedWriteEndsTheRunWithADiagnostic) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    try {
+        write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "/dev/full\n");  // opens, but takes nothing
+        FAIL() << "no stop";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line, "velmor: cannot write the result file /dev/full");
+        EXPECT_TRUE(stop.onStandardError);
+    }
+}
+
 TEST_F(ResultFile, EndOfInputAtTheNamePromptStopsTheRun) {
     std::filesystem::create_directory(dir.path / "RESULT1.DAT");
-    EXPECT_THROW(write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "\n"), RunStopped);
+    try {
+        write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "\n");  // the default fails, then no answer
+        FAIL() << "no stop";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line, " *** Programm in CHARMOD mit ^Z beendet ***\n ");
+        EXPECT_FALSE(stop.onStandardError);
+    }
 }
 
 }  // namespace
