@@ -71,18 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         std::ofstream(dir / "BCF.DAT", std::ios::binary) << input.substr(nul + 1);
     }
     std::ostringstream console;
-    fuzz::expectReaderOutcome(
-        [&] {
-            try {
-                readGridGeometry(dir, console);
-            } catch (RunStopped const& stop) {
-                // a control record of BCF.DAT that cannot be honoured has a line of its own,
-                // naming the file, the array and the reason
-                if (!stop.onStandardError && stop.line.starts_with("Error reading file BCF.DAT, "))
-                    return;
-                throw;
-            }
-        },
-        {"BAS.DAT", "BCF.DAT"});
+    // A control record of BCF.DAT that cannot be honoured ends the run with a line of its own,
+    // naming the file, the array and the reason: the outcome check takes those too.
+    fuzz::expectReaderOutcome([&] { readGridGeometry(dir, console); }, {"BAS.DAT", "BCF.DAT"});
     return 0;
 }
