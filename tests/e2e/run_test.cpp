@@ -63,6 +63,9 @@ TEST_F(RunSequence, ABackwardFileSaysSoForItsParticle) {
 }
 
 TEST_F(RunSequence, DimensionsNoMemoryCanHoldAreInsufficientMemoryNotACrash) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's calloc fills what it hands out: gigabytes here";
+#endif
     write("BAS.DAT", "huge\n\n         120000000002000000000         1         1\n");
     Outcome const out = run("\n");
     EXPECT_EQ(out.transcript, banner() +
