@@ -62,5 +62,20 @@ TEST_F(RunSequence, ABackwardFileSaysSoForItsParticle) {
     EXPECT_TRUE(fs::exists(model / "RESULT1.DAT"));
 }
 
+TEST_F(RunSequence, DimensionsNoMemoryCanHoldAreInsufficientMemoryNotACrash) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's calloc fills what it hands out: gigabytes here";
+#endif
+    write("BAS.DAT", "huge\n\n         120000000002000000000         1         1\n");
+    Outcome const out = run("\n");
+    EXPECT_EQ(out.transcript, banner() +
+                                  "  Read file BAS.DAT\n\n"
+                                  "  Number of columns:*****\n"
+                                  "  Number of rows:   *****\n"
+                                  "  Number of layers:     1\n");
+    EXPECT_EQ(out.diagnostics, "velmor: insufficient memory for the model arrays\n");
+    EXPECT_EQ(out.status, 1);
+}
+
 }  // namespace
 }  // namespace velmor::e2e

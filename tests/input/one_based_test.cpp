@@ -31,6 +31,9 @@ TEST(GridArray, AGridNoMemoryCanHoldIsInsufficientMemoryNotAnOverflow) {
 }
 
 TEST(OneBased, ArraysTogetherBeyondTheMachinesMemoryAreInsufficientMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's calloc fills what it hands out: gigabytes here";
+#endif
     // Each of these alone could be had lazily; all of them could never be filled. The budget
     // says so at the first one too many instead of letting the run be killed later.
     std::vector<OneBased<double>> arrays;
