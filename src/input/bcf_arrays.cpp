@@ -77,20 +77,43 @@ void freeFormFields(ArrayControl& c, std::vector<std::string> const& w, std::siz
     if (c.source != Source::constant && isBinary(c.format)) c.source = Source::binary;
 }
 
-// A name given by OPEN/CLOSE, as a path inside the model directory, or nullopt. Model files
-// name their companions relative to the model's folder (the name file does so too), and
-// opening those is this reader's job; an absolute name or one that climbs out of the folder
-// would let a model file send the program to read files anywhere on the machine.
-std::optional<fs::path> insideModel(std::string name) {
+// Where a name given by OPEN/CLOSE leads. Model files name their companions relative to the
+// model's folder (the name file does so too), and opening those is this reader's job; an
+// absolute name, one that climbs out of the folder, or a link that points out of it would let
+// a model file send the program to read files anywhere on the machine. Only a regular file is
+// read: a pipe or a device would hold the run waiting, or feed it without end.
+struct CompanionFile {
+    enum class Verdict { regular, outside, notRegular, missing } verdict;
+    fs::path path;  // the file resolved, when regular
+};
+
+bool liesWithin(fs::path const& p, fs::path const& folder) {
+    auto const [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), p.begin(), p.end());
+    return inFolder == folder.end() && inPath != p.end();
+}
+
+CompanionFile companion(fs::path const& dir, std::string name) {
+    using Verdict = CompanionFile::Verdict;
     std::replace(name.begin(), name.end(), '\\', '/');  // names written on DOS
     fs::path const p(name);
     bool const driveLetter =
         name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
     if (p.empty() || p.has_root_name() || p.has_root_directory() || driveLetter)
-        return std::nullopt;
+        return {Verdict::outside, {}};
     fs::path const normal = p.lexically_normal();
-    if (normal.empty() || *normal.begin() == "..") return std::nullopt;
-    return normal;
+    if (normal.empty() || *normal.begin() == "..") return {Verdict::outside, {}};
+    // The name as the system follows it: links resolved, and a ".." in it taken after the
+    // link before it, so "sub/../w.txt" is w.txt of the folder unless sub links elsewhere.
+    std::error_code ec;
+    fs::path const folder = fs::canonical(dir, ec);
+    if (ec) return {Verdict::missing, {}};
+    fs::path const resolved = fs::weakly_canonical(folder / p, ec);
+    if (ec) return {Verdict::missing, {}};
+    if (!liesWithin(resolved, folder)) return {Verdict::outside, {}};
+    fs::file_status const status = fs::status(resolved, ec);
+    if (ec || !fs::exists(status)) return {Verdict::missing, {}};
+    if (!fs::is_regular_file(status)) return {Verdict::notRegular, {}};
+    return {Verdict::regular, resolved};
 }
 
 // The walk over BCF.DAT: one record after the other, as the flow model reads them.
@@ -154,11 +177,15 @@ private:
             case Source::file: {
                 if (!wanted) return;
                 std::string const shown = "'" + control->fileName + "'";
-                std::optional<fs::path> const path = insideModel(control->fileName);
-                if (!path)
+                using Verdict = CompanionFile::Verdict;
+                CompanionFile const file = companion(dir_, control->fileName);
+                if (file.verdict == Verdict::outside)
                     return fail(where + "OPEN/CLOSE file " + shown +
                                 " is not inside the model directory");
-                std::optional<std::string> const other = readWholeFile(dir_ / *path);
+                if (file.verdict == Verdict::notRegular)
+                    return fail(where + "OPEN/CLOSE file " + shown + " is not a regular file");
+                std::optional<std::string> const other =
+                    file.verdict == Verdict::regular ? readWholeFile(file.path) : std::nullopt;
                 if (!other) return fail(where + "cannot open OPEN/CLOSE file " + shown);
                 FreeFormReader in(*other);
                 return readValues(in, *control, values, where, "file " + shown);

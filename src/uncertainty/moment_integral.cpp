@@ -32,7 +32,7 @@ constexpr double seriesLimit = 3.0;
 constexpr int seriesTerms = 30;
 
 long double preciseKernel(long double r) {
-    if (r < seriesLimit) {
+    if (r < (long double)seriesLimit) {
         static std::array<long double, seriesTerms + 1> const a = [] {
             std::array<long double, seriesTerms + 1> c{};
             long double factorial = 24.0L;  // (j+4)! for j = 0

@@ -3,6 +3,11 @@
 #include "input/bcf_arrays.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "input/grid_test_model.hpp"
 
@@ -14,6 +19,7 @@ using testing_grid::GridOutcome;
 using testing_grid::repeated;
 using testing_grid::valuesOf;
 using Source = ArrayControl::Source;
+namespace fs = std::filesystem;
 
 struct ControlCase {
     std::string_view name;
@@ -282,6 +288,55 @@ INSTANTIATE_TEST_SUITE_P(
                     "          200          200          200\n",
                     "Error reading file BCF.DAT, first record: HDRY where IBCFCB belongs, as in "
                     "a BCF6 file, which holds no column or row widths"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// Where an OPEN/CLOSE name leads once links and ".." are followed as the system follows them:
+// a regular file inside the model folder is read; anything else ends the run.
+struct CompanionCase {
+    std::string_view name;
+    std::string_view openName;
+    std::vector<std::pair<std::string_view, std::string_view>> links;  // name -> target
+    std::string_view line;  // empty when DELR reads 1 2 3 from w.txt
+};
+class OpenCloseName : public testing_grid::ModelDirectory,
+                      public testing::WithParamInterface<CompanionCase> {};
+
+TEST_P(OpenCloseName, IsFollowedAndReadOnlyWhenItLeadsToARegularFileInside) {
+    CompanionCase const& c = GetParam();
+    write("BAS.DAT", basFor(1, 2, 3));
+    write("BCF.DAT", trpy + "OPEN/CLOSE " + std::string(c.openName) + " 1.0 (FREE) 0\n" + delc);
+    write("w.txt", "1 2 3\n");
+    write("sub/other.txt", "4 5 6\n");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (auto const& [link, target] : c.links) fs::create_symlink(target, dir / link);
+    GridOutcome const out = readGrid();
+    if (c.line.empty()) {
+        ASSERT_FALSE(out.stop.has_value()) << out.stop->line;
+        EXPECT_EQ(valuesOf(out.grid->delr), (std::vector<double>{1, 2, 3}));
+        return;
+    }
+    ASSERT_TRUE(out.stop.has_value());
+    EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file '" +
+                                  std::string(c.openName) + "' " + std::string(c.line));
+}
+
+constexpr std::string_view outside = "is not inside the model directory";
+constexpr std::string_view notRegular = "is not a regular file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bcf, OpenCloseName,
+    testing::Values(
+        CompanionCase{"DotDotThatStaysInside", "sub/../w.txt", {}, ""},
+        CompanionCase{"DotDotAfterAMissingFolder", "none/../w.txt", {}, ""},
+        CompanionCase{"LinkInside", "lnk", {{"lnk", "sub/../w.txt"}}, ""},
+        CompanionCase{"LinkOut", "lnk", {{"lnk", "/etc/passwd"}}, outside},
+        CompanionCase{"LinkToADevice", "zero", {{"zero", "/dev/zero"}}, outside},
+        CompanionCase{"FolderLinkOut", "up/w.txt", {{"up", ".."}}, outside},
+        // ".." after a link is taken from where the link leads, not textually
+        CompanionCase{"DotDotAfterAFolderLink", "up/../w.txt", {{"up", ".."}}, outside},
+        CompanionCase{"Fifo", "pipe", {}, notRegular},
+        CompanionCase{"LinkToAFifo", "lnk", {{"lnk", "pipe"}}, notRegular},
+        CompanionCase{"Folder", "sub", {}, notRegular}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // Which reading a file gets, and that the two agree on the layout both can read.
