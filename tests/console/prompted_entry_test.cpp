@@ -340,7 +340,7 @@ TEST(PauseForReturn, WritesTheLineAndTakesOneAnswerLine) {
     std::ostringstream out;
     Console console{in, out};
     pauseForReturn(console);
-    EXPECT_EQ(out.str(), " Press return to continue\n");
+    EXPECT_EQ(out.str(), "  Press return to continue\n");
     std::string rest;
     std::getline(in, rest);
     EXPECT_EQ(rest, "next");
