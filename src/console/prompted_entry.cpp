@@ -218,7 +218,7 @@ std::size_t significantLength(std::string_view text) {
 }
 
 void pauseForReturn(Console& console) {
-    console.out << freeFormLine("Press return to continue") << '\n';
+    console.out << freeFormLine(" Press return to continue") << '\n';
     console.out.flush();
     std::string line;
     if (!std::getline(console.in, line)) stopAtEndOfFile("the keyboard");

@@ -13,8 +13,7 @@ int main() {
     std::ios::sync_with_stdio(false);  // the keyboard is tied to the console: prompts still show
     try {
         velmor::runVelmor(".", std::cin, std::cout, isatty(STDOUT_FILENO) != 0);
-        std::cout.flush();
-        return std::cout ? 0 : 1;
+        if (std::cout.flush()) return 0;
     } catch (velmor::RunStopped const& stop) {
         std::cout.flush();  // what the run wrote so far comes first
         (stop.onStandardError ? std::cerr : std::cout) << stop.line << '\n';
@@ -25,5 +24,6 @@ int main() {
         std::cout.flush();
         std::cerr << "velmor: insufficient memory for the model arrays\n";
     }
+    if (!std::cout.flush()) std::cerr << "velmor: the console output could not be written\n";
     return 1;  // a run that ended early must not look like success to a script
 }

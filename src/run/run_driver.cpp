@@ -1,6 +1,7 @@
 #include "run/run_driver.hpp"
 
 #include <cstdint>
+#include <iostream>
 #include <ostream>
 
 #include "console/prompted_entry.hpp"
@@ -28,6 +29,17 @@ void writeBanner(std::ostream& out) {
            "\n"
            "  Version June 23, 2004\n"
            "\n";
+}
+
+// The statistics are taken as typed, but a band computed from a correlation length of 0 or
+// less, or from a negative variance, means nothing: say so beside the dialogue.
+void warnAboutStatistics(StatisticalParameters const& parameters, std::int32_t particleId) {
+    if (!(parameters.lambda() > 0.0))
+        std::cerr << "velmor: warning: particle " << particleId
+                  << " has a correlation length of 0 or less; its band means nothing\n";
+    if (!(parameters.variance() >= 0.0))
+        std::cerr << "velmor: warning: particle " << particleId
+                  << " has a negative variance of Y; its band means nothing\n";
 }
 
 void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
@@ -59,6 +71,7 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
             // A path that leaves the grid cannot be computed: say so before anything is asked.
             checkPathlineInGrid(path, grid);
             fixStatisticalParameters(parameters, path.pathDistance(path.npoints), dir, console);
+            warnAboutStatistics(parameters, particleId);
             fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);
             integrateTransverseStretching(path, grid, velocity, dir);

@@ -57,28 +57,6 @@ std::optional<std::int64_t> readIntegerField(std::string_view field, std::int64_
     return value;
 }
 
-// Infinity, Inf or NaN in any case, after an optional sign (the blanks already removed).
-template <class Real>
-std::optional<Real> readNonFinite(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    auto is = [&](std::string_view word) {
-        if (text.size() != word.size()) return false;
-        for (std::size_t i = 0; i < word.size(); ++i)
-            if (lower(text[i]) != word[i]) return false;
-        return true;
-    };
-    if (is("inf") || is("infinity")) {
-        Real const inf = std::numeric_limits<Real>::infinity();
-        return negative ? -inf : inf;
-    }
-    if (is("nan")) return std::numeric_limits<Real>::quiet_NaN();
-    return std::nullopt;
-}
-
 // Fw.d over the blank-free text: [sign] [digits] [. digits] [exponent], the exponent being
 // E or D (any case) with an optionally signed integer, or a sign and an integer alone. The number
 // is rewritten as "[-]digits.digitse[-]exp" (implied decimals folded into the exponent) and
@@ -129,7 +107,7 @@ std::optional<Real> readRealText(std::string_view text, int d, char* out) {
         if (i == text.size()) return std::nullopt;  // "1.5e", "1.5e+", "1+"
         for (; i < text.size(); ++i) {
             if (!isDigit(text[i])) return std::nullopt;
-            // Far beyond any type's range: the result is an infinity or zero either way.
+            // Far beyond any type's range: refused or zero either way.
             exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 100000);
         }
         if (expNegative) exponent = -exponent;
@@ -148,12 +126,14 @@ std::optional<Real> readRealText(std::string_view text, int d, char* out) {
     std::from_chars_result const r =
         std::from_chars(out, out + n, value, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
-        // Beyond the type's range: an infinity for a large number, a zero for a tiny one. The
-        // decimal order of the first significant digit tells which.
+        // Beyond the type's range. A tiny number reads as zero; a number too large for the
+        // type is no value it can hold, and an answer that would silently become an infinity
+        // is refused like any other that does not convert. The decimal order of the first
+        // significant digit tells which.
         std::int64_t const order =
             (leadingDigits > 0 ? leadingDigits : -zerosAfterPoint) + exponent;
-        Real const magnitude = order > 0 ? std::numeric_limits<Real>::infinity() : Real(0);
-        return negative ? -magnitude : magnitude;
+        if (order > 0) return std::nullopt;
+        return negative ? -Real(0) : Real(0);
     }
     if (r.ec != std::errc() || r.ptr != out + n) return std::nullopt;
     return value;
@@ -177,8 +157,8 @@ std::optional<Real> readRealField(std::string_view field, int d) {
     std::size_t const len = compact(field, text);
     if (len == 0) return Real(0);
     std::string_view const t(text, len);
-    char const c = lower(t[0] == '+' || t[0] == '-' ? (t.size() > 1 ? t[1] : '\0') : t[0]);
-    if (c == 'i' || c == 'n') return readNonFinite<Real>(t);
+    // Only a sign, digits, a point and an exponent make a number: "NaN" and "Inf" are refused,
+    // so that no such value slips in at a prompt.
     return readRealText<Real>(t, d, buf);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -119,8 +120,62 @@ bool parseReal(std::string_view text, Real& out) {
     return true;
 }
 
+// The numbers of a model file mostly have few digits and a small exponent ("0.1234567E-03").
+// Such a number is an integer of at most 15 digits times a power of ten of at most 22, both
+// exact in a double, so one multiplication or division gives the correctly rounded value.
+// Anything else is left to from_chars (false).
+bool toDoubleFast(std::string_view token, double& out) {
+    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    char const* p = token.data();
+    char const* const end = p + token.size();
+    bool const negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t mantissa = 0;
+    int significant = 0, exponent = 0;
+    bool anyDigit = false;
+    for (; p < end && isDigit(*p); ++p) {
+        anyDigit = true;
+        if (mantissa != 0 || *p != '0') ++significant;
+        mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+        if (significant > 15) return false;
+    }
+    if (p < end && *p == '.') {
+        for (++p; p < end && isDigit(*p); ++p) {
+            anyDigit = true;
+            if (mantissa != 0 || *p != '0') ++significant;
+            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+            --exponent;
+            if (significant > 15) return false;
+        }
+    }
+    if (!anyDigit) return false;
+    if (p < end) {
+        if (*p != 'E' && *p != 'e') return false;
+        ++p;
+        bool const negativeExponent = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        if (p == end) return false;
+        int e = 0;
+        for (; p < end; ++p) {
+            if (!isDigit(*p) || e > 1000) return false;
+            e = e * 10 + (*p - '0');
+        }
+        exponent += negativeExponent ? -e : e;
+    }
+    if (exponent < -22 || exponent > 22) return false;
+    double value = double(mantissa);
+    value = exponent < 0 ? value / powersOfTen[-exponent] : value * powersOfTen[exponent];
+    out = negative ? -value : value;
+    return true;
+}
+
 template <class Real>
 bool toReal(std::string_view token, Real& out) {
+    if constexpr (std::is_same_v<Real, double>) {
+        if (toDoubleFast(token, out)) return true;
+    }
     // The common forms go straight to from_chars; it also takes "nan(...)", which is no
     // Fortran number.
     if (token[0] != '+' && token.back() != ')' && parseReal(token, out)) return true;

@@ -1,5 +1,7 @@
 #include "textio/text_file.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -10,8 +12,14 @@ std::optional<std::string> readWholeFile(std::filesystem::path const& path) {
                                                           &std::fclose);
     if (!file) return std::nullopt;
     std::string text;
+    // A large velocity file is read in one piece, without growing the text as it comes.
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        text.resize(std::size_t(info.st_size));
+        text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+    }
     char buffer[1 << 16];
-    for (;;) {
+    for (;;) {  // whatever the size did not tell: a file that grew, a pipe
         std::size_t const n = std::fread(buffer, 1, sizeof buffer, file.get());
         text.append(buffer, n);
         if (n < sizeof buffer) break;

@@ -121,7 +121,9 @@ inline double kernel(double r) {
     return algebraic - std::exp(-r) * (u * (1.0 + u * (4.0 + u * (9.0 + 9.0 * u))));
 }
 
-inline double pairKernel(double r) { return r <= noSeparation ? 0.125 : kernel(r); }
+// "Not greater than" the threshold, so that a separation of 0 / 0 (a correlation length of 0)
+// also counts as none, as a segment paired with itself always does.
+inline double pairKernel(double r) { return !(r > noSeparation) ? 0.125 : kernel(r); }
 
 // Segment i joins points i-1 and i: its midpoint, its length weight and its mean stretching.
 struct Segment {

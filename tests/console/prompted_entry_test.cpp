@@ -175,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Members, NumericAnswer, testing::Values(
     AnswerCase{"RealRestOfLineIgnored", r4mod, "2.5        junk\n", 2.5, 1},
     AnswerCase{"RealLettersAskAgain", r4mod, "abc\n2.5\n", 2.5, 2},
     AnswerCase{"RealTwoPointsAskAgain", r4mod, "1.2.3\nx\n4\n", 4.0, 3},
+    AnswerCase{"RealWordsAskAgain", r4mod, "nan\nInfinity\n2\n", 2.0, 3},
+    AnswerCase{"RealTooLargeForFourBytesAsksAgain", r4mod, "1e39\n\n", 0.5, 2},
     AnswerCase{"RealCarriageReturnIsLineEnd", r4mod, "2.5\r\n", 2.5, 1},
     AnswerCase{"RealEmptyDosLineKeepsDefault", r4mod, "\r\n", 0.5, 1},
     AnswerCase{"RealLastLineWithoutLineEnd", r4mod, "8", 8.0, 1},
@@ -340,7 +342,7 @@ TEST(PauseForReturn, WritesTheLineAndTakesOneAnswerLine) {
     std::ostringstream out;
     Console console{in, out};
     pauseForReturn(console);
-    EXPECT_EQ(out.str(), " Press return to continue\n");
+    EXPECT_EQ(out.str(), "  Press return to continue\n");
     std::string rest;
     std::getline(in, rest);
     EXPECT_EQ(rest, "next");

@@ -62,6 +62,17 @@ TEST_F(RunSequence, ABackwardFileSaysSoForItsParticle) {
     EXPECT_TRUE(fs::exists(model / "RESULT1.DAT"));
 }
 
+TEST_F(RunSequence, AZeroCorrelationLengthIsTakenButNotInSilence) {
+    write("PATHLINE", "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n");
+    // Return, variance kept, correlation length 0, type, moment, result name, closing Return.
+    Outcome const out = run("\n\n0\n\n\n\n\n");
+    EXPECT_EQ(out.diagnostics,
+              "velmor: warning: particle 1 has a correlation length of 0 or less; its band means "
+              "nothing\n");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(read("RESULT1.DAT").find("NaN"), std::string::npos);
+}
+
 TEST_F(RunSequence, DimensionsNoMemoryCanHoldAreInsufficientMemoryNotACrash) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the sanitizer's calloc fills what it hands out: gigabytes here";

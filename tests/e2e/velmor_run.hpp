@@ -33,10 +33,10 @@ inline std::string banner() {
            "  due to spatial variability of hydraulic conductivity\n"
            "  as post-processing of pathline computation using PMPATH\n"
            "  \n\n  Version June 23, 2004\n\n"
-           " Press return to continue\n";
+           "  Press return to continue\n";
 }
 
-inline std::string pressReturn() { return " Press return to continue\n"; }
+inline std::string pressReturn() { return "  Press return to continue\n"; }
 
 // The model directory's path for a shared fixture, or empty when ../shared is absent.
 inline fs::path sharedFixture(std::string const& name) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -97,6 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"OverflowIsInfinite", "1e400", inf},
                     NumberCase{"UnderflowIsZero", "1e-400", 0.0}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// The short form of most model numbers is converted by one exact operation; it must agree
+// with the correctly rounded conversion everywhere, also where the fast way gives up.
+TEST(FreeFormReader, ShortNumbersAreCorrectlyRounded) {
+    for (std::string_view token :
+         {"0.1234567E-03", "-0.9999999E+22", "123456789012345", "1234567890123456", "0.1E-22",
+          "0.1E-23", "9007199254740993", "1e22", "1e23", "-.000000000000000000001", "2.5e-1",
+          "0.3", "4.35", "17.000000000000001"}) {
+        double expected = 0;
+        std::from_chars(token.data(), token.data() + token.size(), expected);
+        EXPECT_EQ(readDoubles(token, 1).values[0], expected) << token;
+    }
+}
 
 class FreeFormBadNumber : public testing::TestWithParam<std::string_view> {};
 TEST_P(FreeFormBadNumber, IsAReadError) {

@@ -164,10 +164,12 @@ TYPED_TEST(MomentIntegral, SegmentsWithCoincidentMidpointsPairAsOne) {
     EXPECT_EQ(this->moments(path, parameters(1.0f, 1.0f))[2], 2.0);  // (2 + 2)^2 / 8
 }
 
-TYPED_TEST(MomentIntegral, AZeroCorrelationLengthLeavesNoNumber) {
+TYPED_TEST(MomentIntegral, AZeroCorrelationLengthLeavesOnlyEachSegmentWithItself) {
+    // A separation of 0/0 is no separation (1/8); d/0 is infinitely far (0): no NaN.
     Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}, {20.0, 0.0}});
     std::vector<double> const m = this->moments(path, parameters(1.0f, 0.0f));
-    EXPECT_TRUE(std::isnan(m[1]) && std::isnan(m[2]));  // separations 0/0 and d/0
+    EXPECT_EQ(m[1], 12.5);
+    EXPECT_EQ(m[2], 25.0);
 }
 
 TYPED_TEST(MomentIntegral, ANaNStretchingEmptiesTheSumBetweenPoints) {
