@@ -52,11 +52,9 @@ void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, 
 
     if (!skipLines(2)) return;  // the variance and the correlation length
     switch (momentType) {
-        case 0: {  // the moment itself, line 3
-            double moment = 0.0;
-            if (readValue(moment)) parameters.initialMoment = moment;
+        case 0:  // the moment itself, line 3; a null value or a slash there leaves it as it is
+            readValue(parameters.initialMoment);
             return;
-        }
         case 1: {  // downstream: N and Q_W on lines 4 and 5, or the well at X_W, Y_W (6, 7)
             double n = 0.0, qw = 0.0;
             if (!skipLines(1) || !readValue(n) || !readValue(qw)) return;

@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(Types, InitialMoment, testing::Values(
                " 3.250000    ", 3.25},
     MomentCase{"LettersOnLineThree", "0.5\n20\nabc\n", "0\n\n", 0.5f, 20.0f, 3.25, "",
                " 3.250000    ", 3.25},
+    // a read that a slash ends, or that meets a null value, leaves the moment as it was
+    MomentCase{"SlashOnLineThree", "0.5\n20\n/ no moment\n", "0\n\n", 0.5f, 20.0f, 3.25, "",
+               " 3.250000    ", 3.25},
+    MomentCase{"NullValueOnLineThree", "0.5\n20\n,\n", "0\n\n", 0.5f, 20.0f, 3.25, "",
+               " 3.250000    ", 3.25},
     MomentCase{"TypeOneQwUnreadable", "0.5\n20\n\n0.5\nabc\n", "1\n\n", 0.5f, 20.0f, 3.25, "",
                " 3.250000    ", 3.25},
     // with N = 0 no estimate from Q_W is formed: an unreadable well keeps the moment as it was
