@@ -289,9 +289,8 @@ ReadStatus FreeFormReader::read(std::span<FreeTarget const> targets) {
                     break;
                 case FreeTarget::Kind::text:
                     static_cast<std::string*>(target.target())
-                        ->assign(item.token.substr(0, target.count()));
+                        ->assign(item.token.substr(0, target.textLength()));
                     converted = true;
-                    e = target.count();  // one item fills the whole text
                     break;
             }
             if (!converted) {

@@ -29,15 +29,18 @@ public:
     FreeTarget(std::int32_t& v) : kind_(Kind::int4), p_(&v) {}
     FreeTarget(std::int16_t& v) : kind_(Kind::int2), p_(&v) {}
     FreeTarget(std::span<double> values) : kind_(Kind::real8s), p_(values.data()), n_(values.size()) {}
-    FreeTarget(std::string& text, std::size_t length) : kind_(Kind::text), p_(&text), n_(length) {}
+    FreeTarget(std::string& text, std::size_t length)
+        : kind_(Kind::text), p_(&text), length_(length) {}
     Kind kind() const { return kind_; }
     void* target() const { return p_; }
-    std::size_t count() const { return n_; }
+    std::size_t count() const { return n_; }         // the values it takes; a text is one
+    std::size_t textLength() const { return length_; }
 
 private:
     Kind kind_;
     void* p_;
     std::size_t n_ = 1;
+    std::size_t length_ = 0;
 };
 
 class FreeFormReader {

@@ -172,6 +172,20 @@ TEST(FreeFormReader, TextTakesTheFirstItemOfTheNextLineHoldingOne) {
     EXPECT_EQ(reader.skipText(), ReadStatus::endOfFile);
 }
 
+// A text is one item: a null value fills it, leaving it as it was, and ends the read on its
+// own line, as a header line holding only a comma must not take the next record with it.
+TEST(FreeFormReader, NullValueIsTheWholeText) {
+    FreeFormReader reader(",\nnext line\n, second\n");
+    std::string text = "unchanged";
+    ASSERT_EQ(reader.read({FreeTarget(text, 100)}), ReadStatus::ok);
+    EXPECT_EQ(text, "unchanged");
+    double v = 0;
+    ASSERT_EQ(reader.read({FreeTarget(text, 100), v}), ReadStatus::error);  // "line" for v
+    EXPECT_EQ(text, "next");
+    ASSERT_EQ(reader.read({FreeTarget(text, 100), FreeTarget(text, 100)}), ReadStatus::ok);
+    EXPECT_EQ(text, "second");
+}
+
 TEST(FreeFormReader, EmptyListConsumesExactlyOneLineEvenAnEmptyOne) {
     FreeFormReader reader("\n\n3\n");
     EXPECT_EQ(reader.skipLine(), ReadStatus::ok);
