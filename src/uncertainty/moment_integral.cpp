@@ -14,6 +14,7 @@ namespace {
 // Separations up to the single-precision value of 1e-20 count as none: the kernel is 1/8 there,
 // which covers every segment paired with itself.
 constexpr double noSeparation = 9.999999682655225e-21;
+constexpr double kernelAtZero = 0.125;
 
 // The kernel K(r) = 9/r^4 - 1/(2 r^2) - e^-r (1/r + 4/r^2 + 9/r^3 + 9/r^4) is evaluated from a
 // table of polynomials, one for each quarter of a correlation length up to r = 45, fitted once
@@ -123,7 +124,7 @@ inline double kernel(double r) {
 
 // "Not greater than" the threshold, so that a separation of 0 / 0 (a correlation length of 0)
 // also counts as none, as a segment paired with itself always does.
-inline double pairKernel(double r) { return !(r > noSeparation) ? 0.125 : kernel(r); }
+inline double pairKernel(double r) { return !(r > noSeparation) ? kernelAtZero : kernel(r); }
 
 // Segment i joins points i-1 and i: its midpoint, its length weight and its mean stretching.
 struct Segment {
@@ -185,9 +186,9 @@ OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters co
     if (split)
         for (std::size_t i = 2; i < count; ++i) weight[i] = std::exp(-em[i]) * ds[i];
     double const inverseLambda = 1.0 / parameters.lambda();
-    // A segment paired with itself is no distance apart: 1/8, unless the correlation length is
-    // 0 and the separation 0/0 is not a number, as it is term by term.
-    double const self = pairKernel(0.0 * inverseLambda);
+    // A segment paired with itself is no distance apart, whatever the correlation length (even
+    // the 0 / 0 of a length of 0 counts as none), so its kernel is always 1/8.
+    constexpr double self = kernelAtZero;
 
     // The work of point k grows with k: hand out the largest first, in small chunks.
 #pragma omp parallel for schedule(dynamic, 16) if (n > 256)
