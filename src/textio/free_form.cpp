@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include "textio/fixed_fields.hpp"
 
 namespace velmor {
 namespace {
@@ -32,24 +34,12 @@ inline unsigned char classOf(char c) { return charClass[static_cast<unsigned cha
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A signed integer: an optional sign and at least one digit, within [lo, hi].
+// An integer item is an integer field without blanks (an item holds none): an optional sign
+// and at least one digit, within the target's range. The target is set only when it converts.
 template <class Int>
-bool toInteger(std::string_view token, Int& out) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-    if (i == token.size()) return false;
-    std::int64_t value = 0;
-    for (; i < token.size(); ++i) {
-        if (!isDigit(token[i])) return false;
-        value = value * 10 + (token[i] - '0');
-        if (value > std::int64_t(std::numeric_limits<Int>::max()) + 1) return false;
-    }
-    if (negative) value = -value;
-    if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max())
-        return false;
-    out = Int(value);
-    return true;
+bool store(std::optional<Int> const value, Int& out) {
+    if (value) out = *value;
+    return value.has_value();
 }
 
 // Rewrites the Fortran forms that from_chars does not take: a leading plus, a D (or Q)
@@ -231,7 +221,7 @@ ReadStatus FreeFormReader::nextItem(Item& item) {
         if (std::size_t const star = token.find('*'); star != std::string_view::npos) {
             std::int32_t r = 0;
             std::string_view const count = token.substr(0, star);
-            if (count.empty() || !isDigit(count[0]) || !toInteger(count, r) || r <= 0)
+            if (count.empty() || !isDigit(count[0]) || !store(readI4Field(count), r) || r <= 0)
                 return ReadStatus::error;
             repeatToken_ = token.substr(star + 1);
             repeatNull_ = repeatToken_.empty();
@@ -282,10 +272,12 @@ ReadStatus FreeFormReader::read(std::span<FreeTarget const> targets) {
                     converted = toReal(item.token, *static_cast<float*>(target.target()));
                     break;
                 case FreeTarget::Kind::int4:
-                    converted = toInteger(item.token, *static_cast<std::int32_t*>(target.target()));
+                    converted = store(readI4Field(item.token),
+                                      *static_cast<std::int32_t*>(target.target()));
                     break;
                 case FreeTarget::Kind::int2:
-                    converted = toInteger(item.token, *static_cast<std::int16_t*>(target.target()));
+                    converted = store(readI2Field(item.token),
+                                      *static_cast<std::int16_t*>(target.target()));
                     break;
                 case FreeTarget::Kind::text:
                     static_cast<std::string*>(target.target())
