@@ -212,7 +212,7 @@ private:
                     std::string const& where, std::string const& source) {
         ReadStatus status;
         if (isFree(control.format)) {
-            status = readFreeForm(in, target);
+            status = in.read({FreeTarget(target)});
         } else {
             std::optional<InputFormat> const format = InputFormat::parse(control.format);
             if (!format) {
@@ -246,10 +246,6 @@ private:
 };
 
 }  // namespace
-
-ReadStatus readFreeForm(FreeFormReader& in, std::span<double> values) {
-    return values.empty() ? in.skipLine() : in.read({FreeTarget(values)});
-}
 
 std::optional<ArrayControl> parseArrayControl(std::string_view record) {
     if (trimmed(record).empty()) return std::nullopt;

@@ -14,10 +14,6 @@
 
 namespace velmor {
 
-// One free-form read of the values; a read of no values still takes one line, as a read
-// statement whose list is empty does.
-ReadStatus readFreeForm(FreeFormReader& in, std::span<double> values);
-
 // An array's control record, in the fixed form (LOCAT I10, CNSTNT F10.0, FMTIN in columns
 // 21-40, IPRN I10, any text after it) or the free form (CONSTANT c; INTERNAL c fmt iprn;
 // OPEN/CLOSE name c fmt iprn; EXTERNAL unit c fmt iprn; keywords in any letter case).

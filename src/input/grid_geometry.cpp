@@ -66,9 +66,9 @@ void writeGridReport(std::ostream& console, GridGeometry const& grid) {
 void readBcfPlain(std::string_view text, GridGeometry& grid) {
     FreeFormReader in(text);
     for (int k = 0; k < 5; ++k) check(in.skipText(), ModelFile::bcf);
-    check(readFreeForm(in, grid.delr.values()), ModelFile::bcf);
+    check(in.read({FreeTarget(grid.delr.values())}), ModelFile::bcf);
     check(in.skipText(), ModelFile::bcf);
-    check(readFreeForm(in, grid.delc.values()), ModelFile::bcf);
+    check(in.read({FreeTarget(grid.delc.values())}), ModelFile::bcf);
 }
 
 void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream& console) {

@@ -19,9 +19,7 @@ void check(ReadStatus status) {
 // and the rest of the line holding its last value is passed over. One span target keeps the
 // whole block in a single read, which is what makes a grid of millions of cells read fast.
 void readBlock(FreeFormReader& reader, GridArray<double>& block) {
-    std::span<double> const values = block.values();
-    // A read whose list holds no value at all (an empty grid) still takes one line.
-    check(values.empty() ? reader.skipLine() : reader.read({FreeTarget(values)}));
+    check(reader.read({FreeTarget(block.values())}));  // an empty grid's block takes one line
 }
 
 void clearNoData(GridArray<double>& block) {

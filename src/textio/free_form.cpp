@@ -1,5 +1,6 @@
 #include "textio/free_form.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -250,7 +251,10 @@ void FreeFormReader::endStatement() {
 }
 
 ReadStatus FreeFormReader::read(std::span<FreeTarget const> targets) {
-    if (targets.empty()) return skipLine();
+    // A list that holds no value at all (none, or only runs of none) still takes one line.
+    if (std::all_of(targets.begin(), targets.end(),
+                    [](FreeTarget const& target) { return target.count() == 0; }))
+        return skipLine();
     beginStatement();
     ReadStatus status = ReadStatus::ok;
     Item item;

@@ -48,7 +48,8 @@ public:
     // The text must outlive the reader.
     explicit FreeFormReader(std::string_view text) : text_(text) {}
 
-    // One read statement over the targets, in order. error: an item that cannot be converted to
+    // One read statement over the targets, in order; a list of no values (runs of none) reads
+    // as an empty one. error: an item that cannot be converted to
     // its target (the targets before it keep what they were given). endOfFile: the text ended
     // before every target had a value or a slash ended the read.
     ReadStatus read(std::span<FreeTarget const> targets);

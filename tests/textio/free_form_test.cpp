@@ -187,9 +187,10 @@ TEST(FreeFormReader, NullValueIsTheWholeText) {
 }
 
 TEST(FreeFormReader, EmptyListConsumesExactlyOneLineEvenAnEmptyOne) {
-    FreeFormReader reader("\n\n3\n");
+    FreeFormReader reader("\n\n7 is passed over\n3\n");
     EXPECT_EQ(reader.skipLine(), ReadStatus::ok);
     EXPECT_EQ(reader.read({}), ReadStatus::ok);
+    EXPECT_EQ(reader.read({FreeTarget(std::span<double>())}), ReadStatus::ok);  // a run of none
     double v = 0;
     ASSERT_EQ(reader.read({v}), ReadStatus::ok);
     EXPECT_EQ(v, 3.0);
