@@ -15,12 +15,6 @@
 namespace velmor {
 namespace {
 
-// Every read of BAS.DAT and BCF.DAT must succeed; the end of either file is not expected.
-void check(ReadStatus status, ModelFile file) {
-    if (status == ReadStatus::error) stopOnRead(file);
-    if (status == ReadStatus::endOfFile) stopAtEndOfFile(fileName(file));
-}
-
 struct Dimensions {
     std::int32_t nlay = 0, nrow = 0, ncol = 0;
 };
@@ -30,10 +24,10 @@ Dimensions readBas(std::filesystem::path const& dir) {
     std::optional<std::string> const text = readWholeFile(dir / "BAS.DAT");
     if (!text) stopOnOpen(ModelFile::bas);
     FreeFormReader in(*text);
-    check(in.skipLine(), ModelFile::bas);
-    check(in.skipLine(), ModelFile::bas);
+    stopUnlessRead(in.skipLine(), ModelFile::bas);
+    stopUnlessRead(in.skipLine(), ModelFile::bas);
     std::string_view line;
-    check(in.takeLine(line), ModelFile::bas);
+    stopUnlessRead(in.takeLine(line), ModelFile::bas);
     auto field = [&](std::size_t k) {
         std::optional<std::int32_t> const v = readI4Field(fieldAt(line, 10 * k, 10));
         if (!v) stopOnRead(ModelFile::bas);
@@ -65,10 +59,10 @@ void writeGridReport(std::ostream& console, GridGeometry const& grid) {
 // row widths, all free-form. Blank lines among the skipped records are passed over.
 void readBcfPlain(std::string_view text, GridGeometry& grid) {
     FreeFormReader in(text);
-    for (int k = 0; k < 5; ++k) check(in.skipText(), ModelFile::bcf);
-    check(in.read({FreeTarget(grid.delr.values())}), ModelFile::bcf);
-    check(in.skipText(), ModelFile::bcf);
-    check(in.read({FreeTarget(grid.delc.values())}), ModelFile::bcf);
+    for (int k = 0; k < 5; ++k) stopUnlessRead(in.skipText(), ModelFile::bcf);
+    stopUnlessRead(in.read({FreeTarget(grid.delr.values())}), ModelFile::bcf);
+    stopUnlessRead(in.skipText(), ModelFile::bcf);
+    stopUnlessRead(in.read({FreeTarget(grid.delc.values())}), ModelFile::bcf);
 }
 
 void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream& console) {

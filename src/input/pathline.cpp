@@ -26,11 +26,6 @@ ReadStatus skipHeaders(FreeFormReader& reader) {
     return ReadStatus::ok;
 }
 
-void stopOnHeader(ReadStatus status) {
-    if (status == ReadStatus::error) stopOnRead(ModelFile::pathline);
-    if (status == ReadStatus::endOfFile) stopAtEndOfFile("PATHLINE");
-}
-
 // |p| in 64 bits: the most negative 32-bit number has no 32-bit absolute value.
 std::int64_t particleOf(std::int32_t p) { return std::abs(std::int64_t(p)); }
 
@@ -98,19 +93,17 @@ PathlineRecords::PathlineRecords(std::string_view text) {
 }
 
 PathlineCount PathlineRecords::count(std::int32_t particleId) const {
-    stopOnHeader(countHeader_);
+    stopUnlessRead(countHeader_, ModelFile::pathline);
     if (countEndedInError_) stopOnRead(ModelFile::pathline);
     auto const found = countOf_.find(particleOf(particleId));
     return {found == countOf_.end() ? 0 : found->second, recordCount_};
 }
 
 void PathlineRecords::load(Pathline& path, std::int32_t particleId, PathlineCount count) const {
-    stopOnHeader(loadHeader_);
+    stopUnlessRead(loadHeader_, ModelFile::pathline);
     std::int32_t const records = std::max(count.recordCount, 0);
-    if (records > loaded_) {  // the pass met the failure before its last record
-        if (loadEnd_ == ReadStatus::error) stopOnRead(ModelFile::pathline);
-        stopAtEndOfFile("PATHLINE");
-    }
+    // The pass met its failure (an error or the end of the file) before its last record.
+    if (records > loaded_) stopUnlessRead(loadEnd_, ModelFile::pathline);
     std::int32_t const capacity = path.pathX.size();  // at most npoints points are stored
     std::int32_t k = 0;
     if (auto const found = pointsOf_.find(particleOf(particleId)); found != pointsOf_.end()) {

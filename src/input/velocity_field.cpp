@@ -10,10 +10,8 @@
 namespace velmor {
 namespace {
 
-void check(ReadStatus status) {
-    if (status == ReadStatus::error) stopOnRead(ModelFile::velocity);
-    if (status == ReadStatus::endOfFile) stopAtEndOfFile("VELOCITY.DAT");
-}
+// Every read of VELOCITY.DAT must succeed; its end is not expected before block 6 is complete.
+void check(ReadStatus status) { stopUnlessRead(status, ModelFile::velocity); }
 
 // A block is one read of nrow x ncol values, row by row: line breaks inside it mean nothing,
 // and the rest of the line holding its last value is passed over. One span target keeps the

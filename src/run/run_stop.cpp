@@ -1,5 +1,7 @@
 #include "run/run_stop.hpp"
 
+#include "textio/free_form.hpp"
+
 namespace velmor {
 
 std::string_view fileName(ModelFile file) {
@@ -18,6 +20,11 @@ void stopOnOpen(ModelFile file) {
 
 void stopOnRead(ModelFile file) {
     stopRun("Error reading file " + std::string(fileName(file)), false);
+}
+
+void stopUnlessRead(ReadStatus status, ModelFile file) {
+    if (status == ReadStatus::error) stopOnRead(file);
+    if (status == ReadStatus::endOfFile) stopAtEndOfFile(fileName(file));
 }
 
 void stopAtEndOfFile(std::string_view source) {

@@ -8,6 +8,7 @@
 namespace velmor {
 
 enum class ModelFile { bas, bcf, velocity, pathline };
+enum class ReadStatus;  // of a read from a model file (textio/free_form.hpp)
 
 struct RunStopped {
     std::string line;       // written as it stands, followed by a line end
@@ -18,6 +19,9 @@ struct RunStopped {
 [[noreturn]] void stopOnOpen(ModelFile file);
 // "Error reading file BAS.DAT" and the like, on the console.
 [[noreturn]] void stopOnRead(ModelFile file);
+// Every read of a model file must succeed where its end is not expected: an error ends the run
+// as stopOnRead does, the end of the file as stopAtEndOfFile does, naming the file.
+void stopUnlessRead(ReadStatus status, ModelFile file);
 // The end of a file met where the run cannot go on: one diagnostic on standard error naming
 // the source, a file name or "the keyboard".
 [[noreturn]] void stopAtEndOfFile(std::string_view source);
