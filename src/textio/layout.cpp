@@ -30,12 +30,40 @@ void putNonFinite(std::string& line, double value, int w) {
     }
 }
 
-// The digits of |value| with exactly d decimals, correctly rounded: "0.50", "12.345", "3" (d = 0).
-std::string_view fixedDigits(char* first, char* last, double magnitude, int d) {
-    std::to_chars_result const r =
-        std::to_chars(first, last, magnitude, std::chars_format::fixed, d);
-    return r.ec == std::errc() ? std::string_view(first, std::size_t(r.ptr - first))
-                               : std::string_view();
+// The correctly rounded digits of a magnitude, from std::to_chars: "0.50", "12.345", "3" fixed
+// with 2, 3 and 0 decimals, "1.250000e+01" scientific with 6. They are formed on the stack when
+// `room` characters fit there, as they do for every layout the program writes.
+class Digits {
+public:
+    Digits(double magnitude, std::chars_format format, int precision, std::size_t room) {
+        char* first = small_.data();
+        if (room > small_.size()) {
+            large_.assign(room, '\0');
+            first = large_.data();
+        }
+        std::to_chars_result const r =
+            std::to_chars(first, first + room, magnitude, format, precision);
+        if (r.ec == std::errc()) text_ = std::string_view(first, std::size_t(r.ptr - first));
+    }
+    Digits(Digits const&) = delete;
+    Digits& operator=(Digits const&) = delete;
+    std::string_view text() const { return text_; }
+
+private:
+    std::array<char, stackBufferSize> small_;
+    std::string large_;
+    std::string_view text_;
+};
+
+// Scientific digits of d significant digits need at most this many characters.
+std::size_t scientificRoom(int d) { return std::size_t(d) + 16; }
+
+// The power of ten p of scientific digits d.ddde+pp.
+int scientificExponent(std::string_view sci) {
+    std::size_t const e = sci.find('e');
+    int p = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), p);
+    return p;
 }
 
 // Fw.d from digits already rounded. The 0 before the point is dropped when the field is one
@@ -65,24 +93,14 @@ void putFixedFinite(std::string& line, double value, int w, int d) {
         putAsterisks(line, w);
         return;
     }
-    std::size_t const need = std::size_t(w) * 2 + 4;
-    if (need <= stackBufferSize) {
-        std::array<char, stackBufferSize> buf;
-        placeFixed(line, std::signbit(value),
-                   fixedDigits(buf.data(), buf.data() + need, magnitude, d), w, d);
-    } else {
-        std::string buf(need, '\0');
-        placeFixed(line, std::signbit(value),
-                   fixedDigits(buf.data(), buf.data() + need, magnitude, d), w, d);
-    }
+    Digits const digits(magnitude, std::chars_format::fixed, d, std::size_t(w) * 2 + 4);
+    placeFixed(line, std::signbit(value), digits.text(), w, d);
 }
 
 // Ew.d from the scientific digits of |value| ("1.250000e+01", or "1e+01" for d = 1).
 void placeExponent(std::string& line, bool negative, bool zero, std::string_view sci, int w) {
     std::size_t const e = sci.find('e');
-    int exponent = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
-                    exponent);
+    int exponent = scientificExponent(sci);
     if (!zero) exponent += 1;  // d.ddd x 10^p is 0.dddd x 10^(p+1)
 
     // The field without its optional leading 0: [-].digitsE+ee, or [-].digits+eee.
@@ -119,40 +137,14 @@ void putExponentFinite(std::string& line, double value, int w, int d) {
         putAsterisks(line, w);
         return;
     }
-    std::size_t const need = std::size_t(d) + 16;
-    double const magnitude = std::fabs(value);
-    auto place = [&](char* first) {
-        std::to_chars_result const r =
-            std::to_chars(first, first + need, magnitude, std::chars_format::scientific, d - 1);
-        placeExponent(line, std::signbit(value), value == 0.0,
-                      std::string_view(first, std::size_t(r.ptr - first)), w);
-    };
-    if (need <= stackBufferSize) {
-        std::array<char, stackBufferSize> buf;
-        place(buf.data());
-    } else {
-        std::string buf(need, '\0');
-        place(buf.data());
-    }
+    Digits const sci(std::fabs(value), std::chars_format::scientific, d - 1, scientificRoom(d));
+    placeExponent(line, std::signbit(value), value == 0.0, sci.text(), w);
 }
 
 // The decimal exponent k of |value| rounded to d significant digits: 10^(k-1) <= |rounded| < 10^k.
 int roundedDecimalExponent(double magnitude, int d) {
-    std::array<char, stackBufferSize> small;
-    std::string large;
-    std::size_t const need = std::size_t(d) + 16;
-    char* first = small.data();
-    if (need > small.size()) {
-        large.assign(need, '\0');
-        first = large.data();
-    }
-    std::to_chars_result const r =
-        std::to_chars(first, first + need, magnitude, std::chars_format::scientific, d - 1);
-    std::string_view const sci(first, std::size_t(r.ptr - first));
-    std::size_t const e = sci.find('e');
-    int p = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), p);
-    return p + 1;
+    Digits const sci(magnitude, std::chars_format::scientific, d - 1, scientificRoom(d));
+    return scientificExponent(sci.text()) + 1;
 }
 
 // The fixed form of Gw.d: F(w-4).decimals, then four blanks; all w columns asterisks when the
