@@ -195,21 +195,18 @@ OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters co
     for (std::int32_t q = 0; q < n - 1; ++q) {
         std::size_t const k = std::size_t(n - q);
         double const xk = xm[k], yk = ym[k];
+        auto kernelWith = [&](std::size_t i) {  // of segment k paired with segment i
+            double const dx = xk - xm[i], dy = yk - ym[i];
+            return pairKernel(std::sqrt(dx * dx + dy * dy) * inverseLambda);
+        };
         double cross = 0.0;  // sum over earlier segments i of the kernel, weighted
         if (split) {
-            for (std::size_t i = 2; i < k; ++i) {
-                double const dx = xk - xm[i], dy = yk - ym[i];
-                double const r = std::sqrt(dx * dx + dy * dy) * inverseLambda;
-                cross += weight[i] * pairKernel(r);
-            }
+            for (std::size_t i = 2; i < k; ++i) cross += weight[i] * kernelWith(i);
             // The pair (k, i) appears twice in the double sum with the same kernel value.
             increments(std::int32_t(k)) = weight[k] * weight[k] * self + 2.0 * (weight[k] * cross);
         } else {
-            for (std::size_t i = 2; i < k; ++i) {
-                double const dx = xk - xm[i], dy = yk - ym[i];
-                double const r = std::sqrt(dx * dx + dy * dy) * inverseLambda;
-                cross += std::exp(-(em[k] + em[i])) * pairKernel(r) * ds[i];
-            }
+            for (std::size_t i = 2; i < k; ++i)
+                cross += std::exp(-(em[k] + em[i])) * kernelWith(i) * ds[i];
             increments(std::int32_t(k)) =
                 std::exp(-(em[k] + em[k])) * self * ds[k] * ds[k] + 2.0 * (cross * ds[k]);
         }
