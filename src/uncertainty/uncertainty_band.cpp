@@ -15,19 +15,23 @@ constexpr std::size_t resultNameLength = 20;
 // Console and file text is handed on in pieces of about this size, not line by line.
 constexpr std::size_t chunkSize = std::size_t(1) << 16;
 
-// The file named by the 20 characters of the name prompt, without their trailing blanks,
-// opened afresh and empty; nullptr when it cannot be. A NUL cannot stand in a file name: the
-// system would read a shorter name and write another file, so such a name fails to open.
+// The 20 characters of the name prompt without their trailing blanks, which are no part of
+// the file's name.
+std::string withoutTrailingBlanks(std::string const& name) {
+    return name.substr(0, name.find_last_not_of(' ') + 1);  // npos + 1 is 0: all blanks
+}
+
+// The file named at the prompt, opened afresh and empty; nullptr when it cannot be. A NUL
+// cannot stand in a file name: the system would read a shorter name and write another file,
+// so such a name fails to open.
 std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& name) {
-    std::size_t const end = name.find_last_not_of(' ');
-    std::string const trimmed = end == std::string::npos ? std::string() : name.substr(0, end + 1);
-    if (trimmed.empty() || trimmed.find('\0') != std::string::npos) return nullptr;
-    return std::fopen((dir / trimmed).c_str(), "w");
+    std::string const fileName = withoutTrailingBlanks(name);
+    if (fileName.empty() || fileName.find('\0') != std::string::npos) return nullptr;
+    return std::fopen((dir / fileName).c_str(), "w");
 }
 
 [[noreturn]] void stopOnResultWrite(std::string const& name) {
-    std::size_t const end = name.find_last_not_of(' ');
-    stopRun("velmor: cannot write the result file " + name.substr(0, end + 1), true);
+    stopRun("velmor: cannot write the result file " + withoutTrailingBlanks(name), true);
 }
 
 }  // namespace
