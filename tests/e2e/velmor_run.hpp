@@ -8,23 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "test_directory.hpp"
 
 namespace velmor::e2e {
 
 namespace fs = std::filesystem;
 
-inline void writeFile(fs::path const& path, std::string const& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string readFile(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
+using testing_support::writeFile;
 
 // The banner and the opening pause, as every run starts on a console that is not a terminal.
 inline std::string banner() {
@@ -44,17 +37,14 @@ inline fs::path sharedFixture(std::string const& name) {
     return fs::exists(dir) ? dir : fs::path();
 }
 
-class VelmorRun : public testing::Test {
+class VelmorRun : public testing_support::TestDirectory {
 protected:
-    fs::path root = fs::temp_directory_path() / ("velmor-" + testName() + "-" + std::to_string(getpid()));
-    fs::path model = root / "model";
+    fs::path const& root = dir;
+    fs::path const model = dir / "model";
 
     void SetUp() override {
-        fs::remove_all(root);
+        TestDirectory::SetUp();
         fs::create_directories(model);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root);  // keep a failed run to look at
     }
 
     struct Outcome {
@@ -73,15 +63,6 @@ protected:
 
     void write(std::string const& name, std::string const& text) { writeFile(model / name, text); }
     std::string read(std::string const& name) { return readFile(model / name); }
-
-private:
-    static std::string testName() {
-        testing::TestInfo const* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        return name;
-    }
 };
 
 }  // namespace velmor::e2e

@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "test_directory.hpp"
 #include <vector>
 
 #include "input/grid_geometry.hpp"
@@ -37,17 +39,8 @@ struct GridOutcome {
     std::string console;
 };
 
-class ModelDirectory : public testing::Test {
+class ModelDirectory : public testing_support::TestDirectory {
 protected:
-    fs::path dir =
-        fs::temp_directory_path() / ("velmor-grid-" + std::to_string(getpid()) + "-" + testName());
-
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     void write(std::string const& name, std::string const& text) {
         fs::create_directories((dir / name).parent_path());
         std::ofstream(dir / name, std::ios::binary) << text;
@@ -68,14 +61,6 @@ protected:
         return out;
     }
 
-private:
-    static std::string testName() {
-        testing::TestInfo const* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        return name;
-    }
 };
 
 }  // namespace velmor::testing_grid

@@ -12,19 +12,13 @@
 
 #include "input/pathline_literal.hpp"
 #include "run/run_stop.hpp"
+#include "test_directory.hpp"
 
 namespace velmor {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A name for the test's directory: parameterised tests have a slash in theirs.
-std::string testName() {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    return name;
-}
 
 std::string const heading = "PATHLINE file of the test model\n  second header line\n3rd\n";
 
@@ -36,15 +30,8 @@ std::string record(int p, double x, double y, double t, int j, int i, int l = 1)
     return s.str();
 }
 
-class PathlineDir : public testing::Test {
+class PathlineDir : public testing_support::TestDirectory {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("velmor-pathline-" + std::to_string(getpid()) + "-" + testName());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void write(std::string const& text) {
         std::ofstream(dir / "PATHLINE", std::ios::binary) << text;
     }

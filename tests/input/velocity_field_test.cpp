@@ -13,19 +13,13 @@
 #include <vector>
 
 #include "run/run_stop.hpp"
+#include "test_directory.hpp"
 
 namespace velmor {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A name for the test's directory: parameterised tests have a slash in theirs.
-std::string testName() {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    return name;
-}
 
 GridGeometry grid(std::int32_t nrow, std::int32_t ncol) {
     GridGeometry g;
@@ -34,15 +28,8 @@ GridGeometry grid(std::int32_t nrow, std::int32_t ncol) {
     return g;
 }
 
-class VelocityFile : public testing::Test {
+class VelocityFile : public testing_support::TestDirectory {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("velmor-velocity-" + std::to_string(getpid()) + "-" + testName());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void write(std::string const& text) {
         std::ofstream(dir / "VELOCITY.DAT", std::ios::binary) << text;
     }

@@ -9,32 +9,18 @@
 #include <sstream>
 #include <string>
 
+#include "test_directory.hpp"
+
 namespace velmor::testing_params {
 
 namespace fs = std::filesystem;
 
-class ParameterDirectory : public testing::Test {
+class ParameterDirectory : public testing_support::TestDirectory {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("velmor-params-" + testName() + "-" + std::to_string(getpid()));
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     void writeParameters(std::string const& text) {
         std::ofstream(dir / "DEFAULT_PARAMETER.DAT", std::ios::binary) << text;
     }
 
-private:
-    static std::string testName() {
-        testing::TestInfo const* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        return name;
-    }
 };
 
 // A real prompt as it is left open, with the default as G13.7 shows it.
