@@ -218,12 +218,14 @@ ReadStatus FreeFormReader::nextItem(Item& item) {
         std::string_view token = text_.substr(start, pos_ - start);
         item.kind = Item::Kind::value;
         item.token = token;
-        // r*v: r copies of v; r*: r null values.
-        if (std::size_t const star = token.find('*'); star != std::string_view::npos) {
+        // r*v: r copies of v; r*: r null values. Only digits before the asterisk make a repeat
+        // count: "****" or "x*y" in a heading is an item like any other.
+        std::size_t const star = token.find('*');
+        std::string_view const count = token.substr(0, std::min(star, token.size()));
+        if (star != std::string_view::npos && !count.empty() &&
+            std::all_of(count.begin(), count.end(), isDigit)) {
             std::int32_t r = 0;
-            std::string_view const count = token.substr(0, star);
-            if (count.empty() || !isDigit(count[0]) || !store(readI4Field(count), r) || r <= 0)
-                return ReadStatus::error;
+            if (!store(readI4Field(count), r) || r == 0) return ReadStatus::error;
             repeatToken_ = token.substr(star + 1);
             repeatNull_ = repeatToken_.empty();
             repeatLeft_ = std::size_t(r) - 1;

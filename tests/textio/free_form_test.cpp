@@ -172,6 +172,21 @@ TEST(FreeFormReader, TextTakesTheFirstItemOfTheNextLineHoldingOne) {
     EXPECT_EQ(reader.skipText(), ReadStatus::endOfFile);
 }
 
+// Only digits before an asterisk make a repeat count; a heading such as "**** MODFLOW ****"
+// or "x*y" is an item like any other.
+TEST(FreeFormReader, AsteriskWithoutCountIsPartOfTheItem) {
+    FreeFormReader reader("**** MODFLOW ****\nx*y z\n*abc\n2*abc\nDELR*2\n3*\n");
+    std::string text;
+    for (std::string_view expected : {"****", "x*y", "*abc", "abc", "DELR*2"}) {
+        ASSERT_EQ(reader.read({FreeTarget(text, 100)}), ReadStatus::ok) << expected;
+        EXPECT_EQ(text, expected);
+    }
+    ASSERT_EQ(reader.read({FreeTarget(text, 100)}), ReadStatus::ok);  // 3*: null values
+    EXPECT_EQ(text, "DELR*2");
+    double v = 0;
+    EXPECT_EQ(FreeFormReader("x*2\n").read({v}), ReadStatus::error);  // no number either way
+}
+
 // A text is one item: a null value fills it, leaving it as it was, and ends the read on its
 // own line, as a header line holding only a comma must not take the next record with it.
 TEST(FreeFormReader, NullValueIsTheWholeText) {
