@@ -5,9 +5,10 @@
 // blanks, so files from DOS editors read like any other. Blank lines are passed over while
 // values are sought. One read takes as many lines as it needs to fill its list of targets and
 // discards whatever is left on its last line: the next read starts on the line after it. An
-// item r*v stands for r copies of v, r* for r null values; a null value (nothing between two
-// commas) leaves its target unchanged, and so does a slash, which ends the read at once. A text
-// target takes one item: it ends at a blank, a comma, a slash or the line's end.
+// item r*v stands for r copies of v, r* for r null values, r being digits (an asterisk after
+// anything else is part of the item); a null value (nothing between two commas) leaves its
+// target unchanged, and so does a slash, which ends the read at once. A text target takes one
+// item: it ends at a blank, a comma, a slash or the line's end.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
