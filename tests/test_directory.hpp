@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,17 @@ inline std::string currentTestName() {
         if (c == '/') c = '_';
     return name;
 }
+
+// The console report of BAS.DAT, and the notice written when BCF.DAT has been opened.
+inline std::string gridReport(int ncol, int nrow, int nlay) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "  Read file BAS.DAT\n\n  Number of columns:%5d\n  Number of rows:   %5d\n"
+                  "  Number of layers: %5d\n",
+                  ncol, nrow, nlay);
+    return text;
+}
+inline std::string bcfNotice() { return " \n  Read file BCF.DAT\n"; }
 
 class TestDirectory : public testing::Test {
 protected:

@@ -10,15 +10,8 @@
 namespace velmor::e2e {
 namespace {
 
-std::string report(int ncol, int nrow, int nlay) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "  Read file BAS.DAT\n\n  Number of columns:%5d\n  Number of rows:   %5d\n"
-                  "  Number of layers: %5d\n",
-                  ncol, nrow, nlay);
-    return text;
-}
-std::string const bcfNotice = " \n  Read file BCF.DAT\n";
+using testing_support::gridReport;
+std::string const bcfNotice = testing_support::bcfNotice();
 std::string const noVelocity = "Error opening file VELOCITY.DAT or file does not exist\n";
 std::string const bas3x2 = "grid\n\n         1         2         3         1         4\n";
 
@@ -46,11 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         GridRunCase{"ReportAndWidths", bas3x2,
                     "         1         0\n 0\n         0        1.\n         0      100.\n"
                     "         0       50.\n",
-                    report(3, 2, 1) + bcfNotice + noVelocity},
+                    gridReport(3, 2, 1) + bcfNotice + noVelocity},
         GridRunCase{"PlainBcf", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4 5\n",
-                    report(3, 2, 1) + bcfNotice + noVelocity},
+                    gridReport(3, 2, 1) + bcfNotice + noVelocity},
         GridRunCase{"DimensionsSharingTheFirstField", "t\nt\n1 20 30\n", std::nullopt,
-                    report(0, 0, 12030) + "Error opening file BCF.DAT or file does not exist\n"},
+                    gridReport(0, 0, 12030) + "Error opening file BCF.DAT or file does not exist\n"},
         GridRunCase{"MissingBas", std::nullopt, std::nullopt,
                     "Error opening file BAS.DAT or file does not exist\n"},
         GridRunCase{"BasReadError", "t\nt\n         1        2x         3\n", std::nullopt,
@@ -58,15 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         GridRunCase{"BasEndOfFile", "t\nt\n", std::nullopt, "",
                     "velmor: end of file met while reading BAS.DAT\n"},
         GridRunCase{"MissingBcf", bas3x2, std::nullopt,
-                    report(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n"},
+                    gridReport(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n"},
         GridRunCase{"BcfReadError", bas3x2, "a\nb\nc\nd\ne\n1 2 three\nf\n4 5\n",
-                    report(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n"},
+                    gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n"},
         GridRunCase{"BcfEndOfFile", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4\n",
-                    report(3, 2, 1) + bcfNotice, "velmor: end of file met while reading BCF.DAT\n"},
+                    gridReport(3, 2, 1) + bcfNotice, "velmor: end of file met while reading BCF.DAT\n"},
         GridRunCase{"BcfControlRecordNotHonoured", bas3x2,
                     "         1         0\n 0\n         0        1.\n       -11        1.\n"
                     "         0       50.\n",
-                    report(3, 2, 1) + bcfNotice +
+                    gridReport(3, 2, 1) + bcfNotice +
                         "Error reading file BCF.DAT, array DELR: binary arrays cannot be read; "
                         "give the values as text\n"}),
     [](auto const& info) { return std::string(info.param.name); });
@@ -79,7 +72,7 @@ TEST_F(VelmorRun, RealModelFilesAreRead) {
     fs::copy_file(from / "demo-s.bas", model / "BAS.DAT");
     fs::copy_file(from / "demo-s.bcf", model / "BCF.DAT");
     Outcome const out = run("\n");
-    EXPECT_EQ(out.transcript, banner() + report(27, 27, 5) + bcfNotice + noVelocity);
+    EXPECT_EQ(out.transcript, banner() + gridReport(27, 27, 5) + bcfNotice + noVelocity);
     EXPECT_EQ(out.diagnostics, "");
     EXPECT_EQ(out.status, 1);
 }

@@ -18,11 +18,7 @@ protected:
         write("VELOCITY.DAT", "v\n0 0\na\nb\n1 1\na\nb\n0 0\na\nb\n0 0\na\nb\n1 1\na\nb\n0 0\n");
     }
     static std::string modelReport() {
-        return "  Read file BAS.DAT\n\n"
-               "  Number of columns:    2\n"
-               "  Number of rows:       1\n"
-               "  Number of layers:     1\n"
-               " \n  Read file BCF.DAT\n"
+        return testing_support::gridReport(2, 1, 1) + testing_support::bcfNotice() +
                " \n  Read file VELOCITY.DAT\n";
     }
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "input/grid_test_model.hpp"
+#include "test_directory.hpp"
 
 namespace velmor {
 namespace {
@@ -13,15 +14,8 @@ using testing_grid::basFor;
 using testing_grid::GridOutcome;
 using testing_grid::valuesOf;
 
-std::string report(int ncol, int nrow, int nlay) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "  Read file BAS.DAT\n\n  Number of columns:%5d\n  Number of rows:   %5d\n"
-                  "  Number of layers: %5d\n",
-                  ncol, nrow, nlay);
-    return text;
-}
-std::string const bcfNotice = " \n  Read file BCF.DAT\n";
+using testing_support::gridReport;
+std::string const bcfNotice = testing_support::bcfNotice();
 std::string const noBcf = "Error opening file BCF.DAT or file does not exist";
 
 struct BasCase {
@@ -40,7 +34,7 @@ TEST_P(BasDimensions, AreReportedBeforeBcfIsOpened) {
     ASSERT_TRUE(out.stop.has_value());
     EXPECT_EQ(out.stop->line, noBcf);
     EXPECT_FALSE(out.stop->onStandardError);
-    EXPECT_EQ(out.console, report(c.ncol, c.nrow, c.nlay));
+    EXPECT_EQ(out.console, gridReport(c.ncol, c.nrow, c.nlay));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +108,7 @@ TEST_P(PlainBcf, SkipsFiveRecordsAndOneBetweenTheWidths) {
     ASSERT_FALSE(out.stop.has_value()) << out.stop->line;
     EXPECT_EQ(valuesOf(out.grid->delr), c.delr);
     EXPECT_EQ(valuesOf(out.grid->delc), c.delc);
-    EXPECT_EQ(out.console, report(int(c.delr.size()), int(c.delc.size()), 1) + bcfNotice);
+    EXPECT_EQ(out.console, gridReport(int(c.delr.size()), int(c.delc.size()), 1) + bcfNotice);
 }
 
 std::string_view const fiveRecords = "first\nlayer types\nanisotropy\nvalue\ncolumn widths\n";
@@ -164,7 +158,7 @@ TEST_F(PlainBcfStop, ReadErrorFollowsTheBcfNotice) {
     ASSERT_TRUE(out.stop.has_value());
     EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
     EXPECT_FALSE(out.stop->onStandardError);
-    EXPECT_EQ(out.console, report(3, 2, 1) + bcfNotice);
+    EXPECT_EQ(out.console, gridReport(3, 2, 1) + bcfNotice);
 }
 
 TEST_F(PlainBcfStop, EndOfFileIsADiagnostic) {
@@ -174,7 +168,7 @@ TEST_F(PlainBcfStop, EndOfFileIsADiagnostic) {
     ASSERT_TRUE(out.stop.has_value());
     EXPECT_EQ(out.stop->line, "velmor: end of file met while reading BCF.DAT");
     EXPECT_TRUE(out.stop->onStandardError);
-    EXPECT_EQ(out.console, report(3, 2, 1) + bcfNotice);
+    EXPECT_EQ(out.console, gridReport(3, 2, 1) + bcfNotice);
 }
 
 }  // namespace
