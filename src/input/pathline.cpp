@@ -189,19 +189,22 @@ Pathline startPathline(std::int32_t particleId, PathlineCount count, std::ostrea
     line += ':';
     putI(line, count.npoints, 5);
     console << " \n" << line << "\n\n";
+    // Counting first sizes every per-point array once, so nothing grows while points are read.
+    return sizedPathline(particleId, count.npoints);
+}
 
+Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints) {
     Pathline path;
     path.particleId = particleId;
-    path.npoints = count.npoints;
-    // Counting first sizes every per-point array once, so nothing grows while points are read.
-    path.pathX = OneBased<double>(count.npoints);
-    path.pathY = OneBased<double>(count.npoints);
-    path.pathTime = OneBased<double>(count.npoints);
-    path.pathDistance = OneBased<double>(count.npoints);
-    path.logStretch = OneBased<double>(count.npoints);
-    path.pathRow = OneBased<std::int32_t>(count.npoints);
-    path.pathColumn = OneBased<std::int32_t>(count.npoints);
-    path.pathLayer = OneBased<std::int32_t>(count.npoints);
+    path.npoints = npoints;
+    path.pathX = OneBased<double>(npoints);
+    path.pathY = OneBased<double>(npoints);
+    path.pathTime = OneBased<double>(npoints);
+    path.pathDistance = OneBased<double>(npoints);
+    path.logStretch = OneBased<double>(npoints);
+    path.pathRow = OneBased<std::int32_t>(npoints);
+    path.pathColumn = OneBased<std::int32_t>(npoints);
+    path.pathLayer = OneBased<std::int32_t>(npoints);
     return path;
 }
 

@@ -65,8 +65,12 @@ private:
     std::unordered_map<std::int64_t, std::vector<Point>> pointsOf_;  // |p| -> its points
 };
 
+// A path of npoints points whose per-point arrays are all had, each with exactly npoints
+// elements, zero.
+Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints);
+
 // The start of a particle's loading pass: the point-count report on the console, then the
-// per-point arrays, each of count.npoints elements, zero.
+// per-point arrays (sizedPathline).
 Pathline startPathline(std::int32_t particleId, PathlineCount count, std::ostream& console);
 
 // PATHLINE in one directory, read for one particle after the other. Each count and each load

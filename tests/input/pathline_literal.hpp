@@ -53,17 +53,7 @@ inline Pathline load(std::string_view text, std::int32_t particleId, PathlineCou
                      std::ostream& console) {
     console << " \n  Number of points in trajectory" << integerField(particleId, 3) << ':'
             << integerField(count.npoints, 5) << "\n\n";
-    Pathline path;
-    path.particleId = particleId;
-    path.npoints = count.npoints;
-    path.pathX = OneBased<double>(count.npoints);
-    path.pathY = OneBased<double>(count.npoints);
-    path.pathTime = OneBased<double>(count.npoints);
-    path.pathDistance = OneBased<double>(count.npoints);
-    path.logStretch = OneBased<double>(count.npoints);
-    path.pathRow = OneBased<std::int32_t>(count.npoints);
-    path.pathColumn = OneBased<std::int32_t>(count.npoints);
-    path.pathLayer = OneBased<std::int32_t>(count.npoints);
+    Pathline path = sizedPathline(particleId, count.npoints);
     FreeFormReader reader(text);
     header(reader);
     std::int32_t p = 0, j = 0, i = 0, l = 0, k = 0;

@@ -24,17 +24,7 @@ struct PathPoint {
 // pathline reader forms it, and logStretch zero.
 inline Pathline makePath(std::vector<PathPoint> const& points, std::int32_t direction = 1,
                          std::int32_t particleId = 1) {
-    Pathline p;
-    p.particleId = particleId;
-    p.npoints = std::int32_t(points.size());
-    p.pathX = OneBased<double>(p.npoints);
-    p.pathY = OneBased<double>(p.npoints);
-    p.pathTime = OneBased<double>(p.npoints);
-    p.pathDistance = OneBased<double>(p.npoints);
-    p.logStretch = OneBased<double>(p.npoints);
-    p.pathRow = OneBased<std::int32_t>(p.npoints);
-    p.pathColumn = OneBased<std::int32_t>(p.npoints);
-    p.pathLayer = OneBased<std::int32_t>(p.npoints);
+    Pathline p = sizedPathline(particleId, std::int32_t(points.size()));
     for (std::int32_t k = 1; k <= p.npoints; ++k) {
         PathPoint const& q = points[std::size_t(k - 1)];
         p.pathX(k) = q.x;
