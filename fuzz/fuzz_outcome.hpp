@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 
 namespace velmor::fuzz {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <type_traits>
 
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/layout.hpp"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "input/bcf_arrays.hpp"
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"
 #include "textio/layout.hpp"

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <span>
 
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 

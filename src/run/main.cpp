@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "run/run_driver.hpp"
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 
 int main() {
     std::ios::sync_with_stdio(false);  // the keyboard is tied to the console: prompts still show

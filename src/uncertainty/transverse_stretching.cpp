@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
 
 namespace velmor {

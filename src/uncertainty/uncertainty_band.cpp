@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "uncertainty/moment_integral.hpp"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 
 namespace velmor {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "input/grid_geometry.hpp"
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 
 namespace velmor::testing_grid {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "input/pathline.hpp"
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "textio/free_form.hpp"
 
 namespace velmor::literal {

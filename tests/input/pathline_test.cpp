@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "input/pathline_literal.hpp"
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "test_directory.hpp"
 
 namespace velmor {

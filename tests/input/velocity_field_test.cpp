@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "test_directory.hpp"
 
 namespace velmor {

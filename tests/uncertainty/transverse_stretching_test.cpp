@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 #include "uncertainty/path_builder.hpp"
 
 namespace velmor {

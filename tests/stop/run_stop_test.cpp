@@ -1,4 +1,4 @@
-#include "run/run_stop.hpp"
+#include "stop/run_stop.hpp"
 
 #include <gtest/gtest.h>
 

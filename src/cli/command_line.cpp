@@ -1,0 +1,137 @@
+#include "cli/command_line.hpp"
+
+#include <algorithm>
+#include <new>
+#include <ostream>
+#include <stdexcept>
+
+#include "stop/run_stop.hpp"
+
+#ifndef VELMOR_VERSION
+#define VELMOR_VERSION "unknown"
+#endif
+
+namespace velmor {
+
+bool CommandArguments::has(std::string_view name) const {
+    return std::any_of(options_.begin(), options_.end(),
+                       [&](auto const& option) { return option.first == name; });
+}
+
+std::optional<std::string> CommandArguments::value(std::string_view name) const {
+    for (auto it = options_.rbegin(); it != options_.rend(); ++it)
+        if (it->first == name) return it->second;
+    return std::nullopt;
+}
+
+std::vector<std::string> CommandArguments::values(std::string_view name) const {
+    std::vector<std::string> found;
+    for (auto const& option : options_)
+        if (option.first == name) found.push_back(option.second);
+    return found;
+}
+
+void failCommand(std::string message) { throw CommandFailed{std::move(message)}; }
+
+std::string_view programVersion() { return VELMOR_VERSION; }
+
+namespace {
+
+struct UsageError {
+    std::string what;
+};
+
+CommandOption const* findOption(CommandDescription const& command, std::string_view name) {
+    for (CommandOption const& option : command.options)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
+// What the arguments ask for: the help, the version, or a run with these arguments.
+enum class Request { help, version, run };
+
+Request parse(CommandDescription const& command, int argc, char const* const* argv,
+              CommandArguments& arguments) {
+    bool optionsEnded = false;
+    for (int k = 1; k < argc; ++k) {
+        std::string_view const argument = argv[k];
+        if (optionsEnded || argument.size() < 2 || argument.substr(0, 2) != "--") {
+            if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
+                throw UsageError{"unknown option '" + std::string(argument) + "'"};
+            arguments.addOperand(std::string(argument));
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = argument.substr(2);
+        std::optional<std::string_view> inlineValue;
+        if (std::size_t const eq = name.find('='); eq != std::string_view::npos) {
+            inlineValue = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (name == "help" && !inlineValue) return Request::help;
+        if (name == "version" && !inlineValue) return Request::version;
+        CommandOption const* option = findOption(command, name);
+        if (option == nullptr) throw UsageError{"unknown option '--" + std::string(name) + "'"};
+        if (!option->takesValue) {
+            if (inlineValue) throw UsageError{"option '--" + std::string(name) + "' takes no value"};
+            arguments.add(std::string(name), "");
+        } else if (inlineValue) {
+            arguments.add(std::string(name), std::string(*inlineValue));
+        } else if (k + 1 < argc) {
+            arguments.add(std::string(name), argv[++k]);
+        } else {
+            throw UsageError{"option '--" + std::string(name) + "' needs a value"};
+        }
+    }
+    std::size_t const n = arguments.operands().size();
+    if (n < command.minOperands) throw UsageError{"missing operand"};
+    if (n > command.maxOperands)
+        throw UsageError{"unexpected argument '" + arguments.operands()[command.maxOperands] + "'"};
+    return Request::run;
+}
+
+}  // namespace
+
+int runCommand(CommandDescription const& command, int argc, char const* const* argv,
+               std::function<void(CommandArguments const&, std::ostream& out)> const& body,
+               std::ostream& out, std::ostream& err) {
+    CommandArguments arguments;
+    try {
+        switch (parse(command, argc, argv, arguments)) {
+            case Request::help:
+                out << "Usage: " << command.name << ' ' << command.usage << "\n"
+                    << command.help;
+                return out.flush() ? 0 : 1;
+            case Request::version:
+                out << command.name << ' ' << programVersion() << '\n';
+                return out.flush() ? 0 : 1;
+            case Request::run: break;
+        }
+    } catch (UsageError const& usage) {
+        err << command.name << ": " << usage.what << "; usage: " << command.name << ' '
+            << command.usage << " (see --help)\n";
+        return 2;
+    }
+    std::string failure;
+    try {
+        body(arguments, out);
+        if (out.flush()) return 0;
+        failure = "the console output could not be written";
+    } catch (CommandFailed const& failed) {
+        failure = failed.message;
+    } catch (RunStopped const& stop) {  // a model file read by velmor's own readers
+        failure = stop.line;
+    } catch (std::bad_alloc const&) {
+        failure = "insufficient memory";
+    } catch (std::length_error const&) {  // a count no array can hold
+        failure = "insufficient memory";
+    }
+    out.flush();
+    err << command.name << ": " << failure << '\n';
+    return 1;
+}
+
+}  // namespace velmor

@@ -1,0 +1,69 @@
+#pragma once
+// What every companion command of velmor shares: options in the GNU long form ("--name VALUE"
+// or "--name=VALUE"), --help and --version (status 0), a one-line usage on standard error for
+// an option it does not know (status 2), and every error one line on standard error beginning
+// with the command's name (status 1).
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmor {
+
+struct CommandOption {
+    std::string_view name;    // without the leading "--"
+    bool takesValue = false;  // a value follows, in the next argument or after '='
+};
+
+struct CommandDescription {
+    std::string_view name;     // "velmor-velocity": the first word of every error line
+    std::string_view usage;    // what follows the name on the usage line: "--budget FILE ..."
+    std::string_view help;     // the text of --help after the usage line
+    std::vector<CommandOption> options;  // --help and --version are always known
+    std::size_t minOperands = 0, maxOperands = 0;  // arguments that are not options
+};
+
+// The options given, in the order given, and the other arguments.
+class CommandArguments {
+public:
+    bool has(std::string_view name) const;
+    // The value of the last `--name`, or nullopt when it was not given.
+    std::optional<std::string> value(std::string_view name) const;
+    // The values of every `--name`, in order (a repeatable option).
+    std::vector<std::string> values(std::string_view name) const;
+    std::vector<std::string> const& operands() const { return operands_; }
+
+    void add(std::string name, std::string value) {
+        options_.emplace_back(std::move(name), std::move(value));
+    }
+    void addOperand(std::string operand) { operands_.push_back(std::move(operand)); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> options_;
+    std::vector<std::string> operands_;
+};
+
+// Ends a companion command: main writes "<command>: <message>" on standard error and exits
+// with status 1. `message` is one line.
+struct CommandFailed {
+    std::string message;
+};
+[[noreturn]] void failCommand(std::string message);
+
+// The version of the program and its companions, as the build gives it ("1.0.0").
+std::string_view programVersion();
+
+// Parses the arguments and runs `body`, which writes its console lines on `out`. Returns the
+// process's exit status: 0 after --help, --version or a body that returns; 2 for an option it
+// does not know, a value missing or too few or too many operands (one usage line on `err`); 1
+// when the body fails (CommandFailed, a run-ending line of the model readers, or a lack of
+// memory), with one line on `err` beginning with the command's name.
+int runCommand(CommandDescription const& command, int argc, char const* const* argv,
+               std::function<void(CommandArguments const&, std::ostream& out)> const& body,
+               std::ostream& out, std::ostream& err);
+
+}  // namespace velmor

@@ -1,0 +1,40 @@
+#pragma once
+// Runs a built companion command as a user would, in a folder of the test's own: its
+// arguments, what it wrote on the console and on standard error, and its exit status.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_directory.hpp"
+
+namespace velmor::testing_support {
+
+struct CommandOutcome {
+    int status;
+    std::string out, err;
+};
+
+// A shell word for any text: in single quotes, each quote written as '\''.
+inline std::string shellQuoted(std::string const& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// `exe` with `args`, run in `folder` with standard input from /dev/null; its output is kept
+// beside the folder.
+inline CommandOutcome runIn(fs::path const& folder, std::string const& exe,
+                            std::vector<std::string> const& args) {
+    std::string command = "cd " + shellQuoted(folder.string()) + " && " + shellQuoted(exe);
+    for (std::string const& arg : args) command += " " + shellQuoted(arg);
+    fs::path const out = folder.parent_path() / (folder.filename().string() + ".out");
+    fs::path const err = folder.parent_path() / (folder.filename().string() + ".err");
+    command += " < /dev/null > " + shellQuoted(out.string()) + " 2> " + shellQuoted(err.string());
+    int const raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+}
+
+}  // namespace velmor::testing_support
