@@ -74,6 +74,7 @@ public:
         g.ja = integers("JA", std::size_t(nja));
         g.idomain = integers("IDOMAIN", n);
         g.icelltype = integers("ICELLTYPE", n);
+        connectionsCheck(g);
         g.layerTop.resize(n);
         for (std::size_t c = 0; c < n; ++c) g.layerTop[c] = c < perLayer ? g.top[c] : g.botm[c - perLayer];
         return g;
@@ -81,6 +82,14 @@ public:
 
 private:
     [[noreturn]] void fail(std::string const& reason) const { failCommand(name_ + ": " + reason); }
+
+    // IA from 1 to NJA + 1 without going back, every JA a cell: the velocities follow them.
+    void connectionsCheck(ModelGrid const& g) const {
+        bool sound = g.ia.front() == 1 && std::size_t(g.ia.back()) == g.ja.size() + 1;
+        for (std::size_t k = 1; sound && k < g.ia.size(); ++k) sound = g.ia[k] >= g.ia[k - 1];
+        for (std::int32_t m : g.ja) sound = sound && m >= 1 && std::size_t(m) <= g.cells();
+        if (!sound) fail("IA and JA are not the connections of its cells");
+    }
 
     std::string_view heading() {
         if (!in_.has(headingLength)) fail("ends within its heading lines");

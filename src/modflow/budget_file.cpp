@@ -1,5 +1,6 @@
 #include "modflow/budget_file.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -132,6 +133,16 @@ BudgetFile parseBudgetFile(std::string bytes, std::string name) {
 
 BudgetFile readBudgetFile(std::filesystem::path const& path) {
     return parseBudgetFile(readBinaryFile(path), path.string());
+}
+
+std::vector<BudgetStep> budgetSteps(BudgetFile const& file) {
+    std::vector<BudgetStep> steps;
+    for (BudgetRecord const& r : file.records)
+        if (steps.empty() || !(steps.back() == BudgetStep{r.kper, r.kstp})) {
+            BudgetStep const step{r.kper, r.kstp};
+            if (std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
+        }
+    return steps;
 }
 
 std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record) {

@@ -40,6 +40,13 @@ struct BudgetFile {
 BudgetFile parseBudgetFile(std::string bytes, std::string name);
 BudgetFile readBudgetFile(std::filesystem::path const& path);
 
+// The time steps of the records, (period, step) in the order they first appear.
+struct BudgetStep {
+    std::int32_t kper = 0, kstp = 0;
+    bool operator==(BudgetStep const&) const = default;
+};
+std::vector<BudgetStep> budgetSteps(BudgetFile const& file);
+
 // The values of a full-array record as doubles, in the file's order (layer, row, column).
 std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record);
 

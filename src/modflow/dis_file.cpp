@@ -8,7 +8,6 @@
 #include "cli/command_line.hpp"
 #include "modflow/model_grid.hpp"
 #include "modflow/model_text.hpp"
-#include "textio/text_file.hpp"
 
 namespace velmor {
 
@@ -67,10 +66,7 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
 }
 
 ModelGrid readDisFile(std::filesystem::path const& path) {
-    std::optional<std::string> const text = readWholeFile(path);
-    if (!text) failCommand(path.string() + ": cannot be opened");
-    return parseDisFile(*text, path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path(),
-                        path.string());
+    return parseDisFile(readModelText(path), folderOf(path), path.string());
 }
 
 }  // namespace velmor

@@ -4,8 +4,19 @@
 
 #include "cli/command_line.hpp"
 #include "input/model_array.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
+
+std::string readModelText(std::filesystem::path const& path) {
+    std::optional<std::string> text = readWholeFile(path);
+    if (!text) failCommand(path.string() + ": cannot be opened");
+    return std::move(*text);
+}
+
+std::filesystem::path folderOf(std::filesystem::path const& path) {
+    return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+}
 
 std::size_t afterComments(std::string_view text, bool bangAndSlashes) {
     std::size_t pos = 0;

@@ -14,6 +14,12 @@
 
 namespace velmor {
 
+// The whole text of a model input file; failCommand("FILE: cannot be opened") when it cannot
+// be read.
+std::string readModelText(std::filesystem::path const& path);
+// The folder of a model file, where the names its OPEN/CLOSE records give lead.
+std::filesystem::path folderOf(std::filesystem::path const& path);
+
 // Where the first record begins after the leading comment lines: blank lines and lines that
 // start with '#', or also with '!' or "//" when `bangAndSlashes` (the discretisation file's
 // comments, as the tracker reads them).
