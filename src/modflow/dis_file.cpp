@@ -50,6 +50,7 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     g.layerTop.resize(g.cells());
     readArrayOrFail(in, dir, g.delr, name, "DELR");
     readArrayOrFail(in, dir, g.delc, name, "DELC");
+    requirePositiveWidths(g, name);
     readArrayOrFail(in, dir, g.top, name, "TOP");
     std::vector<double> above = g.top;  // the bottom of what lies above the next layer
     for (std::int32_t k = 1; k <= g.nlay; ++k) {
@@ -61,7 +62,6 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
             readArrayOrFail(in, dir, above, name,
                             "BOTM of the confining bed under layer " + std::to_string(k));
     }
-    requirePositiveWidths(g, name);
     return g;
 }
 
