@@ -1,15 +1,14 @@
 // The MODFLOW 6 binary grid file of a structured grid ("GRID DIS"): four 50-character heading
 // lines, one definition per array (NAME TYPE NDIM n dims), then the arrays in that order.
-#include <charconv>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.hpp"
 #include "modflow/binary_stream.hpp"
 #include "modflow/model_grid.hpp"
+#include "modflow/model_text.hpp"
 
 namespace velmor {
 namespace {
@@ -22,16 +21,12 @@ struct Definition {
     std::size_t offset;   // of the first value in the file
 };
 
-std::int64_t wordNumber(std::string const& word) {
-    std::int64_t v = -1;
-    auto const [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    return ec == std::errc() && end == word.data() + word.size() ? v : -1;
-}
+// A count of the file's headings and definitions, or -1.
+std::int64_t wordNumber(std::string_view word) { return integerWord(word).value_or(-1); }
 
 std::vector<std::string> words(std::string_view text) {
-    std::istringstream in{std::string(text)};
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string_view w : lineWords(text)) out.emplace_back(w);
     return out;
 }
 

@@ -36,7 +36,7 @@ std::size_t afterComments(std::string_view text, bool bangAndSlashes) {
 std::vector<std::string_view> lineWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t p = 0;
-    auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; };
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; };
     while (p < line.size()) {
         if (separator(line[p])) {
             ++p;

@@ -25,7 +25,7 @@ std::filesystem::path folderOf(std::filesystem::path const& path);
 // comments, as the tracker reads them).
 std::size_t afterComments(std::string_view text, bool bangAndSlashes);
 
-// The items of a line, separated by blanks, tabs or commas.
+// The items of a line, separated by blanks, tabs, commas or a line end.
 std::vector<std::string_view> lineWords(std::string_view line);
 // The integer that `word` is, or nullopt.
 std::optional<std::int32_t> integerWord(std::string_view word);

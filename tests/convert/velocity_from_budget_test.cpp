@@ -4,24 +4,16 @@
 
 #include <algorithm>
 
-#include "cli/command_line.hpp"
+#include "command_failure.hpp"
 #include "input/velocity_field.hpp"
 #include "modflow/model_file_builder.hpp"
 
 namespace velmor {
 namespace {
 
-using testing_support::ModelBytes;
+using testing_support::commandFailure;
 
-template <class F>
-std::string failure(F run) {
-    try {
-        run();
-    } catch (CommandFailed const& f) {
-        return f.message;
-    }
-    return "no failure";
-}
+using testing_support::ModelBytes;
 
 // One layer of 2 rows and 3 columns of uneven widths. The flows, row by row: toward the next
 // column and toward the next row; cell (2, 3) is inactive (flows into it test the faces of an
@@ -133,12 +125,12 @@ TEST(FaceFlows, BothModelsGiveTheSameFlows) {
     EXPECT_EQ(b.right, frf);
     EXPECT_EQ(b.front, fff);
 
-    EXPECT_EQ(failure([&] { faceFlowsOf(parseBudgetFile(mf6.bytes(), "m.bud"), smallGrid(), {1, 1}); }),
+    EXPECT_EQ(commandFailure([&] { faceFlowsOf(parseBudgetFile(mf6.bytes(), "m.bud"), smallGrid(), {1, 1}); }),
               "m.bud: its flows are MODFLOW 6's FLOW-JA-FACE, whose connections only the binary "
               "grid file gives (--grb)");
     ModelBytes shorter(8);
     shorter.compactHeader("    FLOW-JA-FACE", 5, 1, 1, 1).reals({1, 2, 3, 4, 5});
-    EXPECT_EQ(failure([&] { faceFlowsOf(parseBudgetFile(shorter.bytes(), "m.bud"), grid, {1, 1}); }),
+    EXPECT_EQ(commandFailure([&] { faceFlowsOf(parseBudgetFile(shorter.bytes(), "m.bud"), grid, {1, 1}); }),
               "m.bud: FLOW-JA-FACE of period 1, step 1 holds 5 values where the grid's NJA is " +
                   std::to_string(grid.ja.size()));
 }
@@ -148,22 +140,22 @@ TEST(FaceFlows, StepsWithoutThemAndUnstructuredBudgetsEndTheRun) {
     b.compactHeader("STORAGE", 3, 2, 1, 1).reals(frf);
     b.compactHeader("FLOW RIGHT FACE", 3, 2, 1, 1, 2, 1).reals(frf);
     BudgetFile const budget = parseBudgetFile(b.bytes(), "m.cbc");
-    EXPECT_EQ(failure([&] { faceFlowsOf(budget, smallGrid(), {1, 1}); }),
+    EXPECT_EQ(commandFailure([&] { faceFlowsOf(budget, smallGrid(), {1, 1}); }),
               "m.cbc: no face-flow records (FLOW RIGHT FACE, FLOW FRONT FACE, FLOW-JA-FACE) for "
               "period 1, step 1");
-    EXPECT_EQ(failure([&] { faceFlowsOf(budget, smallGrid(), {1, 2}); }),
+    EXPECT_EQ(commandFailure([&] { faceFlowsOf(budget, smallGrid(), {1, 2}); }),
               "m.cbc: no FLOW FRONT FACE record for period 1, step 2");
     ModelGrid wide = smallGrid();
     wide.ncol = 4;
     wide.delr.push_back(1);
     ModelBytes both(4);
     both.compactHeader("FLOW RIGHT FACE", 3, 2, 1, 1).reals(frf).compactHeader("FLOW FRONT FACE", 3, 2, 1, 1).reals(fff);
-    EXPECT_EQ(failure([&] { faceFlowsOf(parseBudgetFile(both.bytes(), "m.cbc"), wide, {1, 1}); }),
+    EXPECT_EQ(commandFailure([&] { faceFlowsOf(parseBudgetFile(both.bytes(), "m.cbc"), wide, {1, 1}); }),
               "m.cbc: FLOW RIGHT FACE of period 1, step 1 is 3 x 2 x 1 (columns x rows x layers) "
               "where the grid is 4 x 2 x 1");
     ModelBytes usg(4);
     usg.compactHeader("    FLOW JA FACE", 20, 1, 1, 1).reals(std::vector<double>(20, 1.0));
-    EXPECT_EQ(failure([&] { faceFlowsOf(parseBudgetFile(usg.bytes(), "m.cbc"), smallGrid(), {1, 1}); }),
+    EXPECT_EQ(commandFailure([&] { faceFlowsOf(parseBudgetFile(usg.bytes(), "m.cbc"), smallGrid(), {1, 1}); }),
               "m.cbc: FLOW JA FACE is the budget of an unstructured grid (MODFLOW-USG), which is "
               "not supported: the velocity field needs rows and columns");
 }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "cli/command_line.hpp"
+#include "command_failure.hpp"
 #include "e2e/velmor_run.hpp"
 #include "modflow/model_file_builder.hpp"
 
@@ -77,13 +77,8 @@ std::vector<MethodCase> methodCases() {
 INSTANTIATE_TEST_SUITE_P(Methods, BudgetLayout, testing::ValuesIn(methodCases()),
                          [](auto const& info) { return info.param.name; });
 
-std::string failure(std::string bytes) {
-    try {
-        parseBudgetFile(std::move(bytes), "test.cbc");
-    } catch (CommandFailed const& f) {
-        return f.message;
-    }
-    return "no failure";
+std::string failure(std::string const& bytes) {
+    return testing_support::commandFailure([&] { parseBudgetFile(bytes, "test.cbc"); });
 }
 
 TEST(BudgetFile, ARecordCutShortAfterWholeOnesIsATruncatedFile) {

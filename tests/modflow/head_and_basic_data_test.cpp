@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cli/command_line.hpp"
+#include "command_failure.hpp"
 #include "e2e/velmor_run.hpp"
 #include "modflow/basic_data_file.hpp"
 #include "modflow/head_file.hpp"
@@ -10,17 +10,9 @@
 namespace velmor {
 namespace {
 
-using testing_support::ModelBytes;
+using testing_support::commandFailure;
 
-template <class F>
-std::string failure(F read) {
-    try {
-        read();
-    } catch (CommandFailed const& f) {
-        return f.message;
-    }
-    return "no failure";
-}
+using testing_support::ModelBytes;
 
 class HeadPrecision : public testing::TestWithParam<int> {};
 
@@ -33,7 +25,7 @@ TEST_P(HeadPrecision, IsToldByTheFirstLabel) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(headValues(file, *second), std::vector<double>({7, 8, 9, 10, 11, 12.25}));
     EXPECT_EQ(findHeads(file, 1, 2, 1), nullptr);
-    EXPECT_EQ(failure([&] { parseHeadFile(b.bytes().substr(0, b.bytes().size() - 1), "m.hds"); }),
+    EXPECT_EQ(commandFailure([&] { parseHeadFile(b.bytes().substr(0, b.bytes().size() - 1), "m.hds"); }),
               "m.hds: record 2 runs past the end of the file (truncated)");
 }
 
@@ -42,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Reals, HeadPrecision, testing::Values(4, 8));
 TEST(HeadFile, ABudgetIsNoHeadFile) {
     ModelBytes b(4);
     b.compactHeader("FLOW RIGHT FACE", 3, 2, 1, 1).reals({1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(failure([&] { parseHeadFile(b.bytes(), "m.cbc"); }),
+    EXPECT_EQ(commandFailure([&] { parseHeadFile(b.bytes(), "m.cbc"); }),
               "m.cbc: not a head file: its first label is not text");
 }
 
@@ -95,7 +87,7 @@ TEST_F(BasicDataFile, Modflow6FormHasOnlyTheIfacesAndThePorosity) {
     EXPECT_TRUE(d.ibound.empty());
     EXPECT_EQ(d.porosity.size(), 12u);
     EXPECT_EQ(d.porosity[6], 0.2);
-    EXPECT_EQ(failure([&] { parseBasicDataFile("0\nCONSTANT 0.1\n", dir, "m.mpbas", grid(true)); }),
+    EXPECT_EQ(commandFailure([&] { parseBasicDataFile("0\nCONSTANT 0.1\n", dir, "m.mpbas", grid(true)); }),
               "m.mpbas: POROSITY of layer 2: no control record where it belongs");
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "cli/command_line.hpp"
+#include "command_failure.hpp"
 #include "e2e/velmor_run.hpp"
 #include "modflow/model_file_builder.hpp"
 #include "test_directory.hpp"
@@ -12,18 +12,10 @@
 namespace velmor {
 namespace {
 
+using testing_support::commandFailure;
+
 using testing_support::binaryGridFile;
 using testing_support::GridFileSpec;
-
-template <class F>
-std::string failure(F read) {
-    try {
-        read();
-    } catch (CommandFailed const& f) {
-        return f.message;
-    }
-    return "no failure";
-}
 
 GridFileSpec twoLayers() {
     GridFileSpec g;
@@ -55,17 +47,17 @@ TEST(BinaryGridFile, GivesTheArraysByTheirDefinitions) {
 TEST(BinaryGridFile, RefusesUnstructuredGridsAndDamagedFiles) {
     GridFileSpec disv = twoLayers();
     disv.kind = "GRID DISV";
-    EXPECT_EQ(failure([&] { parseBinaryGridFile(binaryGridFile(disv), "m.grb"); }),
+    EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(binaryGridFile(disv), "m.grb"); }),
               "m.grb: an unstructured grid (GRID DISV) is not supported: the velocity field "
               "needs rows and columns");
     std::string const whole = binaryGridFile(twoLayers());
-    EXPECT_EQ(failure([&] { parseBinaryGridFile(whole.substr(0, whole.size() - 4), "m.grb"); }),
+    EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(whole.substr(0, whole.size() - 4), "m.grb"); }),
               "m.grb: is truncated: array ICELLTYPE runs past the end of the file");
     GridFileSpec narrow = twoLayers();
     narrow.delc = {10, -40};
-    EXPECT_EQ(failure([&] { parseBinaryGridFile(binaryGridFile(narrow), "m.grb"); }),
+    EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(binaryGridFile(narrow), "m.grb"); }),
               "m.grb: DELC(2) is -40, not a positive width");
-    EXPECT_EQ(failure([&] { parseBinaryGridFile("   3   2   1\n", "m.grb"); }),
+    EXPECT_EQ(commandFailure([&] { parseBinaryGridFile("   3   2   1\n", "m.grb"); }),
               "m.grb: ends within its heading lines");
 }
 
@@ -101,16 +93,16 @@ TEST_F(DisFile, ReadsItsArraysByControlRecordsAndPassesOverConfiningBeds) {
 
 TEST_F(DisFile, NamesTheFileAndTheArrayItCannotRead) {
     std::string const head = "2 2 3 1 4 2\n0 0\n";
-    EXPECT_EQ(failure([&] { parseDisFile(head + "CONSTANT 10\nCONSTANT 0\n", dir, "m.dis"); }),
+    EXPECT_EQ(commandFailure([&] { parseDisFile(head + "CONSTANT 10\nCONSTANT 0\n", dir, "m.dis"); }),
               "m.dis: DELC(1) is 0, not a positive width");
-    EXPECT_EQ(failure([&] { parseDisFile(head + "CONSTANT 10\nCONSTANT 5\nINTERNAL 1.0 (FREE) -1\n1 2 x\n", dir, "m.dis"); }),
+    EXPECT_EQ(commandFailure([&] { parseDisFile(head + "CONSTANT 10\nCONSTANT 5\nINTERNAL 1.0 (FREE) -1\n1 2 x\n", dir, "m.dis"); }),
               "m.dis: TOP: a value in this file cannot be read with format '(FREE)'");
-    EXPECT_EQ(failure([&] { parseDisFile(head + "CONSTANT 10\n\n", dir, "m.dis"); }),
+    EXPECT_EQ(commandFailure([&] { parseDisFile(head + "CONSTANT 10\n\n", dir, "m.dis"); }),
               "m.dis: DELC: no control record where it belongs");
-    EXPECT_EQ(failure([&] { parseDisFile("BEGIN OPTIONS\nEND OPTIONS\n", dir, "m.dis"); }),
+    EXPECT_EQ(commandFailure([&] { parseDisFile("BEGIN OPTIONS\nEND OPTIONS\n", dir, "m.dis"); }),
               "m.dis: a MODFLOW 6 input file (BEGIN blocks); give the binary grid file that "
               "the model writes (.dis.grb)");
-    EXPECT_EQ(failure([&] { parseDisFile("2 0 3 1\n", dir, "m.dis"); }),
+    EXPECT_EQ(commandFailure([&] { parseDisFile("2 0 3 1\n", dir, "m.dis"); }),
               "m.dis: dimensions NLAY 2, NROW 0, NCOL 3 are not a grid");
 }
 
@@ -152,7 +144,7 @@ TEST(RealGridFiles, TellTheirKindByContent) {
     EXPECT_EQ(gridFileKind(disv / "ex02_mf6.disv.grb"), GridFileKind::disv);
     EXPECT_EQ(gridFileKind(ex1 / "ex01_mf6.dis.grb"), GridFileKind::dis);
     EXPECT_EQ(gridFileKind(ex1 / "ex01_mf6.dis"), GridFileKind::text);
-    EXPECT_EQ(failure([&] { readModelGrid(disv / "ex02_mf6.disv.grb"); }),
+    EXPECT_EQ(commandFailure([&] { readModelGrid(disv / "ex02_mf6.disv.grb"); }),
               (disv / "ex02_mf6.disv.grb").string() +
                   ": an unstructured grid (GRID DISV) is not supported: the velocity field needs "
                   "rows and columns");
