@@ -43,7 +43,8 @@ constexpr std::string_view help =
     "Velocity = face flow / (face width x saturated thickness x porosity); on a face\n"
     "between two cells, the mean of their saturated thickness x porosity.\n";
 
-std::string const& name(std::optional<std::string> const& v) { return *v; }
+// The value of an option known to be given.
+std::string const& given(std::optional<std::string> const& v) { return *v; }
 
 std::int32_t integerOption(CommandArguments const& args, std::string_view option, std::int32_t fallback) {
     std::optional<std::string> const text = args.value(option);
@@ -139,16 +140,16 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
     std::int32_t const layer = integerOption(args, "layer", 1);
     std::optional<bool> const layerType = layerTypeOption(args);
 
-    ModelGrid const grid = args.has("grb") ? readBinaryGridFile(name(args.value("grb")))
-                                           : readModelGrid(name(args.value("dis")));
+    ModelGrid const grid = args.has("grb") ? readBinaryGridFile(given(args.value("grb")))
+                                           : readModelGrid(given(args.value("dis")));
     if (layer < 1 || layer > grid.nlay)
         failCommand("--layer " + std::to_string(layer) + ": the grid has " +
                     std::to_string(grid.nlay) + (grid.nlay == 1 ? " layer" : " layers"));
-    BudgetFile const budget = readBudgetFile(name(args.value("budget")));
+    BudgetFile const budget = readBudgetFile(given(args.value("budget")));
     BudgetStep const step = chooseStep(args, budget);
     FaceFlows const flows = faceFlowsOf(budget, grid, step);
     std::optional<BasicData> basic;
-    if (args.has("mpbas")) basic = readBasicDataFile(name(args.value("mpbas")), grid);
+    if (args.has("mpbas")) basic = readBasicDataFile(given(args.value("mpbas")), grid);
 
     std::size_t const perLayer = grid.cellsPerLayer(), base = std::size_t(layer - 1) * perLayer;
     // Convertible cells, by the option, by ICELLTYPE or by LAYTYP, in that order.
@@ -166,7 +167,7 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
     std::vector<double> heads;
     int headBytes = 8;
     if (args.has("heads")) {
-        HeadFile const file = readHeadFile(name(args.value("heads")));
+        HeadFile const file = readHeadFile(given(args.value("heads")));
         HeadRecord const* record = findHeads(file, step.kper, step.kstp, layer);
         if (!record)
             failCommand(file.name + ": no HEAD of layer " + std::to_string(layer) + " for period " +
@@ -207,7 +208,7 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
         cells.flowing[c] = active && b > 0.0;
         if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
             std::size_t const i = c / std::size_t(grid.ncol) + 1, j = c % std::size_t(grid.ncol) + 1;
-            failCommand(name(args.value("mpbas")) + ": POROSITY of layer " + std::to_string(layer) +
+            failCommand(given(args.value("mpbas")) + ": POROSITY of layer " + std::to_string(layer) +
                         " is " + shortest(cells.porosity[c]) + " at row " + std::to_string(i) +
                         ", column " + std::to_string(j) + ": a porosity lies above 0 and at most 1");
         }
