@@ -258,16 +258,19 @@ TEST_P(BadVelocityInput, EndsWithItsLineAndLeavesTheOldFile) {
     BadInput const& c = GetParam();
     writeFile(work / "VELOCITY.DAT", "an older velocity file\n");
     c.prepare(work, f);
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (auto const& entry : fs::directory_iterator(work)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> const before = listing();
     CommandOutcome const out = run(c.args(f));
     EXPECT_EQ(out.err, "velmor-velocity: " + c.line(f) + "\n");
     EXPECT_EQ(out.out, "");
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(written("VELOCITY.DAT"), "an older velocity file\n");
-    EXPECT_FALSE(fs::exists(work / "BAS.DAT"));
-    std::size_t files = 0;
-    for ([[maybe_unused]] auto const& entry : fs::directory_iterator(work)) ++files;
-    EXPECT_EQ(files, 1u + (c.name == "TruncatedBudget" || c.name == "UnstructuredBudget" ||
-                           c.name == "NoFaceFlows" || c.name == "PorosityOfTheFile" || c.name == "NoWidth"));
+    EXPECT_EQ(listing(), before);  // nothing written, no temporary left
 }
 
 std::string const notBudget = ": not a budget file: its records fit neither 4- nor 8-byte reals";
