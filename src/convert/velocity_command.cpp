@@ -182,37 +182,24 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
         failCommand("layer " + std::to_string(layer) +
                     " is convertible: its saturated thickness needs the heads (--heads FILE)");
     }
-    // The heads that mark a cell inactive or dry, compared at the head file's precision.
-    std::vector<double> marks = {1e30, -1e30};
-    if (basic && !basic->modflow6) marks = {basic->hnoflo, basic->hdry};
-    auto marked = [&](double h) {
-        for (double m : marks)
-            if (h == m || (headBytes == 4 && h == double(float(m)))) return true;
-        return false;
-    };
-
-    LayerCells cells;
-    cells.layer = layer;
-    cells.thickness.assign(perLayer, 0.0);
-    cells.porosity.assign(perLayer, 0.0);
-    cells.flowing.assign(perLayer, 0);
-    for (std::size_t c = 0; c < perLayer; ++c) {
-        std::size_t const n = base + c;
-        bool active = grid.idomain.empty() || grid.idomain[n] > 0;
-        if (basic && !basic->ibound.empty() && basic->ibound[n] == 0) active = false;
-        if (!heads.empty() && marked(heads[c])) active = false;
-        double const top = grid.layerTop[n], bottom = grid.botm[n];
-        double const b = convertible[c] ? std::min(heads[c], top) - bottom : top - bottom;
-        cells.thickness[c] = b;
-        cells.porosity[c] = porosityValue ? *porosityValue : basic->porosity[n];
-        cells.flowing[c] = active && b > 0.0;
+    LayerState state;
+    state.layer = layer;
+    state.convertible = convertible;
+    state.heads = std::move(heads);
+    state.headBytes = headBytes;
+    if (basic && !basic->modflow6) state.marks = {basic->hnoflo, basic->hdry};
+    state.porosity.resize(perLayer);
+    for (std::size_t c = 0; c < perLayer; ++c)
+        state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
+    std::vector<std::int32_t> const noIbound;
+    LayerCells const cells = layerCells(grid, basic ? basic->ibound : noIbound, state);
+    for (std::size_t c = 0; c < perLayer; ++c)
         if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
             std::size_t const i = c / std::size_t(grid.ncol) + 1, j = c % std::size_t(grid.ncol) + 1;
             failCommand(given(args.value("mpbas")) + ": POROSITY of layer " + std::to_string(layer) +
                         " is " + shortest(cells.porosity[c]) + " at row " + std::to_string(i) +
                         ", column " + std::to_string(j) + ": a porosity lies above 0 and at most 1");
         }
-    }
     LayerVelocities const velocities = layerVelocities(grid, flows, cells);
     std::string const budgetName = fs::path(budget.name).filename().string();
     std::string const title = "Velocity field from " + budgetName + " layer " + std::to_string(layer) +

@@ -1,5 +1,6 @@
 #include "convert/velocity_from_budget.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -87,6 +88,33 @@ FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetSte
     flows.front = front ? gridFlows(budget, *front, grid) : std::vector<double>(grid.cells());
     if (lower) flows.lower = gridFlows(budget, *lower, grid);
     return flows;
+}
+
+LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
+                      LayerState const& state) {
+    std::size_t const perLayer = grid.cellsPerLayer();
+    std::size_t const base = std::size_t(state.layer - 1) * perLayer;
+    auto marked = [&](double h) {
+        for (double m : state.marks)
+            if (h == m || (state.headBytes == 4 && h == double(float(m)))) return true;
+        return false;
+    };
+    LayerCells cells;
+    cells.layer = state.layer;
+    cells.thickness.assign(perLayer, 0.0);
+    cells.porosity = state.porosity;
+    cells.flowing.assign(perLayer, 0);
+    for (std::size_t c = 0; c < perLayer; ++c) {
+        std::size_t const n = base + c;
+        bool const active = (grid.idomain.empty() || grid.idomain[n] > 0) &&
+                            (ibound.empty() || ibound[n] != 0) &&  // a negative one is constant head
+                            (state.heads.empty() || !marked(state.heads[c]));
+        double const top = grid.layerTop[n], bottom = grid.botm[n];
+        double const b = state.convertible[c] ? std::min(state.heads[c], top) - bottom : top - bottom;
+        cells.thickness[c] = b;
+        cells.flowing[c] = active && b > 0.0;
+    }
+    return cells;
 }
 
 LayerVelocities layerVelocities(ModelGrid const& grid, FaceFlows const& flows,

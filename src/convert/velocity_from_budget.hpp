@@ -43,6 +43,22 @@ struct LayerCells {
     std::vector<char> flowing;      // active and not dry (b > 0): the cells that get velocities
 };
 
+// What decides the state of a layer's cells, NROW x NCOL each.
+struct LayerState {
+    std::int32_t layer = 1;
+    std::vector<char> convertible;  // b from min(head, top) rather than from the top
+    std::vector<double> heads;      // empty without a head file
+    int headBytes = 8;              // of the head file, whose single-precision marks are rounded
+    std::vector<double> marks = {1e30, -1e30};  // heads of inactive and dry cells: HNOFLO, HDRY
+    std::vector<double> porosity;
+};
+
+// The cells of the layer: b = top - bottom, or min(head, top) - bottom when convertible (the
+// top of a layer being the bottom of what lies above it), and flowing unless IBOUND is 0
+// (`ibound` of the whole grid, or empty), IDOMAIN is 0 or less, the head is a mark, or b <= 0.
+LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
+                      LayerState const& state);
+
 // The six blocks of VELOCITY.DAT for a layer, NROW x NCOL each, row by row: 0 the layer
 // direction at the centres, 1 vColCentre, 2 vRowCentre, 3 the layer direction on the lower
 // faces, 4 vColFace, 5 vRowFace.

@@ -87,6 +87,30 @@ TEST(VelocityRule, LayerDirectionTakesTheLowerFacesAboveAndBelow) {
     EXPECT_DOUBLE_EQ(v.blocks[3][0], 10.0 / (100 * 10 * 0.1));
 }
 
+// Which cells flow, and how thick: convertible cells by the water table, never above the top;
+// a head below the bottom is a dry cell; marks compared at the head file's precision; a
+// negative IBOUND (constant head) is active.
+TEST(LayerCellsRule, TellsThicknessAndWhichCellsFlow) {
+    ModelGrid g = smallGrid();
+    g.top.assign(6, 30.0);
+    g.layerTop = g.top;
+    g.botm.assign(6, 20.0);
+    g.idomain = {1, 1, 1, 1, 1, 0};
+    LayerState state;
+    state.convertible = {1, 1, 1, 0, 0, 0};
+    state.heads = {25, 35, 15, double(float(1e20)), 22, 22};
+    state.headBytes = 4;
+    state.marks = {1e20, 1e30};
+    state.porosity.assign(6, 0.3);
+    std::vector<std::int32_t> const ibound = {1, 1, 1, 1, -1, 1};
+    LayerCells const cells = layerCells(g, ibound, state);
+    EXPECT_EQ(cells.thickness, std::vector<double>({5, 10, -5, 10, 10, 10}));
+    EXPECT_EQ(cells.flowing, std::vector<char>({1, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(layerCells(g, {0, 1, 1, 1, 1, 1}, state).flowing, std::vector<char>({0, 1, 0, 0, 1, 0}));
+    state.headBytes = 8;  // 1e20 as a double is not the single-precision head
+    EXPECT_EQ(layerCells(g, {}, state).flowing, std::vector<char>({1, 1, 0, 1, 1, 0}));
+}
+
 // The same flows as MODFLOW-2005 records and as MODFLOW 6's FLOW-JA-FACE, which gives each
 // connection's flow into the cell.
 TEST(FaceFlows, BothModelsGiveTheSameFlows) {
