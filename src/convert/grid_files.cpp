@@ -33,11 +33,13 @@ std::string realControl(std::string_view name) {
 
 std::string basFileText(ModelGrid const& grid, std::vector<char> const& inactive, double hnoflo,
                         std::string const& source) {
-    std::string text = headingSafe("Basic data for velmor written by velmor-velocity from " + source) +
-                       "\nNot an input file of the flow model\n";
+    std::string text =
+        headingSafe("Basic data for velmor written by velmor-velocity from " + source) +
+        "\nNot an input file of the flow model\n";
     std::string line;
-    for (std::int64_t v : {std::int64_t(grid.nlay), std::int64_t(grid.nrow), std::int64_t(grid.ncol),
-                           std::int64_t(grid.nper), std::int64_t(grid.itmuni)})
+    for (std::int64_t v :
+         {std::int64_t(grid.nlay), std::int64_t(grid.nrow), std::int64_t(grid.ncol),
+          std::int64_t(grid.nper), std::int64_t(grid.itmuni)})
         putI(line, v, 10);
     text += line + "\n";
     line.clear();
@@ -50,8 +52,9 @@ std::string basFileText(ModelGrid const& grid, std::vector<char> const& inactive
     std::size_t const perLayer = grid.cellsPerLayer();
     for (std::int32_t k = 1; k <= grid.nlay; ++k) {
         auto const first = inactive.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer);
-        bool const allActive = inactive.empty() || std::none_of(first, first + std::ptrdiff_t(perLayer),
-                                                                [](char c) { return c != 0; });
+        bool const allActive =
+            inactive.empty() ||
+            std::none_of(first, first + std::ptrdiff_t(perLayer), [](char c) { return c != 0; });
         line.clear();
         if (allActive) {  // LOCAT 0: the constant ICONST for the whole layer
             putI(line, 0, 10);

@@ -46,7 +46,8 @@ constexpr std::string_view help =
 // The value of an option known to be given.
 std::string const& given(std::optional<std::string> const& v) { return *v; }
 
-std::int32_t integerOption(CommandArguments const& args, std::string_view option, std::int32_t fallback) {
+std::int32_t integerOption(CommandArguments const& args, std::string_view option,
+                           std::int32_t fallback) {
     std::optional<std::string> const text = args.value(option);
     if (!text) return fallback;
     std::int32_t v = 0;
@@ -98,7 +99,8 @@ std::string shortest(double v) {
 
 bool porosityFits(double n) { return n > 0.0 && n <= 1.0; }
 
-std::string dimsLine(std::string_view file, ModelGrid const& grid, std::int32_t layer, BudgetStep step) {
+std::string dimsLine(std::string_view file, ModelGrid const& grid, std::int32_t layer,
+                     BudgetStep step) {
     return std::string(file) + ": " + std::to_string(grid.nrow) + " rows x " +
            std::to_string(grid.ncol) + " columns, layer " + std::to_string(layer) + ", period " +
            std::to_string(step.kper) + ", step " + std::to_string(step.kstp);
@@ -112,9 +114,17 @@ CommandDescription const& velocityCommand() {
         "--budget FILE (--dis FILE | --grb FILE) [--heads FILE] (--porosity VALUE | --mpbas FILE) "
         "[--layer K] [--period P --step S] [--layer-type confined|convertible] [--grid-files]",
         help,
-        {{"budget", true}, {"dis", true}, {"grb", true}, {"heads", true}, {"porosity", true},
-         {"mpbas", true}, {"layer", true}, {"period", true}, {"step", true},
-         {"layer-type", true}, {"grid-files", false}},
+        {{"budget", true},
+         {"dis", true},
+         {"grb", true},
+         {"heads", true},
+         {"porosity", true},
+         {"mpbas", true},
+         {"layer", true},
+         {"period", true},
+         {"step", true},
+         {"layer-type", true},
+         {"grid-files", false}},
         0,
         0};
     return command;
@@ -134,7 +144,8 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
         auto const [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
         if (ec != std::errc() || end != text->data() + text->size())
             failCommand("--porosity " + *text + ": not a number");
-        if (!porosityFits(v)) failCommand("--porosity " + *text + ": a porosity lies above 0 and at most 1");
+        if (!porosityFits(v))
+            failCommand("--porosity " + *text + ": a porosity lies above 0 and at most 1");
         porosityValue = v;
     }
     std::int32_t const layer = integerOption(args, "layer", 1);
@@ -155,14 +166,19 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
     // Convertible cells, by the option, by ICELLTYPE or by LAYTYP, in that order.
     std::vector<char> convertible(perLayer);
     for (std::size_t c = 0; c < perLayer; ++c) {
-        if (layerType) convertible[c] = *layerType;
-        else if (!grid.icelltype.empty()) convertible[c] = grid.icelltype[base + c] != 0;
-        else if (basic && !basic->laytyp.empty()) convertible[c] = basic->laytyp[std::size_t(layer - 1)] != 0;
+        if (layerType)
+            convertible[c] = *layerType;
+        else if (!grid.icelltype.empty())
+            convertible[c] = grid.icelltype[base + c] != 0;
+        else if (basic && !basic->laytyp.empty())
+            convertible[c] = basic->laytyp[std::size_t(layer - 1)] != 0;
         else
-            failCommand("the layer type is required: give --layer-type confined or --layer-type "
-                        "convertible (neither the grid file nor a basic data file says)");
+            failCommand(
+                "the layer type is required: give --layer-type confined or --layer-type "
+                "convertible (neither the grid file nor a basic data file says)");
     }
-    bool const anyConvertible = std::find(convertible.begin(), convertible.end(), 1) != convertible.end();
+    bool const anyConvertible =
+        std::find(convertible.begin(), convertible.end(), 1) != convertible.end();
 
     std::vector<double> heads;
     int headBytes = 8;
@@ -195,15 +211,18 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
     LayerCells const cells = layerCells(grid, basic ? basic->ibound : noIbound, state);
     for (std::size_t c = 0; c < perLayer; ++c)
         if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
-            std::size_t const i = c / std::size_t(grid.ncol) + 1, j = c % std::size_t(grid.ncol) + 1;
-            failCommand(given(args.value("mpbas")) + ": POROSITY of layer " + std::to_string(layer) +
-                        " is " + shortest(cells.porosity[c]) + " at row " + std::to_string(i) +
-                        ", column " + std::to_string(j) + ": a porosity lies above 0 and at most 1");
+            std::size_t const i = c / std::size_t(grid.ncol) + 1,
+                              j = c % std::size_t(grid.ncol) + 1;
+            failCommand(given(args.value("mpbas")) + ": POROSITY of layer " +
+                        std::to_string(layer) + " is " + shortest(cells.porosity[c]) + " at row " +
+                        std::to_string(i) + ", column " + std::to_string(j) +
+                        ": a porosity lies above 0 and at most 1");
         }
     LayerVelocities const velocities = layerVelocities(grid, flows, cells);
     std::string const budgetName = fs::path(budget.name).filename().string();
-    std::string const title = "Velocity field from " + budgetName + " layer " + std::to_string(layer) +
-                              " period " + std::to_string(step.kper) + " step " + std::to_string(step.kstp);
+    std::string const title = "Velocity field from " + budgetName + " layer " +
+                              std::to_string(layer) + " period " + std::to_string(step.kper) +
+                              " step " + std::to_string(step.kstp);
 
     struct Output {
         std::string file, text, line;
@@ -217,12 +236,15 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
         std::vector<std::int32_t> types(std::size_t(grid.nlay), 0);
         for (std::int32_t k = 1; k <= grid.nlay; ++k) {
             bool conv = false;
-            if (k == layer) conv = anyConvertible;
+            if (k == layer)
+                conv = anyConvertible;
             else if (!grid.icelltype.empty())
-                conv = std::any_of(grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer),
-                                   grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k) * perLayer),
-                                   [](std::int32_t t) { return t != 0; });
-            else if (basic && !basic->laytyp.empty()) conv = basic->laytyp[std::size_t(k - 1)] != 0;
+                conv = std::any_of(
+                    grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer),
+                    grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k) * perLayer),
+                    [](std::int32_t t) { return t != 0; });
+            else if (basic && !basic->laytyp.empty())
+                conv = basic->laytyp[std::size_t(k - 1)] != 0;
             types[std::size_t(k - 1)] = conv ? 3 : 0;  // confined/unconfined, or confined
         }
         double const hnoflo = basic && !basic->modflow6 ? basic->hnoflo : 1e30;
@@ -242,10 +264,12 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
     for (Output const& o : outputs) {
         files.push_back(std::make_unique<ReplacedFile>(fs::path(o.file)));
         if (!files.back()->failed()) files.back()->write(o.text);
-        if (files.back()->failed()) failCommand(o.file + ": cannot be written: " + files.back()->reason());
+        if (files.back()->failed())
+            failCommand(o.file + ": cannot be written: " + files.back()->reason());
     }
     for (std::size_t k = 0; k < outputs.size(); ++k) {
-        if (!files[k]->commit()) failCommand(outputs[k].file + ": cannot be written: " + files[k]->reason());
+        if (!files[k]->commit())
+            failCommand(outputs[k].file + ": cannot be written: " + files[k]->reason());
         out << outputs[k].line << '\n';
     }
 }

@@ -18,10 +18,12 @@ std::string dims(std::int64_t ncol, std::int64_t nrow, std::int64_t nlay) {
 }
 
 // The values of a MODFLOW-2005 face-flow record, checked against the grid.
-std::vector<double> gridFlows(BudgetFile const& budget, BudgetRecord const& r, ModelGrid const& grid) {
+std::vector<double> gridFlows(BudgetFile const& budget, BudgetRecord const& r,
+                              ModelGrid const& grid) {
     std::string const where = budget.name + ": " + r.text + " of " + stepName({r.kper, r.kstp});
     if (!r.fullArray())
-        failCommand(where + " is a list (IMETH " + std::to_string(r.imeth) + "), not an array of the grid");
+        failCommand(where + " is a list (IMETH " + std::to_string(r.imeth) +
+                    "), not an array of the grid");
     std::int64_t const nlay = r.nlay < 0 ? -std::int64_t(r.nlay) : r.nlay;
     if (r.ncol != grid.ncol || r.nrow != grid.nrow || nlay != grid.nlay)
         failCommand(where + " is " + dims(r.ncol, r.nrow, nlay) +
@@ -38,10 +40,13 @@ void spreadFlowJaFace(std::vector<double> const& flowja, ModelGrid const& grid, 
         for (std::int32_t q = grid.ia[n]; q < grid.ia[n + 1]; ++q) {
             std::size_t const m = std::size_t(grid.ja[std::size_t(q - 1)] - 1);
             double const out = -flowja[std::size_t(q - 1)];
-            if (m == n + 1 && column + 1 < ncol) flows.right[n] = out;
-            else if (m == n + ncol && row + 1 < std::size_t(grid.nrow)) flows.front[n] = out;
+            if (m == n + 1 && column + 1 < ncol)
+                flows.right[n] = out;
+            else if (m == n + ncol && row + 1 < std::size_t(grid.nrow))
+                flows.front[n] = out;
             // below, or further down past cells that are not part of the model (IDOMAIN -1)
-            else if (m > n && (m - n) % perLayer == 0) flows.lower[n] = out;
+            else if (m > n && (m - n) % perLayer == 0)
+                flows.lower[n] = out;
         }
     }
 }
@@ -53,7 +58,8 @@ FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetSte
     for (BudgetRecord const& r : budget.records) {
         if (r.kper != step.kper || r.kstp != step.kstp) continue;
         if (r.text == "FLOW JA FACE")
-            failCommand(budget.name + ": FLOW JA FACE is the budget of an unstructured grid "
+            failCommand(budget.name +
+                        ": FLOW JA FACE is the budget of an unstructured grid "
                         "(MODFLOW-USG), which is not supported: the velocity field needs rows "
                         "and columns");
         if (r.text == "FLOW RIGHT FACE") right = &r;
@@ -64,7 +70,8 @@ FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetSte
     FaceFlows flows;
     if (flowja) {
         if (grid.ia.empty())
-            failCommand(budget.name + ": its flows are MODFLOW 6's FLOW-JA-FACE, whose "
+            failCommand(budget.name +
+                        ": its flows are MODFLOW 6's FLOW-JA-FACE, whose "
                         "connections only the binary grid file gives (--grb)");
         if (!flowja->fullArray() || flowja->fullArraySize() != grid.ja.size())
             failCommand(budget.name + ": FLOW-JA-FACE of " + stepName(step) + " holds " +
@@ -77,8 +84,10 @@ FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetSte
         return flows;
     }
     if (!right && !front && !lower)
-        failCommand(budget.name + ": no face-flow records (FLOW RIGHT FACE, FLOW FRONT FACE, "
-                    "FLOW-JA-FACE) for " + stepName(step));
+        failCommand(budget.name +
+                    ": no face-flow records (FLOW RIGHT FACE, FLOW FRONT FACE, "
+                    "FLOW-JA-FACE) for " +
+                    stepName(step));
     // The flow model writes no flows toward a column, row or layer that does not exist.
     if (!right && grid.ncol > 1)
         failCommand(budget.name + ": no FLOW RIGHT FACE record for " + stepName(step));
@@ -106,11 +115,13 @@ LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ib
     cells.flowing.assign(perLayer, 0);
     for (std::size_t c = 0; c < perLayer; ++c) {
         std::size_t const n = base + c;
-        bool const active = (grid.idomain.empty() || grid.idomain[n] > 0) &&
-                            (ibound.empty() || ibound[n] != 0) &&  // a negative one is constant head
-                            (state.heads.empty() || !marked(state.heads[c]));
+        bool const active =
+            (grid.idomain.empty() || grid.idomain[n] > 0) &&
+            (ibound.empty() || ibound[n] != 0) &&  // a negative one is constant head
+            (state.heads.empty() || !marked(state.heads[c]));
         double const top = grid.layerTop[n], bottom = grid.botm[n];
-        double const b = state.convertible[c] ? std::min(state.heads[c], top) - bottom : top - bottom;
+        double const b =
+            state.convertible[c] ? std::min(state.heads[c], top) - bottom : top - bottom;
         cells.thickness[c] = b;
         cells.flowing[c] = active && b > 0.0;
     }
@@ -159,7 +170,8 @@ LayerVelocities layerVelocities(ModelGrid const& grid, FaceFlows const& flows,
 
 std::string exactE(double value) {
     char buf[40];
-    char* const end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16).ptr;
+    char* const end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16).ptr;
     std::string text(buf, std::size_t(end - buf));
     for (char& c : text)
         if (c == 'e') c = 'E';
@@ -183,8 +195,9 @@ std::string velocityFileText(LayerVelocities const& v, std::string const& title)
         {"Block 5", "Column direction velocity on the right cell faces"},
         {"Block 6", "Row direction velocity on the front cell faces"},
     };
-    std::string text = headingSafe(title) +
-                       " - block 1 layer direction velocity at the cell centres (positive downward)\n";
+    std::string text =
+        headingSafe(title) +
+        " - block 1 layer direction velocity at the cell centres (positive downward)\n";
     text.reserve(text.size() + 6 * v.blocks[0].size() * 24 + 1024);
     for (std::size_t b = 0; b < 6; ++b) {
         if (b > 0) {

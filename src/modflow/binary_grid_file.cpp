@@ -16,9 +16,9 @@ namespace {
 constexpr std::size_t headingLength = 50;
 
 struct Definition {
-    std::string type;     // INTEGER, DOUBLE or CHARACTER
-    std::int64_t count;   // values (1 for NDIM 0)
-    std::size_t offset;   // of the first value in the file
+    std::string type;    // INTEGER, DOUBLE or CHARACTER
+    std::int64_t count;  // values (1 for NDIM 0)
+    std::size_t offset;  // of the first value in the file
 };
 
 // A count of the file's headings and definitions, or -1.
@@ -71,7 +71,8 @@ public:
         g.icelltype = integers("ICELLTYPE", n);
         connectionsCheck(g);
         g.layerTop.resize(n);
-        for (std::size_t c = 0; c < n; ++c) g.layerTop[c] = c < perLayer ? g.top[c] : g.botm[c - perLayer];
+        for (std::size_t c = 0; c < n; ++c)
+            g.layerTop[c] = c < perLayer ? g.top[c] : g.botm[c - perLayer];
         return g;
     }
 
@@ -88,7 +89,8 @@ private:
 
     std::string_view heading() {
         if (!in_.has(headingLength)) fail("ends within its heading lines");
-        return trimmedLabel(in_.text(headingLength).substr(0, headingLength - 1));  // less its line feed
+        return trimmedLabel(
+            in_.text(headingLength).substr(0, headingLength - 1));  // less its line feed
     }
 
     std::int64_t headingValue(std::string_view key) {
@@ -96,7 +98,8 @@ private:
         std::vector<std::string> const w = words(line);
         std::int64_t const v = w.size() == 2 && w[0] == key ? wordNumber(w[1]) : -1;
         if (v < 0 || (key == "LENTXT" && v == 0))
-            fail("heading line '" + std::string(line) + "' where " + std::string(key) + " n belongs");
+            fail("heading line '" + std::string(line) + "' where " + std::string(key) +
+                 " n belongs");
         return v;
     }
 
@@ -119,9 +122,10 @@ private:
         }
         std::size_t offset = in_.position();
         for (auto& [name, def] : order) {
-            std::int64_t const width = def.type == "INTEGER" ? 4 : def.type == "DOUBLE" ? 8
-                                       : def.type == "CHARACTER"                        ? 1
-                                                                                        : 0;
+            std::int64_t const width = def.type == "INTEGER"     ? 4
+                                       : def.type == "DOUBLE"    ? 8
+                                       : def.type == "CHARACTER" ? 1
+                                                                 : 0;
             if (width == 0) fail("array " + name + " has the unknown type " + def.type);
             def.offset = offset;
             std::size_t const bytes = std::size_t(def.count * width);
@@ -138,8 +142,7 @@ private:
         Definition const& def = it->second;
         if (def.type != type || std::size_t(def.count) != count)
             fail("array " + name + " is " + def.type + " of " + std::to_string(def.count) +
-                 " values where " + std::string(type) + " of " + std::to_string(count) +
-                 " belong");
+                 " values where " + std::string(type) + " of " + std::to_string(count) + " belong");
         in_.seek(def.offset);
         return def;
     }

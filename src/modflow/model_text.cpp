@@ -36,7 +36,9 @@ std::size_t afterComments(std::string_view text, bool bangAndSlashes) {
 std::vector<std::string_view> lineWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t p = 0;
-    auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; };
+    auto separator = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
+    };
     while (p < line.size()) {
         if (separator(line[p])) {
             ++p;
@@ -58,12 +60,13 @@ std::optional<std::int32_t> integerWord(std::string_view word) {
     return v;
 }
 
-void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
-                     std::span<double> values, std::string const& file, std::string const& array) {
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
+                     std::string const& file, std::string const& array) {
     ModelArrayRead const r = readModelArray(in, dir, values);
     if (r.result == ModelArrayRead::Result::notControlRecord)
         failCommand(file + ": " + array + ": no control record where it belongs");
-    if (r.result == ModelArrayRead::Result::failed) failCommand(file + ": " + array + ": " + r.reason);
+    if (r.result == ModelArrayRead::Result::failed)
+        failCommand(file + ": " + array + ": " + r.reason);
 }
 
 }  // namespace velmor

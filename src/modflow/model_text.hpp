@@ -32,7 +32,7 @@ std::optional<std::int32_t> integerWord(std::string_view word);
 
 // The next array of `in` by its control record; ends the command with "FILE: ARRAY: reason"
 // (`file` and `array` as they should appear) when it cannot be read.
-void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
-                     std::span<double> values, std::string const& file, std::string const& array);
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
+                     std::string const& file, std::string const& array);
 
 }  // namespace velmor

@@ -22,7 +22,8 @@ ModelGrid grid(std::int32_t nlay) {
 // follows it and still finds the widths exactly.
 TEST(BcfFile, ManyLayersAreReadByTheirControlRecords) {
     for (std::int32_t nlay : {1, 40, 41}) {
-        std::string const text = bcfFileText(grid(nlay), std::vector<std::int32_t>(std::size_t(nlay), 3));
+        std::string const text =
+            bcfFileText(grid(nlay), std::vector<std::int32_t>(std::size_t(nlay), 3));
         std::vector<double> delr(12), delc(2);
         BcfArraysOutcome const read = readBcfArrays(text, ".", nlay, delr, delc);
         EXPECT_TRUE(read.recognised) << nlay;

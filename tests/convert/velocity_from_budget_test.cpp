@@ -55,7 +55,8 @@ TEST_P(VelocityRule, GivesTheCellsFourVelocities) {
     EXPECT_DOUBLE_EQ(v.blocks[2][at], c.vRowCentre);
     EXPECT_DOUBLE_EQ(v.blocks[4][at], c.vColFace);
     EXPECT_DOUBLE_EQ(v.blocks[5][at], c.vRowFace);
-    EXPECT_EQ(v.blocks[0][at], c.vColCentre == noVelocity ? noVelocity : 0.0);  // no flows between layers
+    EXPECT_EQ(v.blocks[0][at],
+              c.vColCentre == noVelocity ? noVelocity : 0.0);  // no flows between layers
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VelocityRule, LayerDirectionTakesTheLowerFacesAboveAndBelow) {
     ModelGrid const g = smallGrid(2);
-    FaceFlows flows{std::vector<double>(12, 0.0), std::vector<double>(12, 0.0), std::vector<double>(12, 0.0)};
+    FaceFlows flows{std::vector<double>(12, 0.0), std::vector<double>(12, 0.0),
+                    std::vector<double>(12, 0.0)};
     flows.lower[0] = 30;  // layer 1, cell (1, 1), downward into layer 2
     flows.lower[6] = 10;  // layer 2, cell (1, 1), out through the model's bottom
     LayerCells cells = smallLayer();
@@ -106,7 +108,8 @@ TEST(LayerCellsRule, TellsThicknessAndWhichCellsFlow) {
     LayerCells const cells = layerCells(g, ibound, state);
     EXPECT_EQ(cells.thickness, std::vector<double>({5, 10, -5, 10, 10, 10}));
     EXPECT_EQ(cells.flowing, std::vector<char>({1, 1, 0, 0, 1, 0}));
-    EXPECT_EQ(layerCells(g, {0, 1, 1, 1, 1, 1}, state).flowing, std::vector<char>({0, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(layerCells(g, {0, 1, 1, 1, 1, 1}, state).flowing,
+              std::vector<char>({0, 1, 0, 0, 1, 0}));
     state.headBytes = 8;  // 1e20 as a double is not the single-precision head
     EXPECT_EQ(layerCells(g, {}, state).flowing, std::vector<char>({1, 1, 0, 1, 1, 0}));
 }
@@ -149,12 +152,16 @@ TEST(FaceFlows, BothModelsGiveTheSameFlows) {
     EXPECT_EQ(b.right, frf);
     EXPECT_EQ(b.front, fff);
 
-    EXPECT_EQ(commandFailure([&] { faceFlowsOf(parseBudgetFile(mf6.bytes(), "m.bud"), smallGrid(), {1, 1}); }),
+    EXPECT_EQ(commandFailure([&] {
+                  faceFlowsOf(parseBudgetFile(mf6.bytes(), "m.bud"), smallGrid(), {1, 1});
+              }),
               "m.bud: its flows are MODFLOW 6's FLOW-JA-FACE, whose connections only the binary "
               "grid file gives (--grb)");
     ModelBytes shorter(8);
     shorter.compactHeader("    FLOW-JA-FACE", 5, 1, 1, 1).reals({1, 2, 3, 4, 5});
-    EXPECT_EQ(commandFailure([&] { faceFlowsOf(parseBudgetFile(shorter.bytes(), "m.bud"), grid, {1, 1}); }),
+    EXPECT_EQ(commandFailure([&] {
+                  faceFlowsOf(parseBudgetFile(shorter.bytes(), "m.bud"), grid, {1, 1});
+              }),
               "m.bud: FLOW-JA-FACE of period 1, step 1 holds 5 values where the grid's NJA is " +
                   std::to_string(grid.ja.size()));
 }
@@ -164,22 +171,33 @@ TEST(FaceFlows, StepsWithoutThemAndUnstructuredBudgetsEndTheRun) {
     b.compactHeader("STORAGE", 3, 2, 1, 1).reals(frf);
     b.compactHeader("FLOW RIGHT FACE", 3, 2, 1, 1, 2, 1).reals(frf);
     BudgetFile const budget = parseBudgetFile(b.bytes(), "m.cbc");
-    EXPECT_EQ(commandFailure([&] { faceFlowsOf(budget, smallGrid(), {1, 1}); }),
+    EXPECT_EQ(commandFailure([&] {
+                  faceFlowsOf(budget, smallGrid(), {1, 1});
+              }),
               "m.cbc: no face-flow records (FLOW RIGHT FACE, FLOW FRONT FACE, FLOW-JA-FACE) for "
               "period 1, step 1");
-    EXPECT_EQ(commandFailure([&] { faceFlowsOf(budget, smallGrid(), {1, 2}); }),
+    EXPECT_EQ(commandFailure([&] {
+                  faceFlowsOf(budget, smallGrid(), {1, 2});
+              }),
               "m.cbc: no FLOW FRONT FACE record for period 1, step 2");
     ModelGrid wide = smallGrid();
     wide.ncol = 4;
     wide.delr.push_back(1);
     ModelBytes both(4);
-    both.compactHeader("FLOW RIGHT FACE", 3, 2, 1, 1).reals(frf).compactHeader("FLOW FRONT FACE", 3, 2, 1, 1).reals(fff);
-    EXPECT_EQ(commandFailure([&] { faceFlowsOf(parseBudgetFile(both.bytes(), "m.cbc"), wide, {1, 1}); }),
+    both.compactHeader("FLOW RIGHT FACE", 3, 2, 1, 1)
+        .reals(frf)
+        .compactHeader("FLOW FRONT FACE", 3, 2, 1, 1)
+        .reals(fff);
+    EXPECT_EQ(commandFailure([&] {
+                  faceFlowsOf(parseBudgetFile(both.bytes(), "m.cbc"), wide, {1, 1});
+              }),
               "m.cbc: FLOW RIGHT FACE of period 1, step 1 is 3 x 2 x 1 (columns x rows x layers) "
               "where the grid is 4 x 2 x 1");
     ModelBytes usg(4);
     usg.compactHeader("    FLOW JA FACE", 20, 1, 1, 1).reals(std::vector<double>(20, 1.0));
-    EXPECT_EQ(commandFailure([&] { faceFlowsOf(parseBudgetFile(usg.bytes(), "m.cbc"), smallGrid(), {1, 1}); }),
+    EXPECT_EQ(commandFailure([&] {
+                  faceFlowsOf(parseBudgetFile(usg.bytes(), "m.cbc"), smallGrid(), {1, 1});
+              }),
               "m.cbc: FLOW JA FACE is the budget of an unstructured grid (MODFLOW-USG), which is "
               "not supported: the velocity field needs rows and columns");
 }
@@ -196,12 +214,12 @@ TEST(VelocityFileText, ReadsBackAsTheSameDoubles) {
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "Velocity field from m_ budget.cbc layer 1 - block 1 layer direction velocity at "
               "the cell centres (positive downward)");
-    VelocityField field{GridArray<double>(2, 13), GridArray<double>(2, 13), GridArray<double>(2, 13),
-                        GridArray<double>(2, 13)};
+    VelocityField field{GridArray<double>(2, 13), GridArray<double>(2, 13),
+                        GridArray<double>(2, 13), GridArray<double>(2, 13)};
     GridArray<double> scratch(2, 13);
     parseVelocityField(text, field, scratch);
-    GridArray<double> const* read[] = {nullptr, &field.vColCentre, &field.vRowCentre, nullptr,
-                                       &field.vColFace, &field.vRowFace};
+    GridArray<double> const* read[] = {nullptr, &field.vColCentre, &field.vRowCentre,
+                                       nullptr, &field.vColFace,   &field.vRowFace};
     for (std::size_t b : {1u, 2u, 4u, 5u})
         for (std::size_t k = 0; k < 26; ++k) {
             double const expected = v.blocks[b][k] >= noDataLimit ? 0.0 : v.blocks[b][k];

@@ -40,7 +40,7 @@ TEST_P(BudgetLayout, IsPassedOverByItsSizeInEitherPrecision) {
 
 void method6(ModelBytes& b) {
     b.compactHeader("WEL", 3, 2, 1, 6).text("GWF").text("WEL-1").text("GWF").text("WEL-1");
-    b.int32(2).text("Q").int32(1);       // NVAL: the flow and one auxiliary, named
+    b.int32(2).text("Q").int32(1);         // NVAL: the flow and one auxiliary, named
     b.int32(4).int32(1).real(-5).real(7);  // one entry: two ids, two values
 }
 
@@ -54,17 +54,28 @@ std::vector<MethodCase> methodCases() {
         add("NonCompact", [](ModelBytes& b) {  // NLAY > 0: the values follow header 1
             b.budgetHeader("         STORAGE", 3, 2, 1).reals({1, 2, 3, 4, 5, 6});
         });
-        add("Method0", [](ModelBytes& b) { b.compactHeader("STORAGE", 3, 2, 1, 0).reals({1, 2, 3, 4, 5, 6}); });
+        add("Method0", [](ModelBytes& b) {
+            b.compactHeader("STORAGE", 3, 2, 1, 0).reals({1, 2, 3, 4, 5, 6});
+        });
         add("Method1TwoLayers", [](ModelBytes& b) {
             b.compactHeader("STORAGE", 3, 2, 2, 1).reals(std::vector<double>(12, 1.5));
         });
         add("Method2", [](ModelBytes& b) {  // NLIST, then (cell, value) pairs
-            b.compactHeader("   CONSTANT HEAD", 3, 2, 1, 2).int32(2).int32(1).real(9).int32(6).real(-9);
+            b.compactHeader("   CONSTANT HEAD", 3, 2, 1, 2)
+                .int32(2)
+                .int32(1)
+                .real(9)
+                .int32(6)
+                .real(-9);
         });
         add("Method3", [](ModelBytes& b) {  // a layer number and a value per cell of a layer
-            b.compactHeader("RECHARGE", 3, 2, 1, 3).ints({1, 1, 1, 1, 1, 1}).reals({1, 1, 1, 1, 1, 1});
+            b.compactHeader("RECHARGE", 3, 2, 1, 3)
+                .ints({1, 1, 1, 1, 1, 1})
+                .reals({1, 1, 1, 1, 1, 1});
         });
-        add("Method4", [](ModelBytes& b) { b.compactHeader("RECHARGE", 3, 2, 1, 4).reals({1, 1, 1, 1, 1, 1}); });
+        add("Method4", [](ModelBytes& b) {
+            b.compactHeader("RECHARGE", 3, 2, 1, 4).reals({1, 1, 1, 1, 1, 1});
+        });
         add("Method5", [](ModelBytes& b) {  // NVAL, the auxiliary names, NLIST, entries
             b.compactHeader("WELLS", 3, 2, 1, 5).int32(3).text("IFACE").text("QFACT").int32(1);
             b.int32(2).real(-100).real(0).real(1);
@@ -91,7 +102,8 @@ TEST(BudgetFile, ARecordCutShortAfterWholeOnesIsATruncatedFile) {
 }
 
 TEST(BudgetFile, FilesThatFitNeitherPrecisionAreNoBudget) {
-    std::string const notBudget = "test.cbc: not a budget file: its records fit neither 4- nor 8-byte reals";
+    std::string const notBudget =
+        "test.cbc: not a budget file: its records fit neither 4- nor 8-byte reals";
     ModelBytes unprintable(4);
     unprintable.compactHeader("FLOW\tRIGHT FACE", 3, 2, 1, 1).reals(rightFace);
     EXPECT_EQ(failure(unprintable.bytes()), notBudget);
@@ -99,13 +111,18 @@ TEST(BudgetFile, FilesThatFitNeitherPrecisionAreNoBudget) {
     method7.compactHeader("STORAGE", 3, 2, 1, 7).reals(rightFace);
     EXPECT_EQ(failure(method7.bytes()), notBudget);
     ModelBytes auxiliary(8);  // method 6 with a name that is not text
-    auxiliary.compactHeader("WEL", 3, 2, 1, 6).text("GWF").text(std::string("WE\x01L", 4)).text("GWF").text("W");
+    auxiliary.compactHeader("WEL", 3, 2, 1, 6)
+        .text("GWF")
+        .text(std::string("WE\x01L", 4))
+        .text("GWF")
+        .text("W");
     auxiliary.int32(1).int32(0);
     EXPECT_EQ(failure(auxiliary.bytes()), notBudget);
     ModelBytes heads(4);  // a head file: its times stand where the budget's label begins
     heads.headRecord(3, 2, 1, rightFace);
     EXPECT_EQ(failure(heads.bytes()), notBudget);
-    EXPECT_EQ(failure("# a text file\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n"), notBudget);
+    EXPECT_EQ(failure("# a text file\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n"),
+              notBudget);
     EXPECT_EQ(failure(""), "test.cbc: is empty, not a budget file");
 }
 
@@ -147,12 +164,16 @@ TEST_P(RealBudgetFile, WalksToItsLastByte) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, RealBudgetFile,
     testing::Values(
-        RealBudget{"Example1Modflow2005", "mp7-ex1-mf2005", "example_1.BUD", 4, 7, 1, "CONSTANT HEAD", 20, 21, -3},
-        RealBudget{"Example1Modflow6", "mp7-ex1-mf6", "ex01_mf6.bud", 8, 4, 1, "FLOW-JA-FACE", 7734, 1, -1},
+        RealBudget{"Example1Modflow2005", "mp7-ex1-mf2005", "example_1.BUD", 4, 7, 1,
+                   "CONSTANT HEAD", 20, 21, -3},
+        RealBudget{"Example1Modflow6", "mp7-ex1-mf6", "ex01_mf6.bud", 8, 4, 1, "FLOW-JA-FACE", 7734,
+                   1, -1},
         RealBudget{"DemoS", "mp5-demo-s", "demo-s.bud", 4, 7, 1, "CONSTANT HEAD", 27, 27, -5},
         RealBudget{"Freyberg", "mf6-freyberg", "freyberg.cbc", 8, 7, 1, "STO-SS", 20, 40, -1},
-        RealBudget{"ThreePeriods", "mp6-example", "example.bud", 4, 94, 12, "CONSTANT HEAD", 25, 25, -5},
-        RealBudget{"DoublePrecision2005", "mf2005-double", "testsfr2.lpf.cbc", 8, 48, 12, "STORAGE", 100, 7, -1},
+        RealBudget{"ThreePeriods", "mp6-example", "example.bud", 4, 94, 12, "CONSTANT HEAD", 25, 25,
+                   -5},
+        RealBudget{"DoublePrecision2005", "mf2005-double", "testsfr2.lpf.cbc", 8, 48, 12, "STORAGE",
+                   100, 7, -1},
         RealBudget{"NonCompact", "bad-noncompact", "t5.cbc", 4, 1, 1, "MNW", 101, 101, 3},
         RealBudget{"Vertices", "bad-disv", "ex02_mf6.bud", 8, 4, 1, "FLOW-JA-FACE", 12303, 1, -1}),
     [](auto const& info) { return std::string(info.param.name); });

@@ -25,8 +25,9 @@ TEST_P(HeadPrecision, IsToldByTheFirstLabel) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(headValues(file, *second), std::vector<double>({7, 8, 9, 10, 11, 12.25}));
     EXPECT_EQ(findHeads(file, 1, 2, 1), nullptr);
-    EXPECT_EQ(commandFailure([&] { parseHeadFile(b.bytes().substr(0, b.bytes().size() - 1), "m.hds"); }),
-              "m.hds: record 2 runs past the end of the file (truncated)");
+    EXPECT_EQ(
+        commandFailure([&] { parseHeadFile(b.bytes().substr(0, b.bytes().size() - 1), "m.hds"); }),
+        "m.hds: record 2 runs past the end of the file (truncated)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Reals, HeadPrecision, testing::Values(4, 8));
@@ -87,7 +88,8 @@ TEST_F(BasicDataFile, Modflow6FormHasOnlyTheIfacesAndThePorosity) {
     EXPECT_TRUE(d.ibound.empty());
     EXPECT_EQ(d.porosity.size(), 12u);
     EXPECT_EQ(d.porosity[6], 0.2);
-    EXPECT_EQ(commandFailure([&] { parseBasicDataFile("0\nCONSTANT 0.1\n", dir, "m.mpbas", grid(true)); }),
+    EXPECT_EQ(commandFailure(
+                  [&] { parseBasicDataFile("0\nCONSTANT 0.1\n", dir, "m.mpbas", grid(true)); }),
               "m.mpbas: POROSITY of layer 2: no control record where it belongs");
 }
 

@@ -107,15 +107,22 @@ inline std::string binaryGridFile(GridFileSpec const& g) {
         text.resize(n - 1, ' ');
         return text + "\n";
     };
-    std::vector<std::string> defs = {
-        "NCELLS INTEGER NDIM 0 # " + std::to_string(ncells), "NLAY INTEGER NDIM 0 # " + std::to_string(g.nlay),
-        "NROW INTEGER NDIM 0 # " + std::to_string(g.nrow), "NCOL INTEGER NDIM 0 # " + std::to_string(g.ncol),
-        "NJA INTEGER NDIM 0 # " + std::to_string(ja.size()), "XORIGIN DOUBLE NDIM 0 # 0",
-        "YORIGIN DOUBLE NDIM 0 # 0", "ANGROT DOUBLE NDIM 0 # 0",
-        "DELR DOUBLE NDIM 1 " + std::to_string(g.ncol), "DELC DOUBLE NDIM 1 " + std::to_string(g.nrow),
-        "TOP DOUBLE NDIM 1 " + std::to_string(g.nrow * g.ncol), "BOTM DOUBLE NDIM 1 " + std::to_string(ncells),
-        "IA INTEGER NDIM 1 " + std::to_string(ia.size()), "JA INTEGER NDIM 1 " + std::to_string(ja.size()),
-        "IDOMAIN INTEGER NDIM 1 " + std::to_string(ncells), "ICELLTYPE INTEGER NDIM 1 " + std::to_string(ncells)};
+    std::vector<std::string> defs = {"NCELLS INTEGER NDIM 0 # " + std::to_string(ncells),
+                                     "NLAY INTEGER NDIM 0 # " + std::to_string(g.nlay),
+                                     "NROW INTEGER NDIM 0 # " + std::to_string(g.nrow),
+                                     "NCOL INTEGER NDIM 0 # " + std::to_string(g.ncol),
+                                     "NJA INTEGER NDIM 0 # " + std::to_string(ja.size()),
+                                     "XORIGIN DOUBLE NDIM 0 # 0",
+                                     "YORIGIN DOUBLE NDIM 0 # 0",
+                                     "ANGROT DOUBLE NDIM 0 # 0",
+                                     "DELR DOUBLE NDIM 1 " + std::to_string(g.ncol),
+                                     "DELC DOUBLE NDIM 1 " + std::to_string(g.nrow),
+                                     "TOP DOUBLE NDIM 1 " + std::to_string(g.nrow * g.ncol),
+                                     "BOTM DOUBLE NDIM 1 " + std::to_string(ncells),
+                                     "IA INTEGER NDIM 1 " + std::to_string(ia.size()),
+                                     "JA INTEGER NDIM 1 " + std::to_string(ja.size()),
+                                     "IDOMAIN INTEGER NDIM 1 " + std::to_string(ncells),
+                                     "ICELLTYPE INTEGER NDIM 1 " + std::to_string(ncells)};
     ModelBytes b(8);
     std::string head = line(g.kind, 50) + line("VERSION 1", 50) +
                        line("NTXT " + std::to_string(defs.size()), 50) + line("LENTXT 100", 50);

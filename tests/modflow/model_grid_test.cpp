@@ -32,7 +32,8 @@ GridFileSpec twoLayers() {
 TEST(BinaryGridFile, GivesTheArraysByTheirDefinitions) {
     ModelGrid const g = parseBinaryGridFile(binaryGridFile(twoLayers()), "m.dis.grb");
     EXPECT_TRUE(g.binary);
-    EXPECT_EQ(std::vector<std::int32_t>({g.nlay, g.nrow, g.ncol}), std::vector<std::int32_t>({2, 2, 3}));
+    EXPECT_EQ(std::vector<std::int32_t>({g.nlay, g.nrow, g.ncol}),
+              std::vector<std::int32_t>({2, 2, 3}));
     EXPECT_EQ(g.delr, std::vector<double>({100, 200, 50}));
     EXPECT_EQ(g.delc, std::vector<double>({10, 40}));
     EXPECT_EQ(g.idomain[5], 0);
@@ -51,8 +52,9 @@ TEST(BinaryGridFile, RefusesUnstructuredGridsAndDamagedFiles) {
               "m.grb: an unstructured grid (GRID DISV) is not supported: the velocity field "
               "needs rows and columns");
     std::string const whole = binaryGridFile(twoLayers());
-    EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(whole.substr(0, whole.size() - 4), "m.grb"); }),
-              "m.grb: is truncated: array ICELLTYPE runs past the end of the file");
+    EXPECT_EQ(
+        commandFailure([&] { parseBinaryGridFile(whole.substr(0, whole.size() - 4), "m.grb"); }),
+        "m.grb: is truncated: array ICELLTYPE runs past the end of the file");
     GridFileSpec narrow = twoLayers();
     narrow.delc = {10, -40};
     EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(binaryGridFile(narrow), "m.grb"); }),
@@ -75,7 +77,8 @@ TEST_F(DisFile, ReadsItsArraysByControlRecordsAndPassesOverConfiningBeds) {
         "         0      40.0                           DELC\n"
         "OPEN/CLOSE top.txt 1.0 (FREE) -1  TOP\n"
         "CONSTANT 20.0  BOT layer 1\n"
-        "        11       2.0     (3F5.0)          -1  BOT CBD layer 1\n    8    8    8\n    8    8    8\n"
+        "        11       2.0     (3F5.0)          -1  BOT CBD layer 1\n    8    8    8\n    8    "
+        "8    8\n"
         "CONSTANT 0.0   BOT layer 2\n"
         "   1.0  1  1.0  SS\n";
     ModelGrid const g = parseDisFile(text, dir, "m.dis");
@@ -93,9 +96,13 @@ TEST_F(DisFile, ReadsItsArraysByControlRecordsAndPassesOverConfiningBeds) {
 
 TEST_F(DisFile, NamesTheFileAndTheArrayItCannotRead) {
     std::string const head = "2 2 3 1 4 2\n0 0\n";
-    EXPECT_EQ(commandFailure([&] { parseDisFile(head + "CONSTANT 10\nCONSTANT 0\n", dir, "m.dis"); }),
-              "m.dis: DELC(1) is 0, not a positive width");
-    EXPECT_EQ(commandFailure([&] { parseDisFile(head + "CONSTANT 10\nCONSTANT 5\nINTERNAL 1.0 (FREE) -1\n1 2 x\n", dir, "m.dis"); }),
+    EXPECT_EQ(
+        commandFailure([&] { parseDisFile(head + "CONSTANT 10\nCONSTANT 0\n", dir, "m.dis"); }),
+        "m.dis: DELC(1) is 0, not a positive width");
+    EXPECT_EQ(commandFailure([&] {
+                  parseDisFile(head + "CONSTANT 10\nCONSTANT 5\nINTERNAL 1.0 (FREE) -1\n1 2 x\n",
+                               dir, "m.dis");
+              }),
               "m.dis: TOP: a value in this file cannot be read with format '(FREE)'");
     EXPECT_EQ(commandFailure([&] { parseDisFile(head + "CONSTANT 10\n\n", dir, "m.dis"); }),
               "m.dis: DELC: no control record where it belongs");
@@ -114,9 +121,11 @@ TEST(RealGridFiles, GiveTheirModelsGrids) {
     if (demo.empty() || ex1.empty() || freyberg.empty() || single.empty())
         GTEST_SKIP() << "no shared fixtures";
     ModelGrid const d = readModelGrid(demo / "demo-s.dis");
-    EXPECT_EQ(std::vector<std::int32_t>({d.nlay, d.nrow, d.ncol}), std::vector<std::int32_t>({5, 27, 27}));
-    std::vector<double> const widths = {400, 400, 400, 400, 400, 400, 400, 400, 300, 200, 150, 100, 60, 40,
-                                        60,  100, 150, 200, 300, 400, 400, 400, 400, 400, 400, 400, 400};
+    EXPECT_EQ(std::vector<std::int32_t>({d.nlay, d.nrow, d.ncol}),
+              std::vector<std::int32_t>({5, 27, 27}));
+    std::vector<double> const widths = {400, 400, 400, 400, 400, 400, 400, 400, 300,
+                                        200, 150, 100, 60,  40,  60,  100, 150, 200,
+                                        300, 400, 400, 400, 400, 400, 400, 400, 400};
     EXPECT_EQ(d.delr, widths);
     EXPECT_EQ(d.delc, widths);
     EXPECT_EQ(d.layerTop[d.cell(2, 1, 1)], 200.0);  // under the confining bed, not 220
@@ -130,10 +139,12 @@ TEST(RealGridFiles, GiveTheirModelsGrids) {
 
     ModelGrid const f = readBinaryGridFile(freyberg / "freyberg.dis.grb");
     EXPECT_EQ(std::count(f.idomain.begin(), f.idomain.end(), 0), 95);
-    EXPECT_EQ(std::vector<std::int32_t>({f.nlay, f.nrow, f.ncol}), std::vector<std::int32_t>({1, 40, 20}));
+    EXPECT_EQ(std::vector<std::int32_t>({f.nlay, f.nrow, f.ncol}),
+              std::vector<std::int32_t>({1, 40, 20}));
 
     ModelGrid const s = readDisFile(single / "testsfr2_tab.dis");  // one layer with LAYCBD 1
-    EXPECT_EQ(std::vector<std::int32_t>({s.nlay, s.nrow, s.ncol}), std::vector<std::int32_t>({1, 7, 100}));
+    EXPECT_EQ(std::vector<std::int32_t>({s.nlay, s.nrow, s.ncol}),
+              std::vector<std::int32_t>({1, 7, 100}));
     EXPECT_EQ(s.delc, std::vector<double>({90, 90, 90, 60, 90, 90, 90}));
 }
 
