@@ -1,5 +1,6 @@
 // The MODFLOW 6 binary grid file of a structured grid ("GRID DIS"): four 50-character heading
 // lines, one definition per array (NAME TYPE NDIM n dims), then the arrays in that order.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,7 +56,9 @@ public:
         if (g.nlay <= 0 || g.nrow <= 0 || g.ncol <= 0 || nja < 0)
             fail("dimensions NLAY " + std::to_string(g.nlay) + ", NROW " + std::to_string(g.nrow) +
                  ", NCOL " + std::to_string(g.ncol) + " are not a grid");
-        if (std::int64_t(ncells) != std::int64_t(g.nlay) * g.nrow * g.ncol)
+        // All three positive and below 2^31, so a product that overflows is no NCELLS either.
+        std::int64_t const layer = std::int64_t(g.nrow) * g.ncol;
+        if (layer > INT32_MAX || std::int64_t(ncells) != std::int64_t(g.nlay) * layer)
             fail("NCELLS " + std::to_string(ncells) + " is not NLAY x NROW x NCOL");
         std::size_t const n = g.cells(), perLayer = g.cellsPerLayer();
         g.xorigin = doubleScalar("XORIGIN");
@@ -77,7 +80,9 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(std::string const& reason) const { failCommand(name_ + ": " + reason); }
+    [[noreturn]] void fail(std::string const& reason) const {
+        failCommand(name_ + ": " + printableText(reason));
+    }
 
     // IA from 1 to NJA + 1 without going back, every JA a cell: the velocities follow them.
     void connectionsCheck(ModelGrid const& g) const {

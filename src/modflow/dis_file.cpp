@@ -13,7 +13,9 @@ namespace velmor {
 
 ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
                        std::string const& name) {
-    auto fail = [&](std::string const& reason) { failCommand(name + ": " + reason); };
+    auto fail = [&](std::string const& reason) {
+        failCommand(name + ": " + printableText(reason));
+    };
     FreeFormReader in(text.substr(afterComments(text, true)));
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok) fail("has no dimension line");

@@ -33,6 +33,13 @@ std::size_t afterComments(std::string_view text, bool bangAndSlashes) {
     return std::min(pos, text.size());
 }
 
+std::string printableText(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+    return shown;
+}
+
 std::vector<std::string_view> lineWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t p = 0;

@@ -25,6 +25,10 @@ std::filesystem::path folderOf(std::filesystem::path const& path);
 // comments, as the tracker reads them).
 std::size_t afterComments(std::string_view text, bool bangAndSlashes);
 
+// `text` as a message may show it: every character outside printable ASCII as '?', so that
+// bytes of a damaged file never break the one line a failure is.
+std::string printableText(std::string_view text);
+
 // The items of a line, separated by blanks, tabs, commas or a line end.
 std::vector<std::string_view> lineWords(std::string_view line);
 // The integer that `word` is, or nullopt.
