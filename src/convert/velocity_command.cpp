@@ -99,11 +99,96 @@ std::string shortest(double v) {
 
 bool porosityFits(double n) { return n > 0.0 && n <= 1.0; }
 
-std::string dimsLine(std::string_view file, ModelGrid const& grid, std::int32_t layer,
-                     BudgetStep step) {
-    return std::string(file) + ": " + std::to_string(grid.nrow) + " rows x " +
-           std::to_string(grid.ncol) + " columns, layer " + std::to_string(layer) + ", period " +
-           std::to_string(step.kper) + ", step " + std::to_string(step.kstp);
+// Convertible cells of the layer, by the option, by ICELLTYPE or by LAYTYP, in that order.
+std::vector<char> convertibleCells(ModelGrid const& grid, std::int32_t layer,
+                                   std::optional<bool> option,
+                                   std::optional<BasicData> const& basic) {
+    std::size_t const perLayer = grid.cellsPerLayer(), base = std::size_t(layer - 1) * perLayer;
+    std::vector<char> convertible(perLayer);
+    for (std::size_t c = 0; c < perLayer; ++c) {
+        if (option)
+            convertible[c] = *option;
+        else if (!grid.icelltype.empty())
+            convertible[c] = grid.icelltype[base + c] != 0;
+        else if (basic && !basic->laytyp.empty())
+            convertible[c] = basic->laytyp[std::size_t(layer - 1)] != 0;
+        else
+            failCommand(
+                "the layer type is required: give --layer-type confined or --layer-type "
+                "convertible (neither the grid file nor a basic data file says)");
+    }
+    return convertible;
+}
+
+// The heads of the layer in the step, into the state.
+void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep step,
+                    LayerState& state) {
+    HeadFile const file = readHeadFile(path);
+    HeadRecord const* record = findHeads(file, step.kper, step.kstp, state.layer);
+    if (!record)
+        failCommand(file.name + ": no HEAD of layer " + std::to_string(state.layer) +
+                    " for period " + std::to_string(step.kper) + ", step " +
+                    std::to_string(step.kstp));
+    if (record->ncol != grid.ncol || record->nrow != grid.nrow)
+        failCommand(file.name + ": its heads are " + std::to_string(record->ncol) + " x " +
+                    std::to_string(record->nrow) + " (columns x rows) where the grid is " +
+                    std::to_string(grid.ncol) + " x " + std::to_string(grid.nrow));
+    state.heads = headValues(file, *record);
+    state.headBytes = file.realBytes;
+}
+
+struct Output {
+    std::string file, text, line;  // the file's name and text, its console line
+};
+
+// BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND; the layer codes 3 (confined or
+// unconfined) where a layer is convertible, else 0 (confined).
+void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, std::int32_t layer,
+                  bool layerConvertible, std::string const& budgetName, std::string const& line,
+                  std::vector<Output>& outputs) {
+    std::size_t const perLayer = grid.cellsPerLayer();
+    std::vector<char> inactive(grid.cells(), 0);
+    for (std::size_t n = 0; n < grid.cells(); ++n)
+        inactive[n] = (!grid.idomain.empty() && grid.idomain[n] <= 0) ||
+                      (basic && !basic->ibound.empty() && basic->ibound[n] == 0);
+    std::vector<std::int32_t> types(std::size_t(grid.nlay), 0);
+    for (std::int32_t k = 1; k <= grid.nlay; ++k) {
+        bool convertible = false;
+        if (k == layer)
+            convertible = layerConvertible;
+        else if (!grid.icelltype.empty())
+            convertible =
+                std::any_of(grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer),
+                            grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k) * perLayer),
+                            [](std::int32_t t) { return t != 0; });
+        else if (basic && !basic->laytyp.empty())
+            convertible = basic->laytyp[std::size_t(k - 1)] != 0;
+        types[std::size_t(k - 1)] = convertible ? 3 : 0;
+    }
+    double const hnoflo = basic && !basic->modflow6 ? basic->hnoflo : 1e30;
+    outputs.push_back(
+        {"BAS.DAT", basFileText(grid, inactive, hnoflo, budgetName), "BAS.DAT" + line});
+    std::string bcfLine = "BCF.DAT" + line;
+    if (grid.nlay > 40)
+        bcfLine += " (its layer-type record takes " + std::to_string((grid.nlay + 39) / 40) +
+                   " lines: velmor reads it by its control records, not by counting records)";
+    outputs.push_back({"BCF.DAT", bcfFileText(grid, types), bcfLine});
+}
+
+// Every file complete in its temporary before the first is renamed over its target.
+void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
+    std::vector<std::unique_ptr<ReplacedFile>> files;
+    for (Output const& o : outputs) {
+        files.push_back(std::make_unique<ReplacedFile>(fs::path(o.file)));
+        if (!files.back()->failed()) files.back()->write(o.text);
+        if (files.back()->failed())
+            failCommand(o.file + ": cannot be written: " + files.back()->reason());
+    }
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        if (!files[k]->commit())
+            failCommand(outputs[k].file + ": cannot be written: " + files[k]->reason());
+        out << outputs[k].line << '\n';
+    }
 }
 
 }  // namespace
@@ -162,53 +247,23 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
     std::optional<BasicData> basic;
     if (args.has("mpbas")) basic = readBasicDataFile(given(args.value("mpbas")), grid);
 
-    std::size_t const perLayer = grid.cellsPerLayer(), base = std::size_t(layer - 1) * perLayer;
-    // Convertible cells, by the option, by ICELLTYPE or by LAYTYP, in that order.
-    std::vector<char> convertible(perLayer);
-    for (std::size_t c = 0; c < perLayer; ++c) {
-        if (layerType)
-            convertible[c] = *layerType;
-        else if (!grid.icelltype.empty())
-            convertible[c] = grid.icelltype[base + c] != 0;
-        else if (basic && !basic->laytyp.empty())
-            convertible[c] = basic->laytyp[std::size_t(layer - 1)] != 0;
-        else
-            failCommand(
-                "the layer type is required: give --layer-type confined or --layer-type "
-                "convertible (neither the grid file nor a basic data file says)");
-    }
-    bool const anyConvertible =
-        std::find(convertible.begin(), convertible.end(), 1) != convertible.end();
-
-    std::vector<double> heads;
-    int headBytes = 8;
-    if (args.has("heads")) {
-        HeadFile const file = readHeadFile(given(args.value("heads")));
-        HeadRecord const* record = findHeads(file, step.kper, step.kstp, layer);
-        if (!record)
-            failCommand(file.name + ": no HEAD of layer " + std::to_string(layer) + " for period " +
-                        std::to_string(step.kper) + ", step " + std::to_string(step.kstp));
-        if (record->ncol != grid.ncol || record->nrow != grid.nrow)
-            failCommand(file.name + ": its heads are " + std::to_string(record->ncol) + " x " +
-                        std::to_string(record->nrow) + " (columns x rows) where the grid is " +
-                        std::to_string(grid.ncol) + " x " + std::to_string(grid.nrow));
-        heads = headValues(file, *record);
-        headBytes = file.realBytes;
-    } else if (anyConvertible) {
-        failCommand("layer " + std::to_string(layer) +
-                    " is convertible: its saturated thickness needs the heads (--heads FILE)");
-    }
     LayerState state;
     state.layer = layer;
-    state.convertible = convertible;
-    state.heads = std::move(heads);
-    state.headBytes = headBytes;
+    state.convertible = convertibleCells(grid, layer, layerType, basic);
+    bool const convertible =
+        std::find(state.convertible.begin(), state.convertible.end(), 1) != state.convertible.end();
+    if (args.has("heads"))
+        readLayerHeads(given(args.value("heads")), grid, step, state);
+    else if (convertible)
+        failCommand("layer " + std::to_string(layer) +
+                    " is convertible: its saturated thickness needs the heads (--heads FILE)");
     if (basic && !basic->modflow6) state.marks = {basic->hnoflo, basic->hdry};
+    std::size_t const perLayer = grid.cellsPerLayer(), base = std::size_t(layer - 1) * perLayer;
     state.porosity.resize(perLayer);
     for (std::size_t c = 0; c < perLayer; ++c)
         state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
-    std::vector<std::int32_t> const noIbound;
-    LayerCells const cells = layerCells(grid, basic ? basic->ibound : noIbound, state);
+    LayerCells const cells =
+        layerCells(grid, basic ? basic->ibound : std::vector<std::int32_t>(), state);
     for (std::size_t c = 0; c < perLayer; ++c)
         if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
             std::size_t const i = c / std::size_t(grid.ncol) + 1,
@@ -218,60 +273,21 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
                         std::to_string(i) + ", column " + std::to_string(j) +
                         ": a porosity lies above 0 and at most 1");
         }
-    LayerVelocities const velocities = layerVelocities(grid, flows, cells);
+
     std::string const budgetName = fs::path(budget.name).filename().string();
+    std::string const line = ": " + std::to_string(grid.nrow) + " rows x " +
+                             std::to_string(grid.ncol) + " columns, layer " +
+                             std::to_string(layer) + ", period " + std::to_string(step.kper) +
+                             ", step " + std::to_string(step.kstp);
+    std::vector<Output> outputs;
+    if (args.has("grid-files"))
+        addGridFiles(grid, basic, layer, convertible, budgetName, line, outputs);
     std::string const title = "Velocity field from " + budgetName + " layer " +
                               std::to_string(layer) + " period " + std::to_string(step.kper) +
                               " step " + std::to_string(step.kstp);
-
-    struct Output {
-        std::string file, text, line;
-    };
-    std::vector<Output> outputs;
-    if (args.has("grid-files")) {
-        std::vector<char> inactive(grid.cells(), 0);
-        for (std::size_t n = 0; n < grid.cells(); ++n)
-            inactive[n] = (!grid.idomain.empty() && grid.idomain[n] <= 0) ||
-                          (basic && !basic->ibound.empty() && basic->ibound[n] == 0);
-        std::vector<std::int32_t> types(std::size_t(grid.nlay), 0);
-        for (std::int32_t k = 1; k <= grid.nlay; ++k) {
-            bool conv = false;
-            if (k == layer)
-                conv = anyConvertible;
-            else if (!grid.icelltype.empty())
-                conv = std::any_of(
-                    grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer),
-                    grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k) * perLayer),
-                    [](std::int32_t t) { return t != 0; });
-            else if (basic && !basic->laytyp.empty())
-                conv = basic->laytyp[std::size_t(k - 1)] != 0;
-            types[std::size_t(k - 1)] = conv ? 3 : 0;  // confined/unconfined, or confined
-        }
-        double const hnoflo = basic && !basic->modflow6 ? basic->hnoflo : 1e30;
-        outputs.push_back({"BAS.DAT", basFileText(grid, inactive, hnoflo, budgetName),
-                           dimsLine("BAS.DAT", grid, layer, step)});
-        std::string bcfLine = dimsLine("BCF.DAT", grid, layer, step);
-        if (grid.nlay > 40)
-            bcfLine += " (its layer-type record takes " + std::to_string((grid.nlay + 39) / 40) +
-                       " lines: velmor reads it by its control records, not by counting records)";
-        outputs.push_back({"BCF.DAT", bcfFileText(grid, types), bcfLine});
-    }
-    outputs.push_back({"VELOCITY.DAT", velocityFileText(velocities, title),
-                       dimsLine("VELOCITY.DAT", grid, layer, step)});
-
-    // Every file complete in its temporary before the first is renamed over its target.
-    std::vector<std::unique_ptr<ReplacedFile>> files;
-    for (Output const& o : outputs) {
-        files.push_back(std::make_unique<ReplacedFile>(fs::path(o.file)));
-        if (!files.back()->failed()) files.back()->write(o.text);
-        if (files.back()->failed())
-            failCommand(o.file + ": cannot be written: " + files.back()->reason());
-    }
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
-        if (!files[k]->commit())
-            failCommand(outputs[k].file + ": cannot be written: " + files[k]->reason());
-        out << outputs[k].line << '\n';
-    }
+    outputs.push_back({"VELOCITY.DAT", velocityFileText(layerVelocities(grid, flows, cells), title),
+                       "VELOCITY.DAT" + line});
+    writeAll(outputs, out);
 }
 
 }  // namespace velmor
