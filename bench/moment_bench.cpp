@@ -16,6 +16,7 @@
 
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
+#include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -144,17 +145,28 @@ int threadsOf(benchmark::State const& state) {
     return state.range(0) == 0 ? omp_get_num_procs() : int(state.range(0));
 }
 
+// Args: the number of threads (0 for all the machine's cores), then the pair loop: 0 the plain
+// loop (the loop as it has always been, the reference), 1 the fastest this processor runs.
 void BM_MomentIncrements(benchmark::State& state) {
     Pathline const path = curvingPath(longPath);
     StatisticalParameters const s = parametersFor(path);
     omp_set_num_threads(threadsOf(state));
+    velmor::PairLoop const loop =
+        state.range(1) == 0 ? velmor::PairLoop::plain : velmor::PairLoop::fastest;
     for (auto _ : state) {
-        OneBased<double> const increments = velmor::momentIncrements(path, s);
+        OneBased<double> const increments = velmor::momentIncrements(path, s, loop);
         benchmark::DoNotOptimize(increments.values().data());
     }
+    double const pairs = double(longPath) * double(longPath - 1) / 2.0;
     state.counters["threads"] = threadsOf(state);
+    state.counters["ns_per_pair"] = benchmark::Counter(
+        pairs * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MomentIncrements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MomentIncrements)
+    ->ArgNames({"threads", "vector"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Discards what is written, as a console nobody reads.
 struct NullBuffer : std::streambuf {

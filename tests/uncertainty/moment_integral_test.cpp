@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/path_builder.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
