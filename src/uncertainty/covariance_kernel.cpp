@@ -51,7 +51,7 @@ long double preciseKernel(long double r) {
 // Four intervals per correlation length; on each, K is interpolated at 12 Chebyshev points and
 // the interpolant rewritten in powers of t, the position in the interval scaled to [-1, 1].
 // K is entire and varies little over a quarter: the degree-11 interpolant, evaluated in double,
-// stays within 4e-17 of K everywhere (checked against 113-bit values), against 2e-16 asked.
+// stays within 3e-17 of K everywhere (the tests check every interval against 113-bit values).
 KernelTable buildKernelTable() {
     constexpr int n = kernelTableTerms;
     long double const pi = 3.141592653589793238462643383279502884L;

@@ -9,7 +9,7 @@ namespace velmor {
 
 // First-order covariance of the velocity component transverse to the mean flow between two
 // points r correlation lengths apart along it, normalised by the squared mean velocity and the
-// variance, for an isotropic exponential Y field: tends to 1/8 at r = 0. Within 4e-17 absolute
+// variance, for an isotropic exponential Y field: tends to 1/8 at r = 0. Within 3e-17 absolute
 // of the exact value for every r >= 0 (K lies between -0.009 and 1/8); NaN gives NaN.
 double transverseVelocityCovariance(double r);
 

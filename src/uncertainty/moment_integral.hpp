@@ -29,8 +29,10 @@ enum class PairLoop { fastest, plain };
 // segment k and twice its cross terms with every earlier segment. It depends only on points 1
 // to k and not on momentSum, so all points are formed at once, spread over the machine's
 // cores, each summed by one thread in a fixed order: the same bits for any number of threads.
-// Element 1 is 0. Each agrees with the term-by-term sum of accumulateMoment to within about
-// 1e-15 of the sum of the absolute values of its terms.
+// Element 1 is 0. The moments M(k) formed from them agree with those of accumulateMoment to
+// within 5e-14 of the sum of the absolute values of all their terms on paths of up to 700
+// points (the tests measure at most 2.6e-14): the difference is that of two orders of
+// summation, and grows with the number of terms.
 OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters const& parameters,
                                   PairLoop loop = PairLoop::fastest);
 
