@@ -304,7 +304,7 @@ TEST(MomentIncrements, AreTheSameBitsOnOneTwoOrAllThreads) {
     }
 }
 
-TEST(ResultFile, IsTheSameBytesOnOneTwoOrAllThreads) {
+TEST(ResultFileOnThreads, IsTheSameBytesOnOneTwoOrAllThreads) {
     ScratchDir const dir("threads");
     Pathline const path = curvingPath(3000, 1.0, 0.2, 5);
     StatisticalParameters const p = parameters(0.7f, 12.0f);
