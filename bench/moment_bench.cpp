@@ -1,6 +1,7 @@
 // The cost of the moment integral along a long pathline: the kernel alone, the plain
-// term-by-term evaluation with the closed-form kernel in 80-bit arithmetic, and the increments
-// formed up front on one core and on all of them, and the whole result-file step.
+// term-by-term evaluation with the closed-form kernel in 80-bit arithmetic, the increments
+// formed up front with the plain pair loop and with the vectorised one, each on one core and on
+// all of them, and the whole result-file step.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <unistd.h>
@@ -31,14 +32,7 @@ constexpr std::int32_t longPath = 20'000;
 // A gently curving path of about one length unit per step, with a smooth stretching exponent
 // of modest size; the correlation length is a tenth of the path, the program's default.
 Pathline curvingPath(std::int32_t n) {
-    Pathline p;
-    p.particleId = 1;
-    p.npoints = n;
-    p.pathX = OneBased<double>(n);
-    p.pathY = OneBased<double>(n);
-    p.pathTime = OneBased<double>(n);
-    p.pathDistance = OneBased<double>(n);
-    p.logStretch = OneBased<double>(n);
+    Pathline p = velmor::sizedPathline(1, n);
     double x = 0.0, y = 0.0, heading = 0.0;
     for (std::int32_t k = 1; k <= n; ++k) {
         p.pathX(k) = x;
@@ -157,10 +151,10 @@ void BM_MomentIncrements(benchmark::State& state) {
         OneBased<double> const increments = velmor::momentIncrements(path, s, loop);
         benchmark::DoNotOptimize(increments.values().data());
     }
-    double const pairs = double(longPath) * double(longPath - 1) / 2.0;
     state.counters["threads"] = threadsOf(state);
-    state.counters["ns_per_pair"] = benchmark::Counter(
-        pairs * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // pairs of segments a second: (n - 1)(n - 2) / 2 cross pairs
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(longPath - 1) *
+                            std::int64_t(longPath - 2) / 2);
 }
 BENCHMARK(BM_MomentIncrements)
     ->ArgNames({"threads", "vector"})

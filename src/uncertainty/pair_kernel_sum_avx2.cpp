@@ -1,9 +1,13 @@
 // The pair loop four segments at a time with AVX2. Only the functions marked for AVX2 use its
-// instructions, and they run only after the processor has been asked for them, so the rest of
-// the program stays fit for any x86-64. The kernel of each lane is formed by the operations of
-// tableKernel in its order (a product is rounded before it is added: no fused multiply-add,
-// which would round once and so give other bits), and the four weighted terms of a vector are
-// added to the sum one after the other, as the plain loop adds them.
+// instructions, and they are called only once the processor has been asked for them, so the
+// rest of the program stays fit for any x86-64.
+//
+// Each lane's kernel is formed by the operations of tableKernel in its order, every product
+// rounded before it is added. Fused multiply-adds would save a few operations of the polynomial
+// but round once where tableKernel rounds twice: the increments would then differ in their last
+// bits from those of the plain loop, and with them, now and then, a printed digit. The four
+// weighted terms of a vector are added to the sum one after the other, as the plain loop adds
+// them, so the two loops give the same bits.
 #include "uncertainty/pair_kernel_sum.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -27,8 +31,7 @@ VELMOR_AVX2_INLINE __m256d linear(__m256d a, __m256d b, __m256d t) {
 // Estrin's scheme on four values of t; coefficient(m) gives the four lanes' coefficients of t^m.
 template <class Coefficient>
 VELMOR_AVX2_INLINE __m256d polynomial(__m256d t, Coefficient const& coefficient) {
-    __m256d const t2 = _mm256_mul_pd(t, t), t4 = _mm256_mul_pd(t2, t2),
-                  t8 = _mm256_mul_pd(t4, t4);
+    __m256d const t2 = _mm256_mul_pd(t, t), t4 = _mm256_mul_pd(t2, t2), t8 = _mm256_mul_pd(t4, t4);
     auto quad = [&](int m) VELMOR_AVX2_LAMBDA {  // (a_m + a_m+1 t) + (a_m+2 + a_m+3 t) t^2
         __m256d const low = linear(coefficient(m), coefficient(m + 1), t);
         return linear(low, linear(coefficient(m + 2), coefficient(m + 3), t), t2);
@@ -59,42 +62,37 @@ VELMOR_AVX2_INLINE __m256d polynomialOfEachInterval(__m256d t, KernelTable const
     return polynomial(t, [&](int m) VELMOR_AVX2_LAMBDA { return a[m]; });
 }
 
-// The polynomial part for four values of s = 4 r in the table, whose intervals start at `start`.
-VELMOR_AVX2_INLINE __m256d tablePart(__m256d s, __m256d start, KernelTable const& table) {
-    __m128i const interval = _mm256_cvttpd_epi32(start);
-    __m256d const t = _mm256_sub_pd(
-        _mm256_mul_pd(_mm256_set1_pd(2.0), s),
-        _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), start), _mm256_set1_pd(1.0)));
-    // Neighbouring segments mostly lie in the same quarter of a correlation length from segment
-    // k: then the lanes share one row of coefficients, each read once.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(interval, _mm_shuffle_epi32(interval, 0))) == 0xFFFF) {
-        double const* row = table.power[std::size_t(_mm_cvtsi128_si32(interval))].data();
-        return polynomial(t, [row](int m) VELMOR_AVX2_LAMBDA {
-            return _mm256_broadcast_sd(row + m);
-        });
-    }
-    return polynomialOfEachInterval(t, table, interval);
+// t, the position in its interval scaled to [-1, 1], of s = 4 r in an interval that starts at
+// `start`, as tableKernel forms it.
+VELMOR_AVX2_INLINE __m256d positionInInterval(__m256d s, __m256d start) {
+    __m256d const two = _mm256_set1_pd(2.0);
+    return _mm256_sub_pd(_mm256_mul_pd(two, s),
+                         _mm256_add_pd(_mm256_mul_pd(two, start), _mm256_set1_pd(1.0)));
 }
 
-// pairKernel of four separations r >= 0 (or NaN).
+VELMOR_AVX2_INLINE __m256d truncated(__m256d s) {
+    return _mm256_round_pd(s, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+}
+
+// pairKernel of four separations r >= 0 (or NaN), each lane on its own.
 VELMOR_AVX2_INLINE __m256d pairKernel4(__m256d r, KernelTable const& table) {
     __m256d const s = _mm256_mul_pd(r, _mm256_set1_pd(double(kernelIntervalsPerUnit)));
     // s >= 0 here, so one comparison finds the lanes in the table (NaN is not)
-    __m256d const inTable = _mm256_cmp_pd(s, _mm256_set1_pd(double(kernelTableIntervals)), _CMP_LT_OQ);
+    __m256d const inTable =
+        _mm256_cmp_pd(s, _mm256_set1_pd(double(kernelTableIntervals)), _CMP_LT_OQ);
     int const tableLanes = _mm256_movemask_pd(inTable);
-    __m256d kernel;
-    if (tableLanes == 0xF) {
-        kernel = tablePart(s, _mm256_round_pd(s, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), table);
-    } else {  // the algebraic part beyond the table (and NaN)
+    __m256d kernel = _mm256_setzero_pd();
+    if (tableLanes != 0xF) {  // the algebraic part beyond the table (and NaN) alone
         __m256d const u = _mm256_div_pd(_mm256_set1_pd(1.0), r);
         __m256d const u2 = _mm256_mul_pd(u, u);
         kernel = _mm256_mul_pd(
             u2, _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(9.0), u2), _mm256_set1_pd(0.5)));
-        if (tableLanes != 0) {  // lanes beyond the table look up interval 0, then unused
-            __m256d const start = _mm256_round_pd(_mm256_and_pd(s, inTable),
-                                                  _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-            kernel = _mm256_blendv_pd(kernel, tablePart(s, start, table), inTable);
-        }
+    }
+    if (tableLanes != 0) {  // lanes beyond the table look up interval 0, then go unused
+        __m256d const start = truncated(_mm256_and_pd(s, inTable));
+        __m256d const value = polynomialOfEachInterval(positionInInterval(s, start), table,
+                                                       _mm256_cvttpd_epi32(start));
+        kernel = _mm256_blendv_pd(kernel, value, inTable);
     }
     __m256d const none = _mm256_cmp_pd(r, _mm256_set1_pd(noSeparation), _CMP_NGT_UQ);
     return _mm256_blendv_pd(kernel, _mm256_set1_pd(kernelAtZero), none);
@@ -122,10 +120,8 @@ VELMOR_AVX2_INLINE void prepare4(SegmentColumns const& segments, std::size_t fir
         _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy))), scale);
     _mm256_store_pd(block.separation + at, r);
     __m256d const s = _mm256_mul_pd(r, _mm256_set1_pd(double(kernelIntervalsPerUnit)));
-    __m256d const start = _mm256_round_pd(s, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    _mm256_store_pd(block.t + at, _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), s),
-                                                _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), start),
-                                                              _mm256_set1_pd(1.0))));
+    __m256d const start = truncated(s);
+    _mm256_store_pd(block.t + at, positionInInterval(s, start));
     // One interval for all: every lane a separation (not none, not NaN) in the table, and the
     // start of every lane's interval that of the first.
     __m256d const first4 = _mm256_permute4x64_pd(start, 0);

@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The increments' bits, NaN included, for comparisons that must be exact.
 std::vector<std::uint64_t> bitsOf(OneBased<double> const& increments, std::int32_t last) {
     std::vector<std::uint64_t> bits;
-    for (std::int32_t k = 1; k <= last; ++k) bits.push_back(std::bit_cast<std::uint64_t>(increments(k)));
+    for (std::int32_t k = 1; k <= last; ++k)
+        bits.push_back(std::bit_cast<std::uint64_t>(increments(k)));
     return bits;
 }
 
@@ -296,7 +297,8 @@ TEST(MomentIncrements, AreTheSameBitsOnOneTwoOrAllThreads) {
     StatisticalParameters const p = parameters(0.7f, 12.0f);
     for (PairLoop const loop : {PairLoop::fastest, PairLoop::plain}) {
         auto const bits = [&](int threads) {
-            return onThreads(threads, [&] { return bitsOf(momentIncrements(path, p, loop), 3000); });
+            return onThreads(threads,
+                             [&] { return bitsOf(momentIncrements(path, p, loop), 3000); });
         };
         std::vector<std::uint64_t> const one = bits(1);
         EXPECT_EQ(bits(2), one);
