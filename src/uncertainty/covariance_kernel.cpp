@@ -88,13 +88,16 @@ KernelTable buildKernelTable() {
     return table;
 }
 
-}  // namespace
-
-KernelTable const& kernelTable() {
+// Built on first use, so that no order of initialisation between files can find it empty.
+inline KernelTable const& theTable() {
     static KernelTable const table = buildKernelTable();
     return table;
 }
 
-double transverseVelocityCovariance(double r) { return tableKernel(r, kernelTable()); }
+}  // namespace
+
+KernelTable const& kernelTable() { return theTable(); }
+
+double transverseVelocityCovariance(double r) { return tableKernel(r, theTable()); }
 
 }  // namespace velmor
