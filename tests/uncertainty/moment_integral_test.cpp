@@ -234,15 +234,9 @@ TEST(PairLoops, TheVectorisedOneIsTakenWhereTheProcessorHasAvx2) {
 // length, spread over several, beyond the table, none at all, and mixtures of them in one
 // vector), lengths that leave one to three segments after the last whole vector, and pairs that
 // keep their factor whole.
-struct LoopCase {
-    char const* name;
-    std::int32_t npoints;
-    double stretching, offset;
-    float lambda;
-};
-class PairLoopsAgree : public testing::TestWithParam<LoopCase> {};
+class PairLoopsAgree : public testing::TestWithParam<PathCase> {};
 TEST_P(PairLoopsAgree, BitForBit) {
-    LoopCase const& c = GetParam();
+    PathCase const& c = GetParam();
     Pathline const path = curvingPath(c.npoints, c.stretching, c.offset, 7);
     StatisticalParameters const p = parameters(0.7f, c.lambda);
     EXPECT_EQ(bitsOf(momentIncrements(path, p, PairLoop::fastest), path.npoints),
@@ -250,20 +244,20 @@ TEST_P(PairLoopsAgree, BitForBit) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Paths, PairLoopsAgree,
-    testing::Values(LoopCase{"TwoPoints", 2, 0.5, 0.1, 5.0f},
-                    LoopCase{"OneSegmentPastAVector", 8, 0.5, 0.1, 5.0f},
-                    LoopCase{"TwoSegmentsPastAVector", 9, 0.5, 0.1, 5.0f},
-                    LoopCase{"ThreeSegmentsPastAVector", 10, 0.5, 0.1, 5.0f},
-                    LoopCase{"PastAWholeBlock", 600, 0.5, 0.1, 40.0f},
-                    LoopCase{"SeparationsAcrossTheWholeTable", 700, 2.0, 0.4, 15.0f},
-                    LoopCase{"MostlyBeyondTheTable", 700, 0.5, 0.1, 0.3f},
-                    LoopCase{"AroundTheEndOfTheTable", 500, 0.5, 0.1, 10.0f},
-                    LoopCase{"NoSeparationForAnyPair", 300, 0.5, 0.1, 3e38f},
-                    LoopCase{"ZeroCorrelationLength", 300, 0.5, 0.1, 0.0f},
-                    LoopCase{"SomePairsKeepTheirFactorWhole", 400, 400.0, 0.0, 10.0f},
-                    LoopCase{"AllPairsKeepTheirFactorWhole", 400, 15.0, 320.0, 10.0f},
+    testing::Values(PathCase{"TwoPoints", 2, 0.5, 0.1, 5.0f},
+                    PathCase{"OneSegmentPastAVector", 8, 0.5, 0.1, 5.0f},
+                    PathCase{"TwoSegmentsPastAVector", 9, 0.5, 0.1, 5.0f},
+                    PathCase{"ThreeSegmentsPastAVector", 10, 0.5, 0.1, 5.0f},
+                    PathCase{"PastAWholeBlock", 600, 0.5, 0.1, 40.0f},
+                    PathCase{"SeparationsAcrossTheWholeTable", 700, 2.0, 0.4, 15.0f},
+                    PathCase{"MostlyBeyondTheTable", 700, 0.5, 0.1, 0.3f},
+                    PathCase{"AroundTheEndOfTheTable", 500, 0.5, 0.1, 10.0f},
+                    PathCase{"NoSeparationForAnyPair", 300, 0.5, 0.1, 3e38f},
+                    PathCase{"ZeroCorrelationLength", 300, 0.5, 0.1, 0.0f},
+                    PathCase{"SomePairsKeepTheirFactorWhole", 400, 400.0, 0.0, 10.0f},
+                    PathCase{"AllPairsKeepTheirFactorWhole", 400, 15.0, 320.0, 10.0f},
                     // the long path of the benchmarks, whose result file depends on these bits
-                    LoopCase{"TwentyThousandPoints", 20'000, 0.4, 0.0, 2000.0f}),
+                    PathCase{"TwentyThousandPoints", 20'000, 0.4, 0.0, 2000.0f}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(PairLoops, AgreeOnANaNStretchingAndOnNaNAndInfiniteCoordinates) {
