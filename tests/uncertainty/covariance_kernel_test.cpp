@@ -52,9 +52,9 @@ KernelValue const exactKernel[] = {
     {9.9999999999999997e+199, 0.0},  // -5e-401 is below the smallest double
 };
 
-TEST(TransverseVelocityCovariance, AgreesWithExactValuesToTwoParts1e16ForEverySeparation) {
+TEST(TransverseVelocityCovariance, AgreesWithExactValuesToWithin3e17ForEverySeparation) {
     for (KernelValue const& v : exactKernel)
-        EXPECT_NEAR(transverseVelocityCovariance(v.r), v.k, 2e-16) << "r = " << v.r;
+        EXPECT_NEAR(transverseVelocityCovariance(v.r), v.k, 3e-17) << "r = " << v.r;
 }
 
 TEST(TransverseVelocityCovariance, GivesTheTabulatedReferenceValues) {
