@@ -6,9 +6,10 @@
 namespace velmor {
 namespace {
 
-// The values the table is fitted to, and the fit itself, are worked with the 64-bit significand
-// of the x87 extended format: their errors of about 1e-20 leave the table's own rounding as
-// the whole of its error. In double they would be of the size of the error allowed.
+// The values the table is fitted to are formed, and the fit made, with the 64-bit significand
+// of the x87 extended format: that keeps their errors near 1e-20 and leaves the table's own
+// rounding the whole of its error. With a long double no wider than a double the evaluation
+// below would be off by up to 2.4e-16, and the table with it.
 static_assert(std::numeric_limits<long double>::digits >= 64,
               "the kernel table is fitted in 80-bit extended precision");
 
