@@ -156,36 +156,43 @@ ReadStatus FreeFormReader::fillOne(Store const& store, bool& slash) {
     return ReadStatus::ok;
 }
 
-// Passes over blanks and line ends, fetching pieces as needed; true when an item's first
-// character is in hand.
-bool FreeFormReader::skipSeparatorsFast() {
-    for (;;) {
-        while (pos_ < text_.size()) {
-            ListChar const c = listCharOf(text_[pos_]);
-            if (c != ListChar::blank && c != ListChar::lineEnd) return c == ListChar::other;
-            ++pos_;
-        }
-        if (!more()) return false;
+// From values[e] on, as many values as the text gives in the common form: a short number
+// after blanks or line ends, itself followed by a separator, converted as it is scanned.
+// Returns the index of the first value it leaves to the general way (an item of another form,
+// a repeat, a comma or slash, or the end of the piece in hand).
+std::size_t FreeFormReader::fastValues(std::span<double> values, std::size_t e) {
+    char const* const begin = text_.data();
+    char const* const end = begin + text_.size();
+    char const* p = begin + pos_;
+    std::size_t const first = e;
+    char const* lastEnd = nullptr;  // just after the last value taken
+    while (e < values.size()) {
+        while (p < end && (listCharOf(*p) == ListChar::blank || *p == '\n')) ++p;
+        if (p == end) break;
+        FortranNumber number;
+        char const* const q = p + scanFortranNumber(std::string_view(p, std::size_t(end - p)), number);
+        if (q == p || (q < end && listCharOf(*q) == ListChar::other) ||
+            !exactDouble(number, 0, values[e]))
+            break;
+        lastEnd = p = q;
+        ++e;
     }
+    pos_ = std::size_t(p - begin);
+    if (lastEnd != nullptr) {
+        lastItemPos_ = std::size_t(lastEnd - begin) - 1;
+        pendingSeparator_ = true;
+    }
+    valuesBefore_ += e - first;
+    return e;
 }
 
-// A run of doubles, the bulk of a model file. The common item, a short number followed by a
-// blank or a line end, is converted as it is scanned; every other item (a repeat, a comma, a
-// slash, a long or unusual number) goes the general way.
+// A run of doubles, the bulk of a model file: the common items the fast way, every other item
+// (a repeat, a comma, a slash, a long or unusual number) and each new piece the general way.
 ReadStatus FreeFormReader::fillRun(std::span<double> values, bool& slash) {
     for (std::size_t e = 0; e < values.size(); ++e) {
-        if (repeatLeft_ == 0 && skipSeparatorsFast()) {
-            FortranNumber number;
-            std::size_t const end = pos_ + scanFortranNumber(text_.substr(pos_), number);
-            if (end > pos_ &&
-                (end == text_.size() || listCharOf(text_[end]) != ListChar::other) &&
-                exactDouble(number, 0, values[e])) {
-                lastItemPos_ = end - 1;
-                pendingSeparator_ = true;
-                pos_ = end;
-                ++valuesBefore_;
-                continue;
-            }
+        if (repeatLeft_ == 0) {
+            e = fastValues(values, e);
+            if (e == values.size()) break;
         }
         ReadStatus const status =
             fillOne([&](std::string_view token) { return storeItem(token, values[e]); }, slash);

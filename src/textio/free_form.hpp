@@ -100,7 +100,7 @@ private:
     struct Item;
     static constexpr std::size_t npos = std::size_t(-1);
     bool more();
-    bool skipSeparatorsFast();
+    std::size_t fastValues(std::span<double> values, std::size_t e);
     ReadStatus nextItem(Item& item);
     template <class Store>
     ReadStatus fillOne(Store const& store, bool& slash);
