@@ -3,6 +3,7 @@
 // a digit, and how list-directed input sorts the characters of a line.
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace velmor {
 
@@ -10,6 +11,12 @@ namespace velmor {
 // so that CR LF ends a line like LF alone.
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A line of blanks only, or an empty one.
+constexpr bool isBlankLine(std::string_view line) {
+    for (char const c : line)
+        if (!isBlank(c)) return false;
+    return true;
+}
 constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // List-directed input: every character is a blank, a comma, a slash, a line end, or part of an
