@@ -157,7 +157,8 @@ inline char const* takeExponent(char const* p, char const* end, FortranNumber& n
                                                           FortranNumber& n) {
     // Member by member: a whole new record copied in costs more than the scan of a short number.
     n.negative = n.point = n.exponentGiven = false;
-    n.integerDigits = n.fractionDigits = {};
+    n.integerDigits = {};
+    n.fractionDigits = {};
     n.exponent = 0;
     n.mantissa = 0;
     n.significantDigits = 0;

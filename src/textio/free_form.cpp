@@ -166,10 +166,10 @@ std::size_t FreeFormReader::fastValues(std::span<double> values, std::size_t e) 
     char const* p = begin + pos_;
     std::size_t const first = e;
     char const* lastEnd = nullptr;  // just after the last value taken
+    FortranNumber number;
     while (e < values.size()) {
         while (p < end && (listCharOf(*p) == ListChar::blank || *p == '\n')) ++p;
         if (p == end) break;
-        FortranNumber number;
         char const* const q = p + scanFortranNumber(std::string_view(p, std::size_t(end - p)), number);
         if (q == p || (q < end && listCharOf(*q) == ListChar::other) ||
             !exactDouble(number, 0, values[e]))
