@@ -1,10 +1,12 @@
 #include "textio/fortran_number.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "textio/char_class.hpp"
 
