@@ -95,28 +95,31 @@ ReadStatus FreeFormReader::nextItem(Item& item) {
         while (pos_ < text_.size() && listCharOf(text_[pos_]) == ListChar::other) ++pos_;
         lastItemPos_ = pos_ - 1;
         pendingSeparator_ = true;
-        std::string_view token = text_.substr(start, pos_ - start);
-        item.kind = Item::Kind::value;
-        item.token = token;
-        // r*v: r copies of v; r*: r null values. Only digits before the asterisk make a repeat
-        // count: "****" or "x*y" in a heading is an item like any other.
-        std::size_t const star = token.find('*');
-        std::string_view const count = token.substr(0, std::min(star, token.size()));
-        if (star != std::string_view::npos && !count.empty() &&
-            std::all_of(count.begin(), count.end(), isDigit)) {
-            std::int32_t r = 0;
-            if (!store(readI4Field(count), r) || r == 0) {
-                refused_ = token;
-                return ReadStatus::error;
-            }
-            repeatToken_ = token.substr(star + 1);
-            repeatNull_ = repeatToken_.empty();
-            repeatLeft_ = std::size_t(r) - 1;
-            item.kind = repeatNull_ ? Item::Kind::null : Item::Kind::value;
-            item.token = repeatToken_;
-        }
-        return ReadStatus::ok;
+        return takeToken(text_.substr(start, pos_ - start), item);
     }
+}
+
+ReadStatus FreeFormReader::takeToken(std::string_view token, Item& item) {
+    item.kind = Item::Kind::value;
+    item.token = token;
+    // r*v: r copies of v; r*: r null values. Only digits before the asterisk make a repeat
+    // count: "****" or "x*y" in a heading is an item like any other.
+    std::size_t const star = token.find('*');
+    std::string_view const count = token.substr(0, std::min(star, token.size()));
+    if (star == std::string_view::npos || count.empty() ||
+        !std::all_of(count.begin(), count.end(), isDigit))
+        return ReadStatus::ok;
+    std::int32_t r = 0;
+    if (!store(readI4Field(count), r) || r == 0) {
+        refused_ = token;
+        return ReadStatus::error;
+    }
+    repeatToken_ = token.substr(star + 1);
+    repeatNull_ = repeatToken_.empty();
+    repeatLeft_ = std::size_t(r) - 1;
+    item.kind = repeatNull_ ? Item::Kind::null : Item::Kind::value;
+    item.token = repeatToken_;
+    return ReadStatus::ok;
 }
 
 void FreeFormReader::beginStatement() {

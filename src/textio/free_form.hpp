@@ -102,6 +102,7 @@ private:
     bool more();
     std::size_t fastValues(std::span<double> values, std::size_t e);
     ReadStatus nextItem(Item& item);
+    ReadStatus takeToken(std::string_view token, Item& item);
     template <class Store>
     ReadStatus fillOne(Store const& store, bool& slash);
     ReadStatus fillRun(std::span<double> values, bool& slash);
