@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "input/companion_file.hpp"
+#include "textio/char_class.hpp"
 #include "textio/format_read.hpp"
 #include "textio/text_file.hpp"
 
@@ -12,11 +13,6 @@ namespace {
 
 using Source = ArrayControl::Source;
 using Result = ModelArrayRead::Result;
-
-bool isBlankLine(std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
 
 ModelArrayRead failed(std::string reason, bool positionKnown = true) {
     return {Result::failed, std::move(reason), positionKnown};
