@@ -34,6 +34,10 @@ double sum(OneBased<double> const& widths) {
     return total;
 }
 
+std::string counted(std::int32_t n, std::string const& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 std::string wellText(Well const& well) {
     return "layer " + std::to_string(well.layer) + ", row " + std::to_string(well.row) +
            ", column " + std::to_string(well.column);
@@ -117,8 +121,8 @@ void readWells(MapRequest const& request, MapModel& model) {
         if (well.layer < 1 || well.layer > grid.nlay || well.row < 1 || well.row > grid.nrow ||
             well.column < 1 || well.column > grid.ncol)
             failCommand(source + ": the well at " + wellText(well) + " lies outside the grid of " +
-                        std::to_string(grid.nlay) + " layers, " + std::to_string(grid.nrow) +
-                        " rows and " + std::to_string(grid.ncol) + " columns");
+                        counted(grid.nlay, "layer") + ", " + counted(grid.nrow, "row") + " and " +
+                        counted(grid.ncol, "column"));
         if (well.layer == model.layer)
             model.wells.push_back(well);
         else
@@ -138,7 +142,7 @@ MapModel loadMapModel(MapRequest const& request) {
     checkGrid(model.grid);
     if (request.layer < 1 || request.layer > model.grid.nlay)
         failCommand("--layer " + std::to_string(request.layer) + ": the grid has " +
-                    std::to_string(model.grid.nlay) + " layers (BAS.DAT)");
+                    counted(model.grid.nlay, "layer") + " (BAS.DAT)");
     model.layer = request.layer;
     model.originX = request.originX;
     model.originY = request.originY;
