@@ -473,8 +473,11 @@ double Picture::legend(std::string& out) {
     arrow += shaft + " stroke=\"" + std::string(grey) + "\" stroke-width=\"1.8\"/>\n";
     arrow += arrowHead({x + 16, y + 16}, 1.0, 0.0) + "</g>\n";
     entry(arrow, "flow direction (arrows along each path)");
-    entry(rectElement(x, y + 11, 28, 10, "fill=\"" + std::string(grey) + "\" fill-opacity=\"0.25\""),
-          "uncertainty band, \xC2\xB1" "2\xCF\x83 across the path");
+    if (std::any_of(model_.particles.begin(), model_.particles.end(),
+                    [](MapParticle const& p) { return p.hasBand; }))
+        entry(rectElement(x, y + 11, 28, 10,
+                          "fill=\"" + std::string(grey) + "\" fill-opacity=\"0.25\""),
+              "uncertainty band, \xC2\xB1" "2\xCF\x83 across the path");
     bool pumping = false, injection = false, unknown = false;
     for (Well const& well : model_.wells) {
         pumping = pumping || (well.q && *well.q < 0);
