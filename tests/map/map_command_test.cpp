@@ -23,14 +23,12 @@ struct BadCase {
     std::string_view line;  // on standard error
 };
 
-class BadInput : public TestDirectory, public testing::WithParamInterface<BadCase> {};
+class BadInput : public MapFolder, public testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadInput, EndsWithOneLineAndLeavesTheOldPicture) {
     BadCase const& c = GetParam();
-    fs::path const folder = dir / "model";
-    fs::create_directories(folder);
     for (char const* name : {"BAS.DAT", "BCF.DAT", "PATHLINE", "RESULT1.DAT", "RESULT2.DAT"})
-        fs::copy_file(golden / name, folder / name);
+        copy(golden / name, name);
     writeFile(folder / "BANDS.SVG", "old picture\n");
     if (c.change) c.change(folder);
     CommandOutcome const out = runIn(folder, VELMOR_MAP_EXE, c.args);

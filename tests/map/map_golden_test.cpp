@@ -22,15 +22,13 @@ std::vector<std::string> const goldenArgs = {"--wel", "WELL.WEL", "--unit", "m",
 // The grid: column widths 100 150 250 120, row widths 80 120 100.
 constexpr double gridWidth = 620, gridHeight = 300;
 
-class GoldenMap : public TestDirectory {
+class GoldenMap : public MapFolder {
 protected:
-    fs::path const folder = dir / "model";
     void SetUp() override {
-        TestDirectory::SetUp();
-        fs::create_directories(folder);
+        MapFolder::SetUp();
         for (char const* name :
              {"BAS.DAT", "BCF.DAT", "PATHLINE", "RESULT1.DAT", "RESULT2.DAT", "WELL.WEL"})
-            fs::copy_file(golden / name, folder / name);
+            copy(golden / name, name);
     }
     MapOutcome run(std::vector<std::string> const& args = goldenArgs) {
         return runMapOn(folder, args);

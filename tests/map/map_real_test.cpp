@@ -14,15 +14,7 @@ namespace {
 
 using namespace testing_support;
 
-class RealMap : public TestDirectory {
-protected:
-    fs::path const folder = dir / "model";
-    void SetUp() override {
-        TestDirectory::SetUp();
-        fs::create_directories(folder);
-    }
-    void copy(fs::path const& from, std::string const& as) { fs::copy_file(from, folder / as); }
-};
+class RealMap : public MapFolder {};
 
 // The tracker's sample problem with its classic basic-package file (IBOUND given as constants)
 // and its own block-centred-flow file: 27 x 27 cells of 400 .. 40 .. 400 m, 20 paths, no bands.

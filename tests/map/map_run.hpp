@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command_run.hpp"
+#include "test_directory.hpp"
 
 namespace velmor::testing_support {
 
@@ -83,6 +84,17 @@ struct Json {
     Json const& operator[](std::size_t k) const { return array().at(k); }
 };
 std::optional<Json> parseJson(std::string_view text);
+
+// A test's model folder, `folder`, in its own temporary directory; files come in by copy().
+class MapFolder : public TestDirectory {
+protected:
+    fs::path const folder = dir / "model";
+    void SetUp() override {
+        TestDirectory::SetUp();
+        fs::create_directories(folder);
+    }
+    void copy(fs::path const& from, std::string const& as) { fs::copy_file(from, folder / as); }
+};
 
 #ifdef VELMOR_MAP_EXE
 // velmor-map run in `folder` with `args`: the outcome, and the SVG written as `svg` (a name in
