@@ -239,3 +239,50 @@ TEST_F(GoldenMap, TheGeoJsonHoldsThePathsBandsAndWell) {
 
 }  // namespace
 }  // namespace velmor
+
+namespace velmor {
+namespace {
+
+using namespace testing_support;
+
+// With the grid's corner moved to x = 100, the points left of it lie outside the grid: they are
+// drawn, the view grows to hold them, and the console counts them.
+TEST_F(GoldenMap, PointsOutsideTheGridAreDrawnAndCounted) {
+    MapOutcome const out = run({"--origin", "100,0", "--width", "800"});
+    ASSERT_EQ(out.run.status, 0) << out.run.err;
+    EXPECT_NE(out.run.out.find("\n2 points lie outside the grid; the picture shows them\n"),
+              std::string::npos)
+        << out.run.out;
+    ASSERT_TRUE(out.svg);
+    EXPECT_EQ(out.svg->attribute("width"), "800");
+    Frame const f = frameOf(*out.svg);
+    XmlElement const& start = *named(*withClass(*out.svg, "start").at(0), "circle").at(0);
+    EXPECT_NEAR(start.number("cx"), f.left - 50 * f.scale, 0.01);  // x = 50, left of the grid
+    EXPECT_GT(start.number("cx"), 0);
+}
+
+// A long path of points closer than a quarter pixel keeps only those a quarter pixel apart,
+// and always its first and last.
+TEST_F(GoldenMap, PointsTooCloseToSeeAreDropped) {
+    std::string pathline = "one\ntwo\nthree\n";
+    for (int k = 0; k <= 200; ++k)
+        pathline += "1 " + std::to_string(10 + 0.01 * k) + " 150 0 0 " + std::to_string(k) +
+                    " 1 2 1 1\n";
+    writeFile(folder / "PATHLINE", pathline);
+    fs::remove(folder / "RESULT1.DAT");
+    MapOutcome const out = run({});
+    ASSERT_EQ(out.run.status, 0) << out.run.err;
+    ASSERT_TRUE(out.svg);
+    Frame const f = frameOf(*out.svg);
+    std::vector<Pixel> const drawn =
+        pointsOf(*named(*withClass(*out.svg, "p1").at(0), "polyline").at(0));
+    EXPECT_LT(drawn.size(), 201u / 20);
+    EXPECT_GE(drawn.size(), 3u);
+    EXPECT_NEAR(drawn.front().x, f.px(10), 0.01);
+    EXPECT_NEAR(drawn.back().x, f.px(12), 0.01);
+    for (std::size_t k = 1; k + 1 < drawn.size(); ++k)
+        EXPECT_GE(drawn[k].x - drawn[k - 1].x, 0.24);
+}
+
+}  // namespace
+}  // namespace velmor
