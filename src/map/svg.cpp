@@ -28,6 +28,7 @@ constexpr double legendWidth = 300;
 constexpr double legendGap = 28;
 constexpr double labelFont = 11;
 constexpr double legendFont = 12;
+constexpr std::size_t legendLineLength = 40;  // characters of a symbol's label on one line
 constexpr double minimumDrawnGap = 0.25;  // closer points of a long path add nothing visible
 constexpr double allLinesFrom = 3;        // cells narrower than this show only every tenth line
 
@@ -107,6 +108,22 @@ std::vector<std::int32_t> labelled(std::vector<double> const& centres, double ro
         last = c;
     }
     return chosen;
+}
+
+// The text in lines of at most `length` characters, broken at blanks (a longer word stands on
+// a line of its own). Characters are counted as bytes, which is near enough for the ASCII of
+// the reasons and names shown.
+std::vector<std::string> wrapped(std::string const& text, std::size_t length) {
+    std::vector<std::string> lines{""};
+    for (std::size_t k = 0; k < text.size();) {
+        std::size_t const end = std::min(text.find(' ', k), text.size());
+        std::string const word = text.substr(k, end - k);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > length)
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        k = end + 1;
+    }
+    return lines;
 }
 
 // An arrowhead centred on `at` pointing along the unit vector (dx, dy), tip first.
@@ -423,7 +440,7 @@ double Picture::legend(std::string& out) {
     out += "<g class=\"legend\" font-size=\"" + pixelText(legendFont) + "\" fill=\"#1a1a1a\">\n";
     out += textElement(x, y, "Particles", "font-weight=\"bold\"");
     y += 16;
-    constexpr double number = 36, direction = 58, points = 126, band = 196;
+    constexpr double number = 36, direction = 58, points = 122, band = 170;
     std::string_view const small = "fill=\"#595959\" font-size=\"10\"";
     out += textElement(x + number, y, "no.", small);
     out += textElement(x + direction, y, "direction", small);
@@ -456,7 +473,10 @@ double Picture::legend(std::string& out) {
     auto const entry = [&](std::string const& symbol, std::string const& label) {
         y += 20;
         out += symbol;
-        out += textElement(x + 36, y, label);
+        std::vector<std::string> const lines = wrapped(label, legendLineLength);
+        for (std::size_t n = 0; n < lines.size(); ++n)
+            out += textElement(x + 36, y + 15.0 * double(n), lines[n]);
+        y += 15.0 * double(lines.size() - 1);
     };
     std::string_view const grey = "#595959";
     std::string dot = "<circle";
@@ -493,7 +513,7 @@ double Picture::legend(std::string& out) {
               "injection well (Q > 0)");
     if (unknown)
         entry(std::string(wellStyle) + wellSymbol({x + 14, y + 16}, std::nullopt) + "</g>\n",
-              "well");
+              "well (rate not given)");
     std::string const layer = " of layer " + std::to_string(model_.layer);
     if (model_.ibound.read()) {
         std::span<std::int32_t const> const codes = model_.ibound.values.values();
