@@ -286,3 +286,39 @@ TEST_F(GoldenMap, PointsTooCloseToSeeAreDropped) {
 
 }  // namespace
 }  // namespace velmor
+
+namespace velmor {
+namespace {
+
+using namespace testing_support;
+
+// 250 columns of 1 and 2 rows of 100 in a picture 600 pixels wide: a column is narrower than
+// 3 pixels, so only every tenth column edge is drawn inside the frame, while every row edge is.
+TEST_F(GoldenMap, NarrowCellsShowEveryTenthLine) {
+    writeFile(folder / "BAS.DAT", "narrow\n\n         1         2       250         1         4\n");
+    std::string bcf = "         0        50\n 0\n         0       1.0\n        11       1.0(FREE)"
+                      "                       -1   DELR\n";
+    for (int j = 0; j < 250; ++j) bcf += " 1.0";
+    bcf += "\n        11       1.0(FREE)                       -1   DELC\n 100.0 100.0\n";
+    writeFile(folder / "BCF.DAT", bcf);
+    writeFile(folder / "PATHLINE", "one\ntwo\nthree\n1 10 150 0 0 0 10 1 1 1\n"
+                                   "1 200 50 0 0 5 200 2 1 1\n");
+    fs::remove(folder / "RESULT1.DAT");
+    MapOutcome const out = run({"--width", "600"});
+    ASSERT_EQ(out.run.status, 0) << out.run.err;
+    ASSERT_TRUE(out.svg);
+    std::vector<XmlElement const*> const lines = named(*withClass(*out.svg, "grid").at(0), "line");
+    ASSERT_EQ(lines.size(), 24u + 1u);  // column edges 10, 20, ..., 240; the row edge
+    XmlElement const& frame = withClass(*out.svg, "frame").at(0)->children.at(0);
+    double const scale = frame.number("width") / 250;
+    EXPECT_LT(scale, 3.0);
+    EXPECT_NEAR(lines[0]->number("x1"), frame.number("x") + 10 * scale, 0.01);
+    EXPECT_NEAR(lines[23]->number("x1"), frame.number("x") + 240 * scale, 0.01);
+    EXPECT_EQ(out.run.out.find("Cells not shaded: BAS.DAT holds no IBOUND arrays\n") !=
+                  std::string::npos,
+              true)
+        << out.run.out;
+}
+
+}  // namespace
+}  // namespace velmor
