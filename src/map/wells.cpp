@@ -62,6 +62,53 @@ bool startsWithWord(std::string_view line, std::string_view word) {
                       [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); });
 }
 
+bool isComment(std::string_view line) {
+    std::size_t const first = line.find_first_not_of(" \t\r");
+    return first == std::string_view::npos || line[first] == '#' || line[first] == '!' ||
+           line.substr(first, 2) == "//";
+}
+
+// The form of blocks (BEGIN OPTIONS ... END OPTIONS, BEGIN PERIOD n ... END PERIOD): the wells
+// of the first PERIOD block that lists any, each "Layer Row Column Q [aux] [name]".
+std::optional<std::vector<Well>> blockWells(std::vector<std::string_view> const& lines,
+                                            std::string& failure) {
+    bool inPeriod = false;
+    std::vector<Well> wells;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        std::string_view const line = lines[n];
+        if (isComment(line)) continue;
+        std::vector<std::string_view> const items = splitItems(line, " \t\r,");
+        bool const period = items.size() >= 2 && (startsWithWord(line, "BEGIN") ||
+                                                  startsWithWord(line, "END"));
+        auto const blockIs = [&](std::string_view word) {
+            return period && items[1].size() == word.size() &&
+                   std::equal(word.begin(), word.end(), items[1].begin(), [](char a, char b) {
+                       return a == std::toupper(static_cast<unsigned char>(b));
+                   });
+        };
+        if (!inPeriod) {
+            inPeriod = startsWithWord(line, "BEGIN") && blockIs("PERIOD");
+            continue;
+        }
+        if (startsWithWord(line, "END")) {
+            if (!wells.empty()) return wells;
+            inPeriod = false;
+            continue;
+        }
+        std::optional<Well> const well = wellLine(line);
+        if (!well) {
+            failure = "line " + std::to_string(n + 1) + " is not a line Layer Row Column Q";
+            return std::nullopt;
+        }
+        wells.push_back(*well);
+    }
+    if (inPeriod) {
+        failure = "ends inside a PERIOD block";
+        return std::nullopt;
+    }
+    return wells;
+}
+
 }  // namespace
 
 std::optional<Well> parseWell(std::string_view text) {
@@ -102,10 +149,7 @@ std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
     while (n < lines.size() && (lines[n].starts_with('#') ||
                                 lines[n].find_first_not_of(" \t\r") == std::string_view::npos))
         ++n;
-    if (n < lines.size() && startsWithWord(lines[n], "BEGIN")) {
-        failure = "is a well file of the blocks form; give its wells with --well";
-        return std::nullopt;
-    }
+    if (n < lines.size() && startsWithWord(lines[n], "BEGIN")) return blockWells(lines, failure);
     if (n < lines.size() && startsWithWord(lines[n], "PARAMETER")) {
         std::optional<std::int32_t> const npwel = leadingInteger(lines[n], 1);
         if (npwel && *npwel > 0) {

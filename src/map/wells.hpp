@@ -21,8 +21,9 @@ std::optional<Well> parseWell(std::string_view text);
 // The wells of the first stress period that has any, from a well file of the classic or the
 // 2005 form: comment lines (#) and a PARAMETER line ahead of "MXACTW IWELCB [options]", then
 // per period "ITMP [NP]" and ITMP lines "Layer Row Column Q [more]", their values separated by
-// blanks or commas or standing in ten-column fields. A file that holds no period with wells
-// gives none. nullopt with `failure` saying why when the file cannot be read so.
+// blanks or commas or standing in ten-column fields; or a file of blocks as MODFLOW 6 writes
+// it, whose PERIOD blocks list "Layer Row Column Q [more]". A file that holds no period with
+// wells gives none. nullopt with `failure` saying why when the file cannot be read so.
 std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
                                               std::string& failure);
 

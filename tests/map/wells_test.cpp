@@ -63,12 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
         WellFileCase{"Parameters", "PARAMETER 1 2\n", {},
                      "defines its wells by parameters, which the map does not read; give them "
                      "with --well"},
-        WellFileCase{"BlocksForm", "BEGIN OPTIONS\nEND OPTIONS\n", {},
-                     "is a well file of the blocks form; give its wells with --well"}),
+        WellFileCase{"Blocks", "BEGIN OPTIONS\n  BOUNDNAMES\nEND OPTIONS\nBEGIN PERIOD 1\n"
+                               "END PERIOD\nbegin period 2\n# pumping\n 2 4 6 -1e2 w1\n"
+                               "END PERIOD\nBEGIN PERIOD 3\n 1 1 1 5\nEND PERIOD\n",
+                     {4}, ""},
+        WellFileCase{"BlocksOfAnotherGrid", "BEGIN PERIOD 1\n 1 57 -1e2\nEND PERIOD\n", {},
+                     "line 2 is not a line Layer Row Column Q"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // The tracker examples' well files: MODFLOW-2005 (period 1), MODFLOW-2005 with an empty first
-// period, MODFLOW-96.
+// period, MODFLOW-96, MODFLOW 6.
 struct RealWell {
     std::string_view name, folder, file;
     Well well;
@@ -92,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
     Map, RealWellFile,
     testing::Values(RealWell{"Mp7Example1", "mp7-ex1-mf2005", "example_1.wel", {3, 11, 10, -150000}},
                     RealWell{"Mp6Example", "mp6-example", "example.wel", {5, 13, 13, -1.5e5}},
-                    RealWell{"DemoS", "mp5-demo-s", "demo-s.wel", {4, 14, 14, -8.0e4}}),
+                    RealWell{"DemoS", "mp5-demo-s", "demo-s.wel", {4, 14, 14, -8.0e4}},
+                    RealWell{"Mp7Example1Mf6", "mp7-ex1-mf6", "ex01_mf6.wel",
+                             {3, 11, 10, -150000}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
