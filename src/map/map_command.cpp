@@ -83,10 +83,9 @@ MapRequest requestOf(CommandArguments const& arguments) {
     return request;
 }
 
-void write(std::string const& name, std::string const& text) {
-    ReplacedFile file{std::filesystem::path(name)};
-    file.write(text);
-    if (!file.commit()) failCommand("cannot write " + name + ": " + file.reason());
+void commit(ReplacedFile& file) {
+    if (!file.commit())
+        failCommand("cannot write " + file.target().string() + ": " + file.reason());
 }
 
 // What was drawn, a line for each particle and each thing worth knowing.
@@ -177,11 +176,21 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
     MapModel const model = loadMapModel(requestOf(arguments));
     std::string const svg = mapSvg(model, options);
     std::string const geo = geoName ? mapGeoJson(model) : std::string();
-    report(model, out);
-    write(svgName, svg);
-    out << "Wrote " << svgName << '\n';
+    // Both files are written before either is renamed into place, so that a GeoJSON file that
+    // cannot be written leaves no new picture either.
+    ReplacedFile svgFile{std::filesystem::path(svgName)};
+    svgFile.write(svg);
+    std::optional<ReplacedFile> geoFile;
     if (geoName) {
-        write(*geoName, geo);
+        geoFile.emplace(std::filesystem::path(*geoName));
+        geoFile->write(geo);
+        if (geoFile->failed()) commit(*geoFile);
+    }
+    commit(svgFile);
+    report(model, out);
+    out << "Wrote " << svgName << '\n';
+    if (geoFile) {
+        commit(*geoFile);  // a failure only now, at its flush or rename, is still reported
         out << "Wrote " << *geoName << '\n';
     }
 }

@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ResultOfNoParticle", nullptr, {"--result", "4=R4.DAT"},
                 "--result 4=R4.DAT: PATHLINE has no particle 4 before the first number without "
                 "records"},
+        // nothing is renamed into place before both files are written
+        BadCase{"GeoJsonCannotBeWritten", nullptr, {"--geojson", "nodir/B.GEOJSON"},
+                "cannot write nodir/B.GEOJSON: No such file or directory"},
         BadCase{"ResultLineUnreadable",
                 [](fs::path const& f) { writeFile(f / "RESULT2.DAT", " 0.3000000000E+03 x\n"); },
                 {},
