@@ -30,11 +30,11 @@ IboundLayer readIbound(std::filesystem::path const& dir, std::int32_t nrow, std:
     GridArray<double> scratch(nrow, ncol);
     std::string const which = "IBOUND of layer " + std::to_string(layer);
     for (std::int32_t k = 1; k <= layer; ++k) {
-        ModelArrayRead const read = readModelArray(in, dir, scratch.values(), k == layer, std::size_t(ncol));
+        ModelArrayRead const read =
+            readModelArray(in, dir, scratch.values(), k == layer, std::size_t(ncol));
         if (read.result == ModelArrayRead::Result::notControlRecord) {
             result.unread = k == 1 ? "BAS.DAT holds no IBOUND arrays"
-                                   : "BAS.DAT holds no IBOUND array for layer " +
-                                         std::to_string(k);
+                                   : "BAS.DAT holds no IBOUND array for layer " + std::to_string(k);
             return result;
         }
         if (read.result == ModelArrayRead::Result::failed) {

@@ -37,7 +37,8 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
     ReadStatus status = ReadStatus::ok;
     std::size_t start = 0;
     do {  // an array of no values still reads one record
-        std::span<double> const values = target.subspan(start, std::min(row, target.size() - start));
+        std::span<double> const values =
+            target.subspan(start, std::min(row, target.size() - start));
         status = format ? readFormatted(in, *format, values) : in.read({FreeTarget(values)});
         start += row;
     } while (status == ReadStatus::ok && start < target.size());

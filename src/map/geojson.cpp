@@ -26,15 +26,16 @@ std::string mapGeoJson(MapModel const& model) {
         bool const polygon = particle.hasBand && particle.band.size() >= 2;
         std::string properties =
             "\"particle\":" + std::to_string(path.particleId) + ",\"direction\":\"" +
-            (particle.direction < 0 ? "backward" : "forward") + "\",\"points\":" +
-            std::to_string(path.npoints) + ",\"result_file\":";
+            (particle.direction < 0 ? "backward" : "forward") +
+            "\",\"points\":" + std::to_string(path.npoints) + ",\"result_file\":";
         properties += particle.hasBand ? "\"" + jsonText(particle.resultFile) + "\"" : "null";
         properties += ",\"half_width_last\":";
         properties += particle.hasBand
                           ? significantText(2.0 * std::sqrt(particle.band.back().moment))
                           : "null";
         if (path.npoints == 1) {
-            features.push_back(feature(properties, "Point", position(path.pathX(1), path.pathY(1))));
+            features.push_back(
+                feature(properties, "Point", position(path.pathX(1), path.pathY(1))));
         } else {
             std::string line = "[";
             for (std::int32_t k = 1; k <= path.npoints; ++k)
@@ -52,7 +53,8 @@ std::string mapGeoJson(MapModel const& model) {
     }
     std::vector<double> const columns = columnEdges(model), rows = rowEdges(model);
     for (Well const& well : model.wells) {
-        double const x = 0.5 * (columns[std::size_t(well.column - 1)] + columns[std::size_t(well.column)]);
+        double const x =
+            0.5 * (columns[std::size_t(well.column - 1)] + columns[std::size_t(well.column)]);
         double const y = 0.5 * (rows[std::size_t(well.row - 1)] + rows[std::size_t(well.row)]);
         std::string const properties =
             "\"layer\":" + std::to_string(well.layer) + ",\"row\":" + std::to_string(well.row) +

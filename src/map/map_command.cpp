@@ -29,7 +29,8 @@ constexpr std::string_view help =
     "  --wel FILE           the wells of a flow model's well file (first period with wells)\n"
     "  --origin X,Y         where the grid's lower-left corner lies in PATHLINE's coordinates\n"
     "                       (default 0,0)\n"
-    "  --unit TEXT          the length unit, for the scale bar and legend (default \"model units\")\n"
+    "  --unit TEXT          the length unit, for the scale bar and legend (default \"model "
+    "units\")\n"
     "  --width PX           the picture's width in pixels (default 1000, at least 600)\n"
     "  --help, --version\n";
 
@@ -61,8 +62,8 @@ MapRequest requestOf(CommandArguments const& arguments) {
     for (std::string const& given : arguments.values("result")) {
         std::size_t const eq = given.find('=');
         std::int32_t particle = 0;
-        if (eq == std::string::npos || !parseNumber(std::string_view(given).substr(0, eq), particle) ||
-            eq + 1 == given.size())
+        if (eq == std::string::npos ||
+            !parseNumber(std::string_view(given).substr(0, eq), particle) || eq + 1 == given.size())
             failCommand("--result " + given + ": not PARTICLE=FILE");
         request.results[particle] = given.substr(eq + 1);
     }
@@ -171,7 +172,8 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
     options.unit = arguments.value("unit").value_or("model units");
     std::string const svgName = arguments.value("out").value_or("BANDS.SVG");
     std::optional<std::string> const geoName = arguments.value("geojson");
-    if (svgName.empty() || (geoName && geoName->empty())) failCommand("an output file needs a name");
+    if (svgName.empty() || (geoName && geoName->empty()))
+        failCommand("an output file needs a name");
 
     MapModel const model = loadMapModel(requestOf(arguments));
     std::string const svg = mapSvg(model, options);

@@ -44,8 +44,7 @@ std::string wellText(Well const& well) {
 }
 
 // The band of one particle from its result file, when the file is there.
-void readBand(MapParticle& particle, MapRequest const& request, double extent,
-              MapModel& model) {
+void readBand(MapParticle& particle, MapRequest const& request, double extent, MapModel& model) {
     std::int32_t const id = particle.path.particleId;
     auto const named = request.results.find(id);
     particle.resultFile = named != request.results.end() ? named->second : offeredResultFile(id);
@@ -164,7 +163,8 @@ std::vector<double> rowEdges(MapModel const& model) {
     std::vector<double> edges(std::size_t(model.grid.nrow) + 1);
     double y = model.originY;
     edges.back() = y;
-    for (std::int32_t i = model.grid.nrow; i >= 1; --i) edges[std::size_t(i - 1)] = y += model.grid.delc(i);
+    for (std::int32_t i = model.grid.nrow; i >= 1; --i)
+        edges[std::size_t(i - 1)] = y += model.grid.delc(i);
     return edges;
 }
 

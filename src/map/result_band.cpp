@@ -78,8 +78,8 @@ std::string resultMismatch(std::vector<ResultLine> const& lines, Pathline const&
     }
     if (lines.size() < expected)
         return "it ends after " + std::to_string(lines.size()) + " lines, and point " +
-               std::to_string(lines.size() + 2) + " of the path's " +
-               std::to_string(path.npoints) + " has none";
+               std::to_string(lines.size() + 2) + " of the path's " + std::to_string(path.npoints) +
+               " has none";
     if (lines.size() > expected)
         return "it holds " + std::to_string(lines.size()) + " lines, but the path's " +
                std::to_string(path.npoints) + " points give " + std::to_string(expected);

@@ -19,8 +19,7 @@ struct ResultLine {
 
 // The lines of a result file (a blank, then seven fields of 17 columns; blank lines at the end
 // are passed over), or nullopt with `failure` saying which line cannot be read and why.
-std::optional<std::vector<ResultLine>> parseResultFile(std::string_view text,
-                                                       std::string& failure);
+std::optional<std::vector<ResultLine>> parseResultFile(std::string_view text, std::string& failure);
 
 // Empty when `lines` belong to `path`: npoints - 1 lines whose points are points 2..npoints,
 // each coordinate within 1e-9 of the larger of its size and `extent` (the file holds ten

@@ -14,8 +14,8 @@ namespace {
 
 // Okabe and Ito's eight colours, which stay apart for every common kind of colour blindness;
 // the yellow and the black come last, as they stand out least from the grey cells.
-constexpr std::array<std::string_view, 8> palette = {
-    "#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9", "#F0E442", "#000000"};
+constexpr std::array<std::string_view, 8> palette = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
+                                                     "#E69F00", "#56B4E9", "#F0E442", "#000000"};
 
 std::string_view colourOf(std::size_t n) { return palette[n % palette.size()]; }
 
@@ -29,8 +29,8 @@ constexpr double legendGap = 28;
 constexpr double labelFont = 11;
 constexpr double legendFont = 12;
 constexpr std::size_t legendLineLength = 40;  // characters of a symbol's label on one line
-constexpr double minimumDrawnGap = 0.25;  // closer points of a long path add nothing visible
-constexpr double allLinesFrom = 3;        // cells narrower than this show only every tenth line
+constexpr double minimumDrawnGap = 0.25;      // closer points of a long path add nothing visible
+constexpr double allLinesFrom = 3;            // cells narrower than this show only every tenth line
 
 struct Point {
     double x, y;
@@ -68,8 +68,8 @@ std::vector<Point> thinned(std::vector<Point> const& points) {
     std::vector<Point> kept;
     for (std::size_t n = 0; n < points.size(); ++n) {
         bool const end = n == 0 || n + 1 == points.size();
-        if (!end && std::hypot(points[n].x - kept.back().x, points[n].y - kept.back().y) <
-                        minimumDrawnGap)
+        if (!end &&
+            std::hypot(points[n].x - kept.back().x, points[n].y - kept.back().y) < minimumDrawnGap)
             continue;
         kept.push_back(points[n]);
     }
@@ -132,7 +132,8 @@ std::string arrowHead(Point at, double dx, double dy) {
     Point const tip{at.x + dx * ahead, at.y + dy * ahead};
     Point const base{at.x - dx * behind, at.y - dy * behind};
     return "<polygon class=\"arrow\" points=\"" +
-           pointList({tip, {base.x - dy * half, base.y + dx * half},
+           pointList({tip,
+                      {base.x - dy * half, base.y + dx * half},
                       {base.x + dy * half, base.y - dx * half}}) +
            "\"/>\n";
 }
@@ -266,7 +267,8 @@ std::vector<Point> Picture::pathPoints(MapParticle const& particle) const {
 }
 
 Point Picture::wellCentre(Well const& well) const {
-    double const x = 0.5 * (columns_[std::size_t(well.column - 1)] + columns_[std::size_t(well.column)]);
+    double const x =
+        0.5 * (columns_[std::size_t(well.column - 1)] + columns_[std::size_t(well.column)]);
     double const y = 0.5 * (rows_[std::size_t(well.row - 1)] + rows_[std::size_t(well.row)]);
     return view_.at(x, y);
 }
@@ -309,8 +311,9 @@ void Picture::grid(std::string& out) {
     for (double const w : model_.grid.delc.values()) narrowest = std::min(narrowest, w);
     bool const everyRow = narrowest * view_.scale >= allLinesFrom;
 
-    out += "<g class=\"grid\" stroke=\"#a6a6a6\" stroke-width=\"0.6\" "
-           "vector-effect=\"non-scaling-stroke\">\n";
+    out +=
+        "<g class=\"grid\" stroke=\"#a6a6a6\" stroke-width=\"0.6\" "
+        "vector-effect=\"non-scaling-stroke\">\n";
     for (std::size_t j = 1; j + 1 < columns_.size(); ++j)
         if (everyColumn || j % 10 == 0) {
             double const x = view_.px(columns_[j]);
@@ -322,8 +325,9 @@ void Picture::grid(std::string& out) {
             out += lineElement(left, y, right, y);
         }
     out += "</g>\n";
-    out += "<g class=\"frame\" fill=\"none\" stroke=\"#262626\" stroke-width=\"1.2\" "
-           "vector-effect=\"non-scaling-stroke\">\n";
+    out +=
+        "<g class=\"frame\" fill=\"none\" stroke=\"#262626\" stroke-width=\"1.2\" "
+        "vector-effect=\"non-scaling-stroke\">\n";
     out += rectElement(left, top, right - left, bottom - top);
     out += "</g>\n";
 }
@@ -348,8 +352,8 @@ void Picture::labels(std::string& out) {
                            std::to_string(i), "text-anchor=\"end\"");
     out += textElement(view_.left + mapWidth_, labelTop - labelFont - 2, "column",
                        "text-anchor=\"end\" font-style=\"italic\"");
-    out += textElement(labelRight, view_.top - 5, "row",
-                       "text-anchor=\"end\" font-style=\"italic\"");
+    out +=
+        textElement(labelRight, view_.top - 5, "row", "text-anchor=\"end\" font-style=\"italic\"");
     out += "</g>\n";
 }
 
@@ -497,7 +501,8 @@ double Picture::legend(std::string& out) {
                     [](MapParticle const& p) { return p.hasBand; }))
         entry(rectElement(x, y + 11, 28, 10,
                           "fill=\"" + std::string(grey) + "\" fill-opacity=\"0.25\""),
-              "uncertainty band, \xC2\xB1" "2\xCF\x83 across the path");
+              "uncertainty band, \xC2\xB1"
+              "2\xCF\x83 across the path");
     bool pumping = false, injection = false, unknown = false;
     for (Well const& well : model_.wells) {
         pumping = pumping || (well.q && *well.q < 0);
@@ -546,7 +551,8 @@ std::string Picture::svg() {
     out += "<title>" + xmlText("Pathlines and uncertainty bands from " + files) + "</title>\n";
     out += rectElement(0, 0, options_.width, height_, "class=\"background\" fill=\"white\"");
     out += textElement(margin, margin + 14,
-                       "Pathlines and their uncertainty bands (\xC2\xB1" "2\xCF\x83), layer " +
+                       "Pathlines and their uncertainty bands (\xC2\xB1"
+                       "2\xCF\x83), layer " +
                            std::to_string(model_.layer),
                        "font-size=\"16\" font-weight=\"bold\" fill=\"#1a1a1a\"");
     cells(out, true);

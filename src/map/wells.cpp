@@ -58,8 +58,9 @@ std::optional<std::int32_t> leadingInteger(std::string_view line, std::size_t n)
 bool startsWithWord(std::string_view line, std::string_view word) {
     std::vector<std::string_view> const items = splitItems(line, " \t\r,");
     if (items.empty() || items[0].size() != word.size()) return false;
-    return std::equal(word.begin(), word.end(), items[0].begin(),
-                      [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); });
+    return std::equal(word.begin(), word.end(), items[0].begin(), [](char a, char b) {
+        return a == std::toupper(static_cast<unsigned char>(b));
+    });
 }
 
 bool isComment(std::string_view line) {
@@ -78,8 +79,8 @@ std::optional<std::vector<Well>> blockWells(std::vector<std::string_view> const&
         std::string_view const line = lines[n];
         if (isComment(line)) continue;
         std::vector<std::string_view> const items = splitItems(line, " \t\r,");
-        bool const period = items.size() >= 2 && (startsWithWord(line, "BEGIN") ||
-                                                  startsWithWord(line, "END"));
+        bool const period =
+            items.size() >= 2 && (startsWithWord(line, "BEGIN") || startsWithWord(line, "END"));
         auto const blockIs = [&](std::string_view word) {
             return period && items[1].size() == word.size() &&
                    std::equal(word.begin(), word.end(), items[1].begin(), [](char a, char b) {
@@ -115,8 +116,8 @@ std::optional<Well> parseWell(std::string_view text) {
     std::vector<std::string_view> items;
     for (std::size_t start = 0;;) {
         std::size_t const comma = text.find(',', start);
-        items.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                            : comma - start));
+        items.push_back(text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -153,8 +154,9 @@ std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
     if (n < lines.size() && startsWithWord(lines[n], "PARAMETER")) {
         std::optional<std::int32_t> const npwel = leadingInteger(lines[n], 1);
         if (npwel && *npwel > 0) {
-            failure = "defines its wells by parameters, which the map does not read; give them "
-                      "with --well";
+            failure =
+                "defines its wells by parameters, which the map does not read; give them "
+                "with --well";
             return std::nullopt;
         }
         ++n;
@@ -180,9 +182,9 @@ std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
         for (std::int32_t k = 0; k < *itmp; ++k, ++n) {
             std::optional<Well> const well = n < lines.size() ? wellLine(lines[n]) : std::nullopt;
             if (!well) {
-                failure = n < lines.size() ? lineNumber() + " is not a line Layer Row Column Q"
-                                           : "ends before its " + std::to_string(*itmp) +
-                                                 " wells are listed";
+                failure = n < lines.size()
+                              ? lineNumber() + " is not a line Layer Row Column Q"
+                              : "ends before its " + std::to_string(*itmp) + " wells are listed";
                 return std::nullopt;
             }
             wells.push_back(*well);

@@ -73,7 +73,8 @@ std::string defaultResultFileName(std::int32_t resultNameChar) {
 }
 
 std::string offeredResultFile(std::int32_t particleId) {
-    return withoutTrailingBlanks(defaultResultFileName(std::int32_t((48 + std::int64_t(particleId)) & 0xFF)));
+    std::int32_t const resultNameChar = std::int32_t((48 + std::int64_t(particleId)) & 0xFF);
+    return withoutTrailingBlanks(defaultResultFileName(resultNameChar));
 }
 
 void putResultLine(std::string& line, Pathline const& path, std::int32_t k, BandPoint const& band) {

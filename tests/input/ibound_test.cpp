@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ibound, RealBasFile,
     testing::Values(RealCase{"TwriLayer1", "mf96-twri", "twri.bas", 15, 15, 1, 0, 15},
                     RealCase{"TwriLayer3", "mf96-twri", "twri.bas", 15, 15, 3, 0, 0},
-                    RealCase{"IbsLayer2RowsShorterThanTheFormat", "mf96-ibs", "ibs.bas", 10, 12,
-                             2, 0, 20},
+                    RealCase{"IbsLayer2RowsShorterThanTheFormat", "mf96-ibs", "ibs.bas", 10, 12, 2,
+                             0, 20},
                     RealCase{"Tlkp1Layer4", "mf96-tlkp1", "tlkp1.bas", 1, 13, 4, 0, 2},
                     RealCase{"DemoSConstants", "modpath-demo-s", "demo-s.bas", 27, 27, 5, 0, 0}),
     [](auto const& info) { return std::string(info.param.name); });

@@ -17,8 +17,8 @@ namespace {
 using namespace testing_support;
 
 fs::path const golden = fs::path(VELMOR_SOURCE_DIR) / "tests" / "map" / "golden";
-std::vector<std::string> const goldenArgs = {"--wel", "WELL.WEL", "--unit", "m", "--geojson",
-                                             "BANDS.GEOJSON"};
+std::vector<std::string> const goldenArgs = {"--wel", "WELL.WEL",  "--unit",
+                                             "m",     "--geojson", "BANDS.GEOJSON"};
 // The grid: column widths 100 150 250 120, row widths 80 120 100.
 constexpr double gridWidth = 620, gridHeight = 300;
 
@@ -87,8 +87,7 @@ TEST_F(GoldenMap, EveryGroupHoldsWhatTheModelGives) {
     EXPECT_EQ(inside("scalebar", "rect"), 2u);
     EXPECT_EQ(count("legend"), 1u);
     for (XmlElement const* path : withClass(svg, "path"))
-        EXPECT_EQ(named(*path, "polyline").at(0)->attribute("vector-effect"),
-                  "non-scaling-stroke");
+        EXPECT_EQ(named(*path, "polyline").at(0)->attribute("vector-effect"), "non-scaling-stroke");
 }
 
 TEST_F(GoldenMap, ABandIsOneRingOfBothEdges) {
@@ -186,7 +185,8 @@ std::vector<std::vector<double>> resultColumns(fs::path const& file) {
     std::istringstream in(readFile(file));
     for (std::string line; std::getline(in, line);) {
         std::vector<double> fields;
-        for (std::size_t f = 0; f < 7; ++f) fields.push_back(std::stod(line.substr(1 + 17 * f, 17)));
+        for (std::size_t f = 0; f < 7; ++f)
+            fields.push_back(std::stod(line.substr(1 + 17 * f, 17)));
         lines.push_back(fields);
     }
     return lines;
@@ -218,8 +218,8 @@ TEST_F(GoldenMap, TheGeoJsonHoldsThePathsBandsAndWell) {
             EXPECT_NEAR(ring[back][0].number(), lines[k][4], 1e-9 * std::fabs(lines[k][4]));
             EXPECT_NEAR(ring[back][1].number(), lines[k][5], 1e-9 * std::fabs(lines[k][5]));
         }
-        EXPECT_NEAR(band["properties"]["half_width_last"].number(),
-                    2 * std::sqrt(lines.back()[6]), 1e-9);
+        EXPECT_NEAR(band["properties"]["half_width_last"].number(), 2 * std::sqrt(lines.back()[6]),
+                    1e-9);
         EXPECT_EQ(band["properties"]["points"].number(), 5.0);
     }
     EXPECT_EQ(features[0]["properties"]["direction"].string(), "forward");
@@ -266,8 +266,8 @@ TEST_F(GoldenMap, PointsOutsideTheGridAreDrawnAndCounted) {
 TEST_F(GoldenMap, PointsTooCloseToSeeAreDropped) {
     std::string pathline = "one\ntwo\nthree\n";
     for (int k = 0; k <= 200; ++k)
-        pathline += "1 " + std::to_string(10 + 0.01 * k) + " 150 0 0 " + std::to_string(k) +
-                    " 1 2 1 1\n";
+        pathline +=
+            "1 " + std::to_string(10 + 0.01 * k) + " 150 0 0 " + std::to_string(k) + " 1 2 1 1\n";
     writeFile(folder / "PATHLINE", pathline);
     fs::remove(folder / "RESULT1.DAT");
     MapOutcome const out = run({});
@@ -280,8 +280,7 @@ TEST_F(GoldenMap, PointsTooCloseToSeeAreDropped) {
     EXPECT_GE(drawn.size(), 3u);
     EXPECT_NEAR(drawn.front().x, f.px(10), 0.01);
     EXPECT_NEAR(drawn.back().x, f.px(12), 0.01);
-    for (std::size_t k = 1; k + 1 < drawn.size(); ++k)
-        EXPECT_GE(drawn[k].x - drawn[k - 1].x, 0.24);
+    for (std::size_t k = 1; k + 1 < drawn.size(); ++k) EXPECT_GE(drawn[k].x - drawn[k - 1].x, 0.24);
 }
 
 }  // namespace
@@ -296,13 +295,15 @@ using namespace testing_support;
 // 3 pixels, so only every tenth column edge is drawn inside the frame, while every row edge is.
 TEST_F(GoldenMap, NarrowCellsShowEveryTenthLine) {
     writeFile(folder / "BAS.DAT", "narrow\n\n         1         2       250         1         4\n");
-    std::string bcf = "         0        50\n 0\n         0       1.0\n        11       1.0(FREE)"
-                      "                       -1   DELR\n";
+    std::string bcf =
+        "         0        50\n 0\n         0       1.0\n        11       1.0(FREE)"
+        "                       -1   DELR\n";
     for (int j = 0; j < 250; ++j) bcf += " 1.0";
     bcf += "\n        11       1.0(FREE)                       -1   DELC\n 100.0 100.0\n";
     writeFile(folder / "BCF.DAT", bcf);
-    writeFile(folder / "PATHLINE", "one\ntwo\nthree\n1 10 150 0 0 0 10 1 1 1\n"
-                                   "1 200 50 0 0 5 200 2 1 1\n");
+    writeFile(folder / "PATHLINE",
+              "one\ntwo\nthree\n1 10 150 0 0 0 10 1 1 1\n"
+              "1 200 50 0 0 5 200 2 1 1\n");
     fs::remove(folder / "RESULT1.DAT");
     MapOutcome const out = run({"--width", "600"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;
@@ -314,9 +315,9 @@ TEST_F(GoldenMap, NarrowCellsShowEveryTenthLine) {
     EXPECT_LT(scale, 3.0);
     EXPECT_NEAR(lines[0]->number("x1"), frame.number("x") + 10 * scale, 0.01);
     EXPECT_NEAR(lines[23]->number("x1"), frame.number("x") + 240 * scale, 0.01);
-    EXPECT_EQ(out.run.out.find("Cells not shaded: BAS.DAT holds no IBOUND arrays\n") !=
-                  std::string::npos,
-              true)
+    EXPECT_EQ(
+        out.run.out.find("Cells not shaded: BAS.DAT holds no IBOUND arrays\n") != std::string::npos,
+        true)
         << out.run.out;
 }
 

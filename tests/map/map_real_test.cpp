@@ -55,9 +55,11 @@ TEST_F(RealMap, TheTrackersSampleProblemDrawsItsCellsWhereTheWidthsPutThem) {
 // writes them (tests/e2e/example_forward), drawn by the command the README shows.
 TEST_F(RealMap, TheExamplePictureIsWhatTheReadmeCommandDraws) {
     fs::path const examples = fs::path(VELMOR_SOURCE_DIR) / "examples";
-    fs::path const results = fs::path(VELMOR_SOURCE_DIR) / "tests" / "e2e" / "example_forward" / "files";
+    fs::path const results =
+        fs::path(VELMOR_SOURCE_DIR) / "tests" / "e2e" / "example_forward" / "files";
     for (char const* name : {"BAS.DAT", "BCF.DAT", "PATHLINE"}) copy(examples / name, name);
-    for (char const* name : {"RESULT1.DAT", "RESULT2.DAT", "PASSING.DAT"}) copy(results / name, name);
+    for (char const* name : {"RESULT1.DAT", "RESULT2.DAT", "PASSING.DAT"})
+        copy(results / name, name);
     MapOutcome const out =
         runMapOn(folder, {"--result", "3=PASSING.DAT", "--well", "1,13,17,-500", "--unit", "m"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;

@@ -51,12 +51,18 @@ private:
             std::size_t const semi = raw.find(';', k);
             if (semi == std::string_view::npos) return std::nullopt;
             std::string_view const name = raw.substr(k + 1, semi - k - 1);
-            if (name == "amp") out += '&';
-            else if (name == "lt") out += '<';
-            else if (name == "gt") out += '>';
-            else if (name == "quot") out += '"';
-            else if (name == "apos") out += '\'';
-            else return std::nullopt;
+            if (name == "amp")
+                out += '&';
+            else if (name == "lt")
+                out += '<';
+            else if (name == "gt")
+                out += '>';
+            else if (name == "quot")
+                out += '"';
+            else if (name == "apos")
+                out += '\'';
+            else
+                return std::nullopt;
             k = semi;
         }
         return out;
@@ -139,7 +145,8 @@ public:
 
 private:
     void skipSpace() {
-        while (k_ < s_.size() && (s_[k_] == ' ' || s_[k_] == '\n' || s_[k_] == '\r' || s_[k_] == '\t'))
+        while (k_ < s_.size() &&
+               (s_[k_] == ' ' || s_[k_] == '\n' || s_[k_] == '\r' || s_[k_] == '\t'))
             ++k_;
     }
     bool literal(std::string_view word) {
@@ -163,17 +170,28 @@ private:
             }
             if (++k_ >= s_.size()) return std::nullopt;
             switch (s_[k_]) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u':
                     if (k_ + 4 >= s_.size()) return std::nullopt;
                     out += char(std::stoi(std::string(s_.substr(k_ + 1, 4)), nullptr, 16));
                     k_ += 4;
                     break;
-                default: return std::nullopt;
+                default:
+                    return std::nullopt;
             }
         }
         return std::nullopt;

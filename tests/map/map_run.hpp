@@ -54,12 +54,14 @@ void collect(XmlElement const& root, Keep const& keep, std::vector<XmlElement co
 }
 inline std::vector<XmlElement const*> withClass(XmlElement const& root, std::string_view cls) {
     std::vector<XmlElement const*> found;
-    collect(root, [&](XmlElement const& e) { return e.hasClass(cls); }, found);
+    collect(
+        root, [&](XmlElement const& e) { return e.hasClass(cls); }, found);
     return found;
 }
 inline std::vector<XmlElement const*> named(XmlElement const& root, std::string_view name) {
     std::vector<XmlElement const*> found;
-    collect(root, [&](XmlElement const& e) { return e.name == name; }, found);
+    collect(
+        root, [&](XmlElement const& e) { return e.name == name; }, found);
     return found;
 }
 

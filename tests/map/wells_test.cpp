@@ -46,28 +46,42 @@ TEST_P(WellFile, GivesTheWellsOfTheFirstPeriodWithAny) {
 INSTANTIATE_TEST_SUITE_P(
     Map, WellFile,
     testing::Values(
-        WellFileCase{"Classic", "         2        40\n         2\n         1         5         6"
-                                "   -500.0\n         1         7         8     250.0\n",
-                     {5, 7}, ""},
+        WellFileCase{"Classic",
+                     "         2        40\n         2\n         1         5         6"
+                     "   -500.0\n         1         7         8     250.0\n",
+                     {5, 7},
+                     ""},
         WellFileCase{"CommentsParameterLineAndEmptyFirstPeriod",
                      "# wells\nPARAMETER 0 0\n2 40 AUXILIARY IFACE\n0 0\n1 0\n1 9 9 -1.5E+3 0\n",
-                     {9}, ""},
+                     {9},
+                     ""},
         // fields touching in their ten columns
-        WellFileCase{"FixedFields", "         1        40\n         1\n         1        12"
-                                    "        13-1.000E+03\n",
-                     {12}, ""},
+        WellFileCase{"FixedFields",
+                     "         1        40\n         1\n         1        12"
+                     "        13-1.000E+03\n",
+                     {12},
+                     ""},
         WellFileCase{"NoPeriodWithWells", "1 40\n0\n-1\n", {}, ""},
-        WellFileCase{"WellLineUnreadable", "1 40\n1\n1 2 x -5\n", {},
+        WellFileCase{"WellLineUnreadable",
+                     "1 40\n1\n1 2 x -5\n",
+                     {},
                      "line 3 is not a line Layer Row Column Q"},
-        WellFileCase{"EndsTooSoon", "1 40\n2\n1 2 3 -5\n", {}, "ends before its 2 wells are listed"},
-        WellFileCase{"Parameters", "PARAMETER 1 2\n", {},
+        WellFileCase{
+            "EndsTooSoon", "1 40\n2\n1 2 3 -5\n", {}, "ends before its 2 wells are listed"},
+        WellFileCase{"Parameters",
+                     "PARAMETER 1 2\n",
+                     {},
                      "defines its wells by parameters, which the map does not read; give them "
                      "with --well"},
-        WellFileCase{"Blocks", "BEGIN OPTIONS\n  BOUNDNAMES\nEND OPTIONS\nBEGIN PERIOD 1\n"
-                               "END PERIOD\nbegin period 2\n# pumping\n 2 4 6 -1e2 w1\n"
-                               "END PERIOD\nBEGIN PERIOD 3\n 1 1 1 5\nEND PERIOD\n",
-                     {4}, ""},
-        WellFileCase{"BlocksOfAnotherGrid", "BEGIN PERIOD 1\n 1 57 -1e2\nEND PERIOD\n", {},
+        WellFileCase{"Blocks",
+                     "BEGIN OPTIONS\n  BOUNDNAMES\nEND OPTIONS\nBEGIN PERIOD 1\n"
+                     "END PERIOD\nbegin period 2\n# pumping\n 2 4 6 -1e2 w1\n"
+                     "END PERIOD\nBEGIN PERIOD 3\n 1 1 1 5\nEND PERIOD\n",
+                     {4},
+                     ""},
+        WellFileCase{"BlocksOfAnotherGrid",
+                     "BEGIN PERIOD 1\n 1 57 -1e2\nEND PERIOD\n",
+                     {},
                      "line 2 is not a line Layer Row Column Q"}),
     [](auto const& info) { return std::string(info.param.name); });
 
@@ -88,17 +102,18 @@ TEST_P(RealWellFile, GivesItsWell) {
     ASSERT_TRUE(wells) << failure;
     ASSERT_EQ(wells->size(), 1u);
     Well const& w = wells->front();
-    EXPECT_EQ(std::tie(w.layer, w.row, w.column), std::tie(c.well.layer, c.well.row, c.well.column));
+    EXPECT_EQ(std::tie(w.layer, w.row, w.column),
+              std::tie(c.well.layer, c.well.row, c.well.column));
     EXPECT_EQ(w.q, c.well.q);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Map, RealWellFile,
-    testing::Values(RealWell{"Mp7Example1", "mp7-ex1-mf2005", "example_1.wel", {3, 11, 10, -150000}},
-                    RealWell{"Mp6Example", "mp6-example", "example.wel", {5, 13, 13, -1.5e5}},
-                    RealWell{"DemoS", "mp5-demo-s", "demo-s.wel", {4, 14, 14, -8.0e4}},
-                    RealWell{"Mp7Example1Mf6", "mp7-ex1-mf6", "ex01_mf6.wel",
-                             {3, 11, 10, -150000}}),
+    testing::Values(
+        RealWell{"Mp7Example1", "mp7-ex1-mf2005", "example_1.wel", {3, 11, 10, -150000}},
+        RealWell{"Mp6Example", "mp6-example", "example.wel", {5, 13, 13, -1.5e5}},
+        RealWell{"DemoS", "mp5-demo-s", "demo-s.wel", {4, 14, 14, -8.0e4}},
+        RealWell{"Mp7Example1Mf6", "mp7-ex1-mf6", "ex01_mf6.wel", {3, 11, 10, -150000}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
