@@ -311,9 +311,9 @@ void Picture::grid(std::string& out) {
     for (double const w : model_.grid.delc.values()) narrowest = std::min(narrowest, w);
     bool const everyRow = narrowest * view_.scale >= allLinesFrom;
 
-    out +=
-        "<g class=\"grid\" stroke=\"#a6a6a6\" stroke-width=\"0.6\" "
-        "vector-effect=\"non-scaling-stroke\">\n";
+    // Coordinates are pixels already, so strokes are pixels wide without any scaling; the
+    // paths and band edges still say so, for a picture placed in a document that scales it.
+    out += "<g class=\"grid\" stroke=\"#a6a6a6\" stroke-width=\"0.6\">\n";
     for (std::size_t j = 1; j + 1 < columns_.size(); ++j)
         if (everyColumn || j % 10 == 0) {
             double const x = view_.px(columns_[j]);
@@ -325,9 +325,7 @@ void Picture::grid(std::string& out) {
             out += lineElement(left, y, right, y);
         }
     out += "</g>\n";
-    out +=
-        "<g class=\"frame\" fill=\"none\" stroke=\"#262626\" stroke-width=\"1.2\" "
-        "vector-effect=\"non-scaling-stroke\">\n";
+    out += "<g class=\"frame\" fill=\"none\" stroke=\"#262626\" stroke-width=\"1.2\">\n";
     out += rectElement(left, top, right - left, bottom - top);
     out += "</g>\n";
 }
