@@ -1,6 +1,7 @@
 // BCF.DAT read by its array control records: the forms of the records, the failures that end
 // the run, and which files are read the plain way instead.
 #include "input/bcf_arrays.hpp"
+#include "input/array_control.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

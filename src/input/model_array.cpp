@@ -1,0 +1,96 @@
+#include "input/model_array.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "input/companion_file.hpp"
+#include "textio/format_read.hpp"
+#include "textio/text_file.hpp"
+
+namespace velmor {
+namespace {
+
+using Source = ArrayControl::Source;
+using Result = ModelArrayRead::Result;
+
+bool isBlankLine(std::string_view line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+}
+
+ModelArrayRead failed(std::string reason, bool positionKnown = true) {
+    return {Result::failed, std::move(reason), positionKnown};
+}
+
+// The values of one array from `in`, where they stand after their control record (`inHere`)
+// or in a file of their own; `source` names that place in a reason ("this file").
+ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& control,
+                          std::span<double> target, std::string const& source) {
+    ReadStatus status;
+    if (control.freeFormat()) {
+        status = in.read({FreeTarget(target)});
+    } else {
+        std::optional<InputFormat> const format = InputFormat::parse(control.format);
+        // where the values end in this file is unknown
+        if (!format) return failed("format '" + control.format + "' cannot be read", !inHere);
+        status = readFormatted(in, *format, target);
+    }
+    if (status == ReadStatus::error)
+        return failed("a value in " + source + " cannot be read with format '" +
+                          (control.freeFormat() ? std::string("(FREE)") : control.format) + "'",
+                      !inHere);
+    if (status == ReadStatus::endOfFile && target.empty())  // a read of none takes a line
+        return failed(source + " ends where its values should begin", !inHere);
+    if (status == ReadStatus::endOfFile)
+        return failed(source + " ends before all " + std::to_string(target.size()) +
+                          " values are read",
+                      !inHere);
+    if (control.cnstnt != 0.0)
+        for (double& v : target) v *= control.cnstnt;
+    return {};
+}
+
+}  // namespace
+
+ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& dir,
+                              std::span<double> values, bool wanted) {
+    std::string_view line;
+    if (in.takeLine(line) != ReadStatus::ok || isBlankLine(line))
+        return {Result::notControlRecord, {}, true};
+    std::optional<ArrayControl> const control = parseArrayControl(line);
+    if (!control) return {Result::notControlRecord, {}, true};
+    if (!control->cnstntRead)  // values that follow cannot be placed
+        return failed("its constant cannot be read", control->source != Source::here);
+    switch (control->source) {
+        case Source::constant:
+            std::fill(values.begin(), values.end(), control->cnstnt);
+            return {};
+        case Source::here: return readValues(in, true, *control, values, "this file");
+        case Source::file: {
+            if (!wanted) return {};
+            std::string const shown = "'" + control->fileName + "'";
+            using Verdict = CompanionFile::Verdict;
+            CompanionFile const file = companionFile(dir, control->fileName);
+            if (file.verdict == Verdict::outside)
+                return failed("OPEN/CLOSE file " + shown + " is not inside the model directory");
+            if (file.verdict == Verdict::notRegular)
+                return failed("OPEN/CLOSE file " + shown + " is not a regular file");
+            std::optional<std::string> const other =
+                file.verdict == Verdict::regular ? readWholeFile(file.path) : std::nullopt;
+            if (!other) return failed("cannot open OPEN/CLOSE file " + shown);
+            FreeFormReader companion(*other);
+            return readValues(companion, false, *control, values, "file " + shown);
+        }
+        case Source::unit:
+            if (!wanted) return {};
+            return failed("EXTERNAL unit " + std::to_string(control->unit) +
+                          " is named only in the model's name file; give the array as "
+                          "INTERNAL or OPEN/CLOSE");
+        case Source::binary:
+            if (!wanted) return {};
+            return failed("binary arrays cannot be read; give the values as text");
+    }
+    return {};
+}
+
+}  // namespace velmor
