@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/command_line.hpp"
+#include "modflow/model_grid.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
 #include "tracks/track_lines.hpp"
@@ -42,18 +43,21 @@ std::optional<CellGrid> basDimensions(std::string_view text) {
 
 CellGrid readCellGrid(std::filesystem::path const& path) {
     std::string const name = printable(path.string(), 1000);
+    GridFileKind const kind = gridFileKind(path);
+    if (kind == GridFileKind::disv || kind == GridFileKind::disu)
+        failCommand(name + ": a MODFLOW 6 grid of type " +
+                    (kind == GridFileKind::disv ? "DISV" : "DISU") +
+                    ", unstructured: only a structured grid (DIS) numbers its cells by layer, "
+                    "row and column");
+    if (kind == GridFileKind::dis) {
+        ModelGrid const grid = readBinaryGridFile(path);
+        return CellGrid{grid.nlay, grid.nrow, grid.ncol};
+    }
     std::optional<std::string> const text = readWholeFile(path);
     if (!text) failCommand(name + ": cannot be opened or read");
-    std::string_view const content = *text;
-    if (content.starts_with("GRID DIS")) {
-        char const kind = content.size() > 8 ? content[8] : ' ';
-        if (kind == 'V' || kind == 'U')
-            failCommand(name + ": a MODFLOW 6 grid of type DIS" + std::string(1, kind) +
-                        ": only structured grids (DIS) number their cells by row and column");
-        failCommand(name + ": MODFLOW 6 binary grid files cannot be read yet");
-    }
-    if (std::optional<CellGrid> const bas = basDimensions(content)) return *bas;
-    failCommand(name + ": MODFLOW-2005 DIS files cannot be read yet");
+    if (std::optional<CellGrid> const bas = basDimensions(*text)) return *bas;
+    ModelGrid const grid = readDisFile(path);
+    return CellGrid{grid.nlay, grid.nrow, grid.ncol};
 }
 
 }  // namespace velmor

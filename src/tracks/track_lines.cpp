@@ -129,15 +129,15 @@ void readTrackHeader(TrackLines& lines, std::size_t values, TrackOptions const& 
 }
 
 void checkCell(TrackLines const& at, TrackPoint const& point, std::optional<CellGrid> const& grid) {
-    auto check = [&](std::int32_t value, std::int32_t count, char const* what, char const* many) {
+    auto check = [&](std::int32_t value, std::int32_t count, std::string const& what) {
         if (value >= 1 && (!grid || value <= count)) return;
-        std::string reason = std::string(what) + " " + std::to_string(value) + " lies outside the grid";
-        if (grid) reason += " of " + std::to_string(count) + " " + many;
+        std::string reason = what + " " + std::to_string(value) + " lies outside the grid";
+        if (grid) reason += " of " + std::to_string(count) + " " + what + (count == 1 ? "" : "s");
         at.fail(reason);
     };
-    check(point.column, grid ? grid->ncol : 0, "column", "columns");
-    check(point.row, grid ? grid->nrow : 0, "row", "rows");
-    check(point.layer, grid ? grid->nlay : 0, "layer", "layers");
+    check(point.column, grid ? grid->ncol : 0, "column");
+    check(point.row, grid ? grid->nrow : 0, "row");
+    check(point.layer, grid ? grid->nlay : 0, "layer");
 }
 
 void decodeCell(TrackLines const& at, std::int64_t cell, CellGrid const& grid, TrackPoint& point) {
