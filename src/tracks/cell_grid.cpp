@@ -24,8 +24,11 @@ std::optional<std::int32_t> writtenInteger(std::string_view field) {
 
 // The third line of BAS.DAT, NLAY NROW NCOL NPER ITMUNI in the layout 5I10, as a grid; nullopt
 // for a line that is not one. The fields must be written numbers, not just readable ones: read
-// with blanks ignored, a DIS file's line of layer codes "1 1 1 1 1 1 ..." would pass.
+// with blanks ignored, a DIS file's line of layer codes "1 1 1 1 1 1 ..." would pass. A file
+// that begins with a comment ('#') is a DIS file: after one comment line, its third line is
+// the layer codes, which may be written in ten columns each.
 std::optional<CellGrid> basDimensions(std::string_view text) {
+    if (text.starts_with("#")) return std::nullopt;
     TrackLines lines("", text);
     std::string_view line;
     for (int k = 0; k < 3; ++k)

@@ -15,8 +15,8 @@ struct CellGrid {
 // The dimensions of the grid in `path`: a binary file beginning "GRID DIS" is a MODFLOW 6 grid
 // file ("GRID DISV" and "GRID DISU", unstructured, end the command); a text file whose third
 // line is the dimension line of BAS.DAT (NLAY NROW NCOL NPER ITMUNI in five ten-column integer
-// fields) is BAS.DAT; any other file is a MODFLOW-2005 DIS file. Every failure ends the command
-// with a line naming the file.
+// fields) and whose first line is no '#' comment is BAS.DAT; any other file is a MODFLOW-2005
+// DIS file. Every failure ends the command with a line naming the file.
 CellGrid readCellGrid(std::filesystem::path const& path);
 
 }  // namespace velmor
