@@ -42,6 +42,11 @@ std::string layersText(std::set<std::int32_t> const& layers) {
 
 std::string directionWord(std::int32_t sign) { return sign < 0 ? "backward" : "forward"; }
 
+// "1 point", "2 points"
+std::string counted(std::int64_t n, std::string const& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 }  // namespace
 
 ConvertedPathlines renumberTracks(TrackFile const& file) {
@@ -123,10 +128,9 @@ std::string particleLine(TrackFile const& file, ConvertedPathlines const& conver
     ConvertedParticle const& particle = converted.particles[k];
     std::set<std::int32_t> layers;
     for (std::size_t const n : particle.points) layers.insert(file.points[n].layer);
-    std::size_t const count = particle.points.size();
     return "Particle " + std::to_string(k + 1) + ": input " +
-           file.particles[std::size_t(particle.source)].name + ", " + std::to_string(count) +
-           (count == 1 ? " point, " : " points, ") + layersText(layers);
+           file.particles[std::size_t(particle.source)].name + ", " +
+           counted(std::int64_t(particle.points.size()), "point") + ", " + layersText(layers);
 }
 
 void convertPathlines(PathlineOptions const& options, std::ostream& console) {
@@ -146,16 +150,16 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
                     out.reason());
 
     console << "Read " << printable(options.input.string(), 1000) << ": " << file.version
-            << ", " << file.points.size() << " records of " << file.particles.size()
-            << (file.particles.size() == 1 ? " particle\n" : " particles\n");
+            << ", " << counted(std::int64_t(file.points.size()), "record") << " of "
+            << counted(std::int64_t(file.particles.size()), "particle") << '\n';
     console << direction.said << '\n';
     for (std::size_t k = 0; k < converted.particles.size(); ++k)
         console << particleLine(file, converted, k) << '\n';
     console << "Wrote " << printable(options.out.string(), 1000) << ": "
-            << converted.particles.size() << " particles, " << converted.points << " points";
+            << counted(std::int64_t(converted.particles.size()), "particle") << ", "
+            << counted(converted.points, "point");
     if (converted.repeats > 0)
-        console << " (" << converted.repeats
-                << (converted.repeats == 1 ? " repeated point dropped)" : " repeated points dropped)");
+        console << " (" << counted(converted.repeats, "repeated point") << " dropped)";
     console << '\n';
 }
 
