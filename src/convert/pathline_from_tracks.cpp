@@ -77,6 +77,10 @@ ConvertedPathlines renumberTracks(TrackFile const& file) {
         points.push_back(n);
         ++converted.points;
     }
+    // A pathline announced with no point (MODPATH 7 writes none such) must leave no gap in
+    // the numbers: velmor stops at the first number without records.
+    std::erase_if(converted.particles,
+                  [](ConvertedParticle const& particle) { return particle.points.empty(); });
     return converted;
 }
 
@@ -89,8 +93,9 @@ TrackingDirection trackingDirection(TrackFile const& file, std::optional<std::in
                    " files do not record the direction (--backward for backward tracking)"};
 }
 
-std::string pathlineText(TrackFile const& file, ConvertedPathlines const& converted,
-                         std::int32_t direction, std::string const& source) {
+void writePathline(TrackFile const& file, ConvertedPathlines const& converted,
+                   std::int32_t direction, std::string const& source,
+                   std::function<void(std::string_view)> const& write) {
     std::string text = "Pathlines of " + printable(source, 1000) + " (" + file.version +
                        "), converted by velmor-pathline " + std::string(programVersion()) + "\n";
     std::string line = "Tracking " + directionWord(direction) + ", reference time";
@@ -119,7 +124,18 @@ std::string pathlineText(TrackFile const& file, ConvertedPathlines const& conver
             text += line;
             text += '\n';
         }
+        if (text.size() >= (std::size_t(1) << 20)) {  // a large file goes out piece by piece
+            write(text);
+            text.clear();
+        }
     }
+    write(text);
+}
+
+std::string pathlineText(TrackFile const& file, ConvertedPathlines const& converted,
+                         std::int32_t direction, std::string const& source) {
+    std::string text;
+    writePathline(file, converted, direction, source, [&](std::string_view piece) { text += piece; });
     return text;
 }
 
@@ -144,7 +160,8 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     ConvertedPathlines const converted = renumberTracks(file);
 
     ReplacedFile out(options.out);
-    out.write(pathlineText(file, converted, direction.sign, options.input.string()));
+    writePathline(file, converted, direction.sign, options.input.string(),
+                  [&](std::string_view piece) { out.write(piece); });
     if (!out.commit())
         failCommand(printable(options.out.string(), 1000) + ": cannot be written: " +
                     out.reason());

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tracks/track_file.hpp"
@@ -39,11 +41,15 @@ struct TrackingDirection {
 };
 TrackingDirection trackingDirection(TrackFile const& file, std::optional<std::int32_t> said);
 
-// The whole text of PATHLINE: three header lines, each beginning with a letter (the input's
+// PATHLINE: three header lines, each beginning with a letter (the input's
 // name and version; the direction and reference time; the counts), then one line of ten values
 // per point: the particle's number, negative when tracked backward, x, y, local z, z, time
 // (reals with 17 significant digits, so that they read back as the input's values), column,
-// row, layer and the time step, held to 1..32767.
+// row, layer and the time step, held to 1..32767. `write` takes it piece by piece.
+void writePathline(TrackFile const& file, ConvertedPathlines const& converted,
+                   std::int32_t direction, std::string const& source,
+                   std::function<void(std::string_view)> const& write);
+// The same text in one string.
 std::string pathlineText(TrackFile const& file, ConvertedPathlines const& converted,
                          std::int32_t direction, std::string const& source);
 

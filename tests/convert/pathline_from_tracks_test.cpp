@@ -156,6 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {{{50, 150, 0, 1, 1, 1}, {100, 150, 5, 2, 1, 1}, {250, 150, 9, 3, 1, 1}},
                     {{50, 50, 0, 1, 2, 1}, {150, 50, 4, 2, 2, 1}}}},
+        // A pathline of no point between two others takes no number.
+        LayoutCase{"Modpath7EmptyPathlineLeavesNoGap",
+                   mp70Forward + mp7Pathline(1, 1, 1, 1) + mp7Record(1, 50, 150, 10, 0, 1) +
+                       mp7Pathline(2, 1, 2, 0) + mp7Pathline(3, 1, 3, 1) +
+                       mp7Record(6, 250, 50, 10, 0, 1),
+                   {grid1x2x3, std::nullopt},
+                   1,
+                   {{{50, 150, 0, 1, 1, 1}}, {{250, 50, 0, 3, 2, 1}}}},
         // The 7.2 header with origin and rotation (not applied), three-digit exponents; the
         // two points of sequence number 3 are one location: a particle of one point.
         LayoutCase{"Modpath72BackwardWithAOnePointParticle",
