@@ -49,7 +49,9 @@ struct TrackFile {
 private:
     struct KeyHash {
         std::size_t operator()(std::pair<std::int64_t, std::int64_t> const& k) const {
-            return std::hash<std::int64_t>()(k.first * 1000003 + k.second);
+            // in unsigned arithmetic, which wraps where a signed product of large ids overflows
+            return std::hash<std::uint64_t>()(std::uint64_t(k.first) * 1000003u +
+                                              std::uint64_t(k.second));
         }
     };
     std::unordered_map<std::pair<std::int64_t, std::int64_t>, std::int32_t, KeyHash> index_;
