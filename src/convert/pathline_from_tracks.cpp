@@ -66,7 +66,8 @@ ConvertedPathlines renumberTracks(TrackFile const& file) {
     }
     for (std::size_t n = 0; n < file.points.size(); ++n) {
         TrackPoint const& p = file.points[n];
-        std::vector<std::size_t>& points = converted.particles[rank[std::size_t(p.particle)]].points;
+        std::vector<std::size_t>& points =
+            converted.particles[rank[std::size_t(p.particle)]].points;
         if (!points.empty()) {
             TrackPoint const& previous = file.points[points.back()];
             if (previous.x == p.x && previous.y == p.y && previous.time == p.time) {
@@ -86,9 +87,11 @@ ConvertedPathlines renumberTracks(TrackFile const& file) {
 
 TrackingDirection trackingDirection(TrackFile const& file, std::optional<std::int32_t> said) {
     if (file.direction)
-        return {*file.direction, "Tracking " + directionWord(*file.direction) + ", as the file records it"};
+        return {*file.direction,
+                "Tracking " + directionWord(*file.direction) + ", as the file records it"};
     if (said)
-        return {*said, "Tracking " + directionWord(*said) + ", as --" + directionWord(*said) + " says"};
+        return {*said,
+                "Tracking " + directionWord(*said) + ", as --" + directionWord(*said) + " says"};
     return {1, "Tracking forward, assumed: " + file.version +
                    " files do not record the direction (--backward for backward tracking)"};
 }
@@ -135,7 +138,8 @@ void writePathline(TrackFile const& file, ConvertedPathlines const& converted,
 std::string pathlineText(TrackFile const& file, ConvertedPathlines const& converted,
                          std::int32_t direction, std::string const& source) {
     std::string text;
-    writePathline(file, converted, direction, source, [&](std::string_view piece) { text += piece; });
+    writePathline(file, converted, direction, source,
+                  [&](std::string_view piece) { text += piece; });
     return text;
 }
 
@@ -163,11 +167,10 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     writePathline(file, converted, direction.sign, options.input.string(),
                   [&](std::string_view piece) { out.write(piece); });
     if (!out.commit())
-        failCommand(printable(options.out.string(), 1000) + ": cannot be written: " +
-                    out.reason());
+        failCommand(printable(options.out.string(), 1000) + ": cannot be written: " + out.reason());
 
-    console << "Read " << printable(options.input.string(), 1000) << ": " << file.version
-            << ", " << counted(std::int64_t(file.points.size()), "record") << " of "
+    console << "Read " << printable(options.input.string(), 1000) << ": " << file.version << ", "
+            << counted(std::int64_t(file.points.size()), "record") << " of "
             << counted(std::int64_t(file.particles.size()), "particle") << '\n';
     console << direction.said << '\n';
     for (std::size_t k = 0; k < converted.particles.size(); ++k)

@@ -18,7 +18,7 @@
 namespace velmor {
 
 struct ConvertedParticle {
-    std::int32_t source = 0;         // index into TrackFile::particles
+    std::int32_t source = 0;          // index into TrackFile::particles
     std::vector<std::size_t> points;  // indices into TrackFile::points, repeats dropped
 };
 
@@ -55,8 +55,7 @@ std::string pathlineText(TrackFile const& file, ConvertedPathlines const& conver
 
 // The console line of particle k (from 0): its number, its name in the input, its point
 // count and the layers it visits ("Particle 1: input particle 7, 18 points, layers 1-4").
-std::string particleLine(TrackFile const& file, ConvertedPathlines const& converted,
-                         std::size_t k);
+std::string particleLine(TrackFile const& file, ConvertedPathlines const& converted, std::size_t k);
 
 struct PathlineOptions {
     std::filesystem::path input, out = "PATHLINE";

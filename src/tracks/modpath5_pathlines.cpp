@@ -48,7 +48,8 @@ void readModpath5Pathlines(TrackLines& lines, std::string_view firstLine,
     file.version = versionOf(firstLine) + (compact ? " (compact)" : "");
     file.referenceTime = referenceTimeOf(firstLine);
     std::string const layout = "a " + file.version + " record";
-    CellGrid const* cells = compact ? &gridForCells(lines, grid, "a compact MODPATH file") : nullptr;
+    CellGrid const* cells =
+        compact ? &gridForCells(lines, grid, "a compact MODPATH file") : nullptr;
     std::string_view line;
     while (lines.nextNonBlank(line)) {
         RecordValues const v(line);

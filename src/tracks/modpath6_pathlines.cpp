@@ -3,8 +3,7 @@
 #include <string>
 
 namespace velmor {
-void readModpath6Pathlines(TrackLines& lines, TrackOptions const& options,
-                           TrackFile& file) {
+void readModpath6Pathlines(TrackLines& lines, TrackOptions const& options, TrackFile& file) {
     file.version = "MODPATH 6.0";
     readTrackHeader(lines, 2, options, file);
     std::string_view line;

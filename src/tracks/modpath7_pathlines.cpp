@@ -4,8 +4,8 @@
 
 namespace velmor {
 
-void readModpath7Pathlines(TrackLines& lines, std::int32_t subversion,
-                           TrackOptions const& options, TrackFile& file) {
+void readModpath7Pathlines(TrackLines& lines, std::int32_t subversion, TrackOptions const& options,
+                           TrackFile& file) {
     file.version = "MODPATH 7." + std::to_string(subversion);
     // 7.2 adds the origin and the rotation of the grid, which are not applied: the points stay
     // in the model's own frame, as the tracker writes them.

@@ -13,7 +13,7 @@
 namespace velmor {
 
 // Reads the lines after the first one, which gave `subversion`, from `lines` into `file`.
-void readModpath7Pathlines(TrackLines& lines, std::int32_t subversion,
-                           TrackOptions const& options, TrackFile& file);
+void readModpath7Pathlines(TrackLines& lines, std::int32_t subversion, TrackOptions const& options,
+                           TrackFile& file);
 
 }  // namespace velmor

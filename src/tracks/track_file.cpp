@@ -34,8 +34,9 @@ TrackFile readTrackText(std::string const& name, std::string_view text,
                words.text(1) == "7" && (words.text(2) == "0" || words.text(2) == "2")) {
         readModpath7Pathlines(lines, words.text(2) == "2" ? 2 : 0, options, file);
     } else if (isUnformattedModpath(text)) {
-        lines.failAt(1, "a binary (unformatted) MODPATH pathline file is not supported; "
-                        "have MODPATH write it as text");
+        lines.failAt(1,
+                     "a binary (unformatted) MODPATH pathline file is not supported; "
+                     "have MODPATH write it as text");
     } else {
         lines.failAt(1, "not a pathline file of MODPATH 3 to 7: '" + printable(first) + "'");
     }

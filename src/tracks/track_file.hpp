@@ -27,16 +27,16 @@ struct TrackPoint {
     std::int32_t column = 0, row = 0, layer = 0;
     std::int32_t timeStep = 0;  // the cumulative time step (MODPATH 7: within its period)
     double x = 0.0, y = 0.0, localZ = 0.0, z = 0.0, time = 0.0;
-    std::int64_t line = 0;      // where the record stands in the input
+    std::int64_t line = 0;  // where the record stands in the input
 };
 
 struct TrackFile {
-    std::string version;                  // "MODPATH 5.0", "MODPATH 7.2"
+    std::string version;                    // "MODPATH 5.0", "MODPATH 7.2"
     std::optional<std::int32_t> direction;  // +1 forward, -1 backward, when the file says
     double referenceTime = 0.0;
-    std::int64_t lines = 0;               // lines of the input
+    std::int64_t lines = 0;  // lines of the input
     std::vector<TrackedParticle> particles;
-    std::vector<TrackPoint> points;       // in file order
+    std::vector<TrackPoint> points;  // in file order
 
     // The index of the particle (id, group), added with `name` at its first record.
     template <class Name>

@@ -116,10 +116,9 @@ void readTrackHeader(TrackLines& lines, std::size_t values, TrackOptions const& 
     std::int32_t const code = v.integer(lines, 0);
     file.direction = directionOf(lines, code);
     if (options.direction && *options.direction != *file.direction)
-        lines.fail(std::string("the file records ") +
-                   (code == 1 ? "forward" : "backward") + " tracking (" + std::to_string(code) +
-                   "), --" + (*options.direction > 0 ? "forward" : "backward") +
-                   " contradicts it");
+        lines.fail(std::string("the file records ") + (code == 1 ? "forward" : "backward") +
+                   " tracking (" + std::to_string(code) + "), --" +
+                   (*options.direction > 0 ? "forward" : "backward") + " contradicts it");
     file.referenceTime = v.real(lines, 1);
     for (std::size_t k = 2; k < values; ++k) v.real(lines, k);  // origin and rotation: not used
     if (!lines.next(line)) lines.failAt(lines.number() + 1, "the file ends within its header");
