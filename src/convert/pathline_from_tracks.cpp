@@ -112,6 +112,7 @@ void writePathline(TrackFile const& file, ConvertedPathlines const& converted,
         ++number;
         for (std::size_t const n : particle.points) {
             TrackPoint const& p = file.points[n];
+            // PATHLINE record: I11, 5(1X, E24.17), 4(1X, I10)
             line.clear();
             putI(line, number * direction, 11);
             putReal(line, p.x);
