@@ -115,7 +115,7 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
             << command.usage << " (see --help)\n";
         return 2;
     }
-    std::string failure;
+    std::string failure, diagnostic;
     try {
         body(arguments, out);
         if (out.flush()) return 0;
@@ -124,6 +124,7 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
         failure = failed.message;
     } catch (RunStopped const& stop) {  // a model file read by velmor's own readers
         failure = stop.line;
+        diagnostic = stop.diagnostic;
     } catch (std::bad_alloc const&) {
         failure = "insufficient memory";
     } catch (std::length_error const&) {  // a count no array can hold
@@ -131,6 +132,12 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
     }
     out.flush();
     err << command.name << ": " << failure << '\n';
+    if (!diagnostic.empty()) {  // where the model reader stopped, in the command's own name
+        std::string_view const ownPrefix = "velmor: ";
+        std::string_view what = diagnostic;
+        if (what.substr(0, ownPrefix.size()) == ownPrefix) what.remove_prefix(ownPrefix.size());
+        err << command.name << ": " << what << '\n';
+    }
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/model_array.hpp"
+#include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"
 
@@ -12,11 +13,6 @@ namespace velmor {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool isBlankLine(std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
 
 // The walk over BCF.DAT: one record after the other, as the flow model reads them.
 class BcfWalk {

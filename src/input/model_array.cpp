@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "input/companion_file.hpp"
+#include "textio/char_class.hpp"
 #include "textio/format_read.hpp"
 #include "textio/text_file.hpp"
 
@@ -13,11 +14,6 @@ namespace {
 using Source = ArrayControl::Source;
 using Result = ModelArrayRead::Result;
 
-bool isBlankLine(std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
-
 ModelArrayRead failed(std::string reason, bool positionKnown = true) {
     return {Result::failed, std::move(reason), positionKnown};
 }
@@ -25,16 +21,23 @@ ModelArrayRead failed(std::string reason, bool positionKnown = true) {
 // The values of one array from `in`, where they stand after their control record (`inHere`)
 // or in a file of their own; `source` names that place in a reason ("this file").
 ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& control,
-                          std::span<double> target, std::string const& source) {
-    ReadStatus status;
-    if (control.freeFormat()) {
-        status = in.read({FreeTarget(target)});
-    } else {
-        std::optional<InputFormat> const format = InputFormat::parse(control.format);
+                          std::span<double> target, std::string const& source,
+                          std::size_t rowLength) {
+    std::optional<InputFormat> format;
+    if (!control.freeFormat()) {
+        format = InputFormat::parse(control.format);
         // where the values end in this file is unknown
         if (!format) return failed("format '" + control.format + "' cannot be read", !inHere);
-        status = readFormatted(in, *format, target);
     }
+    std::size_t const row = rowLength > 0 ? rowLength : std::max<std::size_t>(target.size(), 1);
+    ReadStatus status = ReadStatus::ok;
+    std::size_t start = 0;
+    do {  // an array of no values still reads one record
+        std::span<double> const values =
+            target.subspan(start, std::min(row, target.size() - start));
+        status = format ? readFormatted(in, *format, values) : in.read({FreeTarget(values)});
+        start += row;
+    } while (status == ReadStatus::ok && start < target.size());
     if (status == ReadStatus::error)
         return failed("a value in " + source + " cannot be read with format '" +
                           (control.freeFormat() ? std::string("(FREE)") : control.format) + "'",
@@ -53,7 +56,7 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
 }  // namespace
 
 ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& dir,
-                              std::span<double> values, bool wanted) {
+                              std::span<double> values, bool wanted, std::size_t rowLength) {
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok || isBlankLine(line))
         return {Result::notControlRecord, {}, true};
@@ -65,7 +68,7 @@ ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& d
         case Source::constant:
             std::fill(values.begin(), values.end(), control->cnstnt);
             return {};
-        case Source::here: return readValues(in, true, *control, values, "this file");
+        case Source::here: return readValues(in, true, *control, values, "this file", rowLength);
         case Source::file: {
             if (!wanted) return {};
             std::string const shown = "'" + control->fileName + "'";
@@ -79,7 +82,7 @@ ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& d
                 file.verdict == Verdict::regular ? readWholeFile(file.path) : std::nullopt;
             if (!other) return failed("cannot open OPEN/CLOSE file " + shown);
             FreeFormReader companion(*other);
-            return readValues(companion, false, *control, values, "file " + shown);
+            return readValues(companion, false, *control, values, "file " + shown, rowLength);
         }
         case Source::unit:
             if (!wanted) return {};

@@ -17,6 +17,10 @@ int main() {
     } catch (velmor::RunStopped const& stop) {
         std::cout.flush();  // what the run wrote so far comes first
         (stop.onStandardError ? std::cerr : std::cout) << stop.line << '\n';
+        if (!stop.diagnostic.empty()) {
+            std::cout.flush();
+            std::cerr << stop.diagnostic << '\n';
+        }
     } catch (std::bad_alloc const&) {
         std::cout.flush();
         std::cerr << "velmor: insufficient memory for the model arrays\n";

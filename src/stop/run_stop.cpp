@@ -18,8 +18,11 @@ void stopOnOpen(ModelFile file) {
     stopRun("Error opening file " + std::string(fileName(file)) + " or file does not exist", false);
 }
 
-void stopOnRead(ModelFile file) {
-    stopRun("Error reading file " + std::string(fileName(file)), false);
+void stopOnRead(ModelFile file) { stopOnRead(file, {}); }
+
+void stopOnRead(ModelFile file, std::string diagnostic) {
+    throw RunStopped{"Error reading file " + std::string(fileName(file)), false,
+                     std::move(diagnostic)};
 }
 
 void stopUnlessRead(ReadStatus status, ModelFile file) {
@@ -27,8 +30,11 @@ void stopUnlessRead(ReadStatus status, ModelFile file) {
     if (status == ReadStatus::endOfFile) stopAtEndOfFile(fileName(file));
 }
 
-void stopAtEndOfFile(std::string_view source) {
-    stopRun("velmor: end of file met while reading " + std::string(source), true);
+void stopAtEndOfFile(std::string_view source) { stopAtEndOfFile(source, {}); }
+
+void stopAtEndOfFile(std::string_view source, std::string diagnostic) {
+    throw RunStopped{"velmor: end of file met while reading " + std::string(source), true,
+                     std::move(diagnostic)};
 }
 
 void stopRun(std::string line, bool onStandardError) {

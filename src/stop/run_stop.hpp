@@ -13,18 +13,25 @@ enum class ReadStatus;  // of a read from a model file (textio/free_form.hpp)
 struct RunStopped {
     std::string line;       // written as it stands, followed by a line end
     bool onStandardError;   // diagnostics go to standard error, the fixed messages to the console
+    // Where the run stopped and why, for the user: when not empty, one more line on standard
+    // error after `line` ("velmor: VELOCITY.DAT block 5, row 3, column 12: 'abc' is not a number").
+    std::string diagnostic = {};
 };
 
 // "Error opening file BAS.DAT or file does not exist" and the like, on the console.
 [[noreturn]] void stopOnOpen(ModelFile file);
 // "Error reading file BAS.DAT" and the like, on the console.
 [[noreturn]] void stopOnRead(ModelFile file);
+// The same line, followed on standard error by `diagnostic`, which names where and why.
+[[noreturn]] void stopOnRead(ModelFile file, std::string diagnostic);
 // Every read of a model file must succeed where its end is not expected: an error ends the run
 // as stopOnRead does, the end of the file as stopAtEndOfFile does, naming the file.
 void stopUnlessRead(ReadStatus status, ModelFile file);
 // The end of a file met where the run cannot go on: one diagnostic on standard error naming
 // the source, a file name or "the keyboard".
 [[noreturn]] void stopAtEndOfFile(std::string_view source);
+// The same, followed by `diagnostic`, which names where in the source the values ran out.
+[[noreturn]] void stopAtEndOfFile(std::string_view source, std::string diagnostic);
 // Any other fatal condition with a message of its own; `line` may hold several lines.
 [[noreturn]] void stopRun(std::string line, bool onStandardError);
 

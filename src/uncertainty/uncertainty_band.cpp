@@ -72,6 +72,11 @@ std::string defaultResultFileName(std::int32_t resultNameChar) {
     return name;
 }
 
+std::string offeredResultFile(std::int32_t particleId) {
+    std::int32_t const resultNameChar = std::int32_t((48 + std::int64_t(particleId)) & 0xFF);
+    return withoutTrailingBlanks(defaultResultFileName(resultNameChar));
+}
+
 void putResultLine(std::string& line, Pathline const& path, std::int32_t k, BandPoint const& band) {
     // 1X, 7E17.10
     putTR(line, 1);

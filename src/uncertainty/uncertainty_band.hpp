@@ -28,6 +28,11 @@ BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment, d
 // to 20 characters.
 std::string defaultResultFileName(std::int32_t resultNameChar);
 
+// The file that the offer for particle `particleId` names when it is taken at the prompt (the
+// run raises resultNameChar from 49 in step with the particles): RESULT1.DAT for particle 1,
+// without the blanks that pad the prompt's text.
+std::string offeredResultFile(std::int32_t particleId);
+
 // Appends the result file's line for point k (without its line end): a blank and E17.10 for
 // pathX(k), pathY(k), the band's four coordinates and its total moment, 120 characters.
 void putResultLine(std::string& line, Pathline const& path, std::int32_t k, BandPoint const& band);

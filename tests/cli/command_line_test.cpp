@@ -88,6 +88,14 @@ TEST(CommandLine, FailuresAreOneLineNamingTheCommand) {
     Outcome const stopped = run({}, [](auto const&, std::ostream&) { stopOnRead(ModelFile::bas); });
     EXPECT_EQ(stopped.status, 1);
     EXPECT_EQ(stopped.err, "velmor-demo: Error reading file BAS.DAT\n");
+    // Where a model reader stopped follows on a line of its own, in the command's name.
+    Outcome const located = run({}, [](auto const&, std::ostream&) {
+        stopOnRead(ModelFile::velocity, "velmor: VELOCITY.DAT block 2, row 1, column 3: 'x' is "
+                                        "not a number");
+    });
+    EXPECT_EQ(located.err,
+              "velmor-demo: Error reading file VELOCITY.DAT\n"
+              "velmor-demo: VELOCITY.DAT block 2, row 1, column 3: 'x' is not a number\n");
     Outcome const memory = run({}, [](auto const&, std::ostream&) { throw std::bad_alloc(); });
     EXPECT_EQ(memory.err, "velmor-demo: insufficient memory\n");
 }
