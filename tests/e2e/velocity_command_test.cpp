@@ -50,13 +50,8 @@ VelocityField velmorReading(std::string const& text, std::int32_t nrow, std::int
     return field;
 }
 
-class VelocityCommand : public testing_support::TestDirectory {
+class VelocityCommand : public testing_support::CommandFolder {
 protected:
-    fs::path const work = dir / "work";
-    void SetUp() override {
-        TestDirectory::SetUp();
-        fs::create_directories(work);
-    }
     CommandOutcome run(std::vector<std::string> const& args) {
         return testing_support::runIn(work, VELMOR_VELOCITY_EXE, args);
     }
