@@ -49,9 +49,9 @@ std::optional<std::string> readAnswer(Console& console, std::size_t length) {
 void endOfInput(Console& console, long stopFlag, std::string_view nameField,
                 std::string_view eingabeText) {
     if (stopFlag != 0) {
-        stopRun(freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***") +
-                    "\n ",
-                false);
+        stopWithConsoleLine(
+            freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***") +
+            "\n ");
     }
     console.out << freeFormLine(eingabeText) << '\n';
 }

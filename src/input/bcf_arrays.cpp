@@ -32,7 +32,7 @@ public:
         std::string_view const second = fieldAt(line, 10, 10);
         if (!readI4Field(second) && readF8Field(second, 0))
             fail(
-                "Error reading file BCF.DAT, first record: HDRY where IBCFCB belongs, as in a "
+                "BCF.DAT, first record: HDRY where IBCFCB belongs, as in a "
                 "BCF6 file, which holds no column or row widths");
     }
 
@@ -62,7 +62,7 @@ private:
             case ModelArrayRead::Result::notControlRecord: recognised_ = false; return;
             case ModelArrayRead::Result::failed:
                 halted_ = !read.positionKnown;
-                fail("Error reading file BCF.DAT, array " + std::string(name) + ": " +
+                fail("BCF.DAT, array " + std::string(name) + ": " +
                      read.reason);
                 return;
         }

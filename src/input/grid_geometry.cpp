@@ -83,7 +83,7 @@ void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream&
         readBcfPlain(*text, grid);
         return;
     }
-    if (!arrays.failure.empty()) stopRun(arrays.failure, false);
+    if (!arrays.failure.empty()) stopOnRead(ModelFile::bcf, arrays.failure);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& n
 }
 
 [[noreturn]] void stopOnResultWrite(std::string const& name) {
-    stopRun("velmor: cannot write the result file " + withoutTrailingBlanks(name), true);
+    stopWithDiagnostic("cannot write the result file " + withoutTrailingBlanks(name));
 }
 
 }  // namespace

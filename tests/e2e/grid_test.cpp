@@ -59,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         GridRunCase{"BcfControlRecordNotHonoured", bas3x2,
                     "         1         0\n 0\n         0        1.\n       -11        1.\n"
                     "         0       50.\n",
-                    gridReport(3, 2, 1) + bcfNotice +
-                        "Error reading file BCF.DAT, array DELR: binary arrays cannot be read; "
-                        "give the values as text\n"}),
+                    gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n",
+                    "velmor: BCF.DAT, array DELR: binary arrays cannot be read; give the values "
+                    "as text\n"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // A real model of the flow model, unmodified: TRPY by its control record alone, the widths

@@ -223,7 +223,8 @@ TEST_P(UnhonourableRecord, EndsTheRunNamingTheArrayAndTheReason) {
     write("outside.txt", "1 2 3\n");
     GridOutcome const out = readGrid();
     ASSERT_TRUE(out.stop.has_value());
-    EXPECT_EQ(out.stop->line, c.line);
+    EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
+    EXPECT_EQ(out.stop->diagnostic, c.line);
     EXPECT_FALSE(out.stop->onStandardError);
     EXPECT_NE(out.console.find("  Read file BCF.DAT\n"), std::string::npos);
 }
@@ -235,51 +236,51 @@ INSTANTIATE_TEST_SUITE_P(
     Bcf, UnhonourableRecord,
     testing::Values(
         FailureCase{"BinaryLocat", trpy + "       -11        1.\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: binary arrays cannot be read; give "
+                    "velmor: BCF.DAT, array DELR: binary arrays cannot be read; give "
                     "the values as text"},
         FailureCase{"BinaryFormat", trpy + "INTERNAL 1.0 (BINARY)\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: binary arrays cannot be read; give "
+                    "velmor: BCF.DAT, array DELR: binary arrays cannot be read; give "
                     "the values as text"},
         FailureCase{"ExternalUnit", trpy + "         0      500.\nEXTERNAL 21 1.0 (FREE) 0\n",
-                    "Error reading file BCF.DAT, array DELC: EXTERNAL unit 21 is named only in "
+                    "velmor: BCF.DAT, array DELC: EXTERNAL unit 21 is named only in "
                     "the model's name file; give the array as INTERNAL or OPEN/CLOSE"},
         FailureCase{"OpenCloseMissing", trpy + "OPEN/CLOSE delr.txt 1.0 (FREE) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: cannot open OPEN/CLOSE file "
+                    "velmor: BCF.DAT, array DELR: cannot open OPEN/CLOSE file "
                     "'delr.txt'"},
         FailureCase{"OpenCloseAbsolute", trpy + "OPEN/CLOSE /etc/passwd 1.0 (FREE) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file '/etc/passwd' is "
+                    "velmor: BCF.DAT, array DELR: OPEN/CLOSE file '/etc/passwd' is "
                     "not inside the model directory"},
         FailureCase{"OpenCloseDosDrive",
                     trpy + "OPEN/CLOSE C:\\model\\delr.txt 1.0 (FREE) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file "
+                    "velmor: BCF.DAT, array DELR: OPEN/CLOSE file "
                     "'C:\\model\\delr.txt' is not inside the model directory"},
         FailureCase{"OpenCloseClimbsOut",
                     trpy + "OPEN/CLOSE sub/../../outside.txt 1.0 (FREE) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file "
+                    "velmor: BCF.DAT, array DELR: OPEN/CLOSE file "
                     "'sub/../../outside.txt' is not inside the model directory"},
         FailureCase{"OpenCloseValueUnreadable", trpy + "OPEN/CLOSE BAS.DAT 1.0 (10I10) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: a value in file 'BAS.DAT' cannot be "
+                    "velmor: BCF.DAT, array DELR: a value in file 'BAS.DAT' cannot be "
                     "read with format '(10I10)'"},
         FailureCase{
             "TooFewValuesFormatted", trpy + "        11        1.(3F5.0)\n",
-            "Error reading file BCF.DAT, array DELR: this file ends before all 3 values are read"},
+            "velmor: BCF.DAT, array DELR: this file ends before all 3 values are read"},
         FailureCase{
             "TooFewValuesFree", trpy + "        11        1.(FREE)\n 1 2\n",
-            "Error reading file BCF.DAT, array DELR: this file ends before all 3 values are read"},
+            "velmor: BCF.DAT, array DELR: this file ends before all 3 values are read"},
         FailureCase{"ValueThatCannotBeRead",
                     trpy + "        11        1.(3F5.0)\n   1.   x.\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: a value in this file cannot be read "
+                    "velmor: BCF.DAT, array DELR: a value in this file cannot be read "
                     "with format '(3F5.0)'"},
         FailureCase{"FreeValueThatCannotBeRead", trpy + "INTERNAL 1 (FREE)\n 1 2 x\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: a value in this file cannot be read "
+                    "velmor: BCF.DAT, array DELR: a value in this file cannot be read "
                     "with format '(FREE)'"},
         FailureCase{"FormatNotHonoured", trpy + "        11        1.(10A8)\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: format '(10A8)' cannot be read"},
+                    "velmor: BCF.DAT, array DELR: format '(10A8)' cannot be read"},
         FailureCase{"ConstantWithoutValue", trpy + "CONSTANT\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: its constant cannot be read"},
+                    "velmor: BCF.DAT, array DELR: its constant cannot be read"},
         FailureCase{
             "TrpyValuesTooFew", head + "        11        1.(FREE)\n",
-            "Error reading file BCF.DAT, array TRPY: this file ends before all 1 values are read"},
+            "velmor: BCF.DAT, array TRPY: this file ends before all 1 values are read"},
         // the later BCF6 package holds no widths; its arrays would be taken for them
         FailureCase{"Bcf6FirstRecord",
                     "         0  -1.0e+30         0  0.100000         1         0\n00 00\n"
@@ -287,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "        15         1          (3G13.0)         -1 TRANS()\n"
                     "          200          200          200\n"
                     "          200          200          200\n",
-                    "Error reading file BCF.DAT, first record: HDRY where IBCFCB belongs, as in "
+                    "velmor: BCF.DAT, first record: HDRY where IBCFCB belongs, as in "
                     "a BCF6 file, which holds no column or row widths"}),
     [](auto const& info) { return std::string(info.param.name); });
 
@@ -317,7 +318,8 @@ TEST_P(OpenCloseName, IsFollowedAndReadOnlyWhenItLeadsToARegularFileInside) {
         return;
     }
     ASSERT_TRUE(out.stop.has_value());
-    EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file '" +
+    EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
+    EXPECT_EQ(out.stop->diagnostic, "velmor: BCF.DAT, array DELR: OPEN/CLOSE file '" +
                                   std::string(c.openName) + "' " + std::string(c.line));
 }
 
