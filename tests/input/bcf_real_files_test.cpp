@@ -149,8 +149,9 @@ TEST_F(LaterModelVersion, Bcf6FileEndsTheRunInsteadOfGivingWrongWidths) {
     ASSERT_TRUE(out.stop.has_value());
     EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
     EXPECT_EQ(out.stop->diagnostic,
-              "velmor: BCF.DAT, first record: HDRY where IBCFCB belongs, as in a BCF6 "
-              "file, which holds no column or row widths");
+              "velmor: BCF.DAT line 1: the first record is that of the later block-centred-flow "
+              "file (IBCFCB HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or row "
+              "widths: they are in the model's discretisation file");
     EXPECT_FALSE(out.stop->onStandardError);
 }
 
