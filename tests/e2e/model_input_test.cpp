@@ -79,12 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
                   pathHeading, velocityNotice, velocityEnd, 1},
         InputCase{"PathlineMissing", velocityDat(), std::nullopt,
                   velocityNotice + "Error opening file PATHLINE or file does not exist\n", "", 1},
-        // no record of particle 1: straight to the closing pause, a normal end
+        // no record of particle 1: nothing is computed, which must not look like success
         InputCase{"PathlineWithoutParticleOne", velocityDat(),
                   pathHeading + "  2  5.0  5.0  0.0  0.0  0.0  1  1  1  1\n",
-                  velocityNotice + pathlineNotice + pressReturn(), "", 0},
+                  velocityNotice + pathlineNotice,
+                  "velmor: PATHLINE holds no record of particle 1, so nothing is computed; the "
+                  "particles it holds are 2\n",
+                  1},
         InputCase{"PathlineHeaderOnly", velocityDat(), pathHeading,
-                  velocityNotice + pathlineNotice + pressReturn(), "", 0},
+                  velocityNotice + pathlineNotice,
+                  "velmor: PATHLINE holds no record of particle 1, so nothing is computed; it "
+                  "holds no point record at all\n",
+                  1},
         InputCase{"PathlineEndsInTheHeader", velocityDat(), "one header line\n\n",
                   velocityNotice + pathlineNotice,
                   "velmor: end of file met while reading PATHLINE, header record 2: the file "
