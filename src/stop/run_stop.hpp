@@ -30,7 +30,9 @@ struct RunStopped {
 // `reason`, and nothing on the console.
 [[noreturn]] void stopWithDiagnostic(std::string_view reason);
 
-// "Error opening file BAS.DAT or file does not exist" and the like, on the console.
+// "Error opening file BAS.DAT or file does not exist" and the like, on the console, and on
+// standard error the system's reason, taken from errno ("No such file or directory"): call it
+// right after the open or read that failed.
 [[noreturn]] void stopOnOpen(ModelFile file);
 // "Error reading file BAS.DAT" and the like, on the console; with a diagnostic, that follows
 // on standard error ("BAS.DAT line 3, field 2 (NROW): 'x' is not an integer").

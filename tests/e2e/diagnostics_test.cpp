@@ -153,7 +153,8 @@ TEST_F(ExampleCopy, AStoppedRunEndsItsListingWithTheLinesThatStoppedIt) {
     std::string const end = "\ngrid\n";
     EXPECT_NE(listing.find(end), std::string::npos);
     std::string const stopped =
-        "\nthe run stopped:\nError opening file VELOCITY.DAT or file does not exist\n";
+        "\nthe run stopped:\nError opening file VELOCITY.DAT or file does not exist\n"
+        "velmor: cannot open VELOCITY.DAT in the working folder: No such file or directory\n";
     EXPECT_EQ(listing.substr(listing.size() - stopped.size()), stopped);
 }
 

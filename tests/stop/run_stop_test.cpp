@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 
 namespace velmor {
@@ -38,8 +39,14 @@ TEST_P(RunStop, WritesEachLineOnItsChannel) {
 INSTANTIATE_TEST_SUITE_P(
     Stops, RunStop,
     testing::Values(
-        StopCase{"OpenFailure", [] { stopOnOpen(ModelFile::bcf); },
-                 "Error opening file BCF.DAT or file does not exist\n", ""},
+        // the system's reason for the open that just failed
+        StopCase{"OpenFailure",
+                 [] {
+                     errno = ENOENT;
+                     stopOnOpen(ModelFile::bcf);
+                 },
+                 "Error opening file BCF.DAT or file does not exist\n",
+                 "velmor: cannot open BCF.DAT in the working folder: No such file or directory\n"},
         StopCase{"ReadFailure", [] { stopOnRead(ModelFile::velocity); },
                  "Error reading file VELOCITY.DAT\n", ""},
         StopCase{"ReadFailureWithItsReason",
