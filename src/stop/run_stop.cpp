@@ -71,10 +71,11 @@ void stopUnlessRead(ReadStatus status, ModelFile file) {
     if (status == ReadStatus::endOfFile) stopAtEndOfFile(fileName(file));
 }
 
-void stopAtEndOfFile(std::string_view source, std::string_view where) {
-    std::string reason = "end of file met while reading " + std::string(source);
-    if (!where.empty()) reason += ", " + std::string(where);
-    stopWithDiagnostic(reason);
+void stopAtEndOfFile(std::string_view source) { stopAtEndOfFile(source, {}); }
+
+void stopAtEndOfFile(std::string_view source, std::string diagnostic) {
+    throw RunStopped{diagnosticLine("end of file met while reading " + std::string(source)), true,
+                     diagnostic.empty() ? std::string() : diagnosticLine(diagnostic)};
 }
 
 void note(std::string_view text) {

@@ -20,7 +20,7 @@ enum class ReadStatus;  // of a read from a model file (textio/free_form.hpp)
 struct RunStopped {
     std::string line;        // written as it stands, followed by a line end
     bool onStandardError;    // the program's own diagnostic, or a fixed console line
-    std::string diagnostic;  // when not empty, one more line on standard error after `line`
+    std::string diagnostic = {};  // when not empty, one more line on standard error after it
 };
 
 // A fixed console line that ends the run, on standard output as it stands; `reason`, when not
@@ -42,9 +42,10 @@ struct RunStopped {
 // as stopOnRead does, the end of the file as stopAtEndOfFile does, naming the file.
 void stopUnlessRead(ReadStatus status, ModelFile file);
 // The end of a file met where the run cannot go on: one diagnostic on standard error naming
-// the source (a file name, or "standard input"), and after it, when not empty, what was being
-// read there ("line 3, the dimension line").
-[[noreturn]] void stopAtEndOfFile(std::string_view source, std::string_view where = {});
+// the source, a file name or "the keyboard"; with a diagnostic, that follows it and says where
+// the values ran out ("BAS.DAT ends before line 3, the dimension line").
+[[noreturn]] void stopAtEndOfFile(std::string_view source);
+[[noreturn]] void stopAtEndOfFile(std::string_view source, std::string diagnostic);
 
 // "velmor: " + text: the form of every line the program writes on standard error. A text that
 // already has the prefix is left as it is.

@@ -62,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "line holds five integers in ten-column fields (5I10): NLAY in columns 1-10, "
                     "NROW in 11-20, NCOL in 21-30, NPER and ITMUNI\n"},
         GridRunCase{"BasEndOfFile", "t\nt\n", std::nullopt, "",
-                    "velmor: end of file met while reading BAS.DAT, line 3, the dimension line "
-                    "(NLAY NROW NCOL NPER ITMUNI)\n"},
+                    "velmor: end of file met while reading BAS.DAT\n"
+                    "velmor: BAS.DAT ends before line 3, the dimension line (NLAY NROW NCOL NPER "
+                    "ITMUNI)\n"},
         GridRunCase{"MissingBcf", bas3x2, std::nullopt,
                     gridReport(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n",
                     "velmor: cannot open BCF.DAT in the working folder: No such file or "
@@ -75,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "DELR, one record, DELC)\n"},
         GridRunCase{"BcfEndOfFile", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4\n",
                     gridReport(3, 2, 1) + bcfNotice,
-                    "velmor: end of file met while reading BCF.DAT, the 2 row widths DELC begun "
-                    "on line 8 (the file is read without control records: five records, DELR, "
-                    "one record, DELC)\n"},
+                    "velmor: end of file met while reading BCF.DAT\n"
+                    "velmor: BCF.DAT ends in the 2 row widths DELC begun on line 8 (the file is "
+                    "read without control records: five records, DELR, one record, DELC)\n"},
         GridRunCase{"BcfControlRecordNotHonoured", bas3x2,
                     "         1         0\n 0\n         0        1.\n       -11        1.\n"
                     "         0       50.\n",

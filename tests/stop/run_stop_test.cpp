@@ -61,8 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Point 2 of particle 1 lies outside\n", "velmor: PATHLINE line 5\n"},
         StopCase{"Diagnostic", [] { stopWithDiagnostic("cannot write VINT.DAT: disk full"); }, "",
                  "velmor: cannot write VINT.DAT: disk full\n"},
-        StopCase{"EndOfFile", [] { stopAtEndOfFile("BAS.DAT", "line 3, the dimension line"); }, "",
-                 "velmor: end of file met while reading BAS.DAT, line 3, the dimension line\n"}),
+        StopCase{"EndOfFile", [] { stopAtEndOfFile("BAS.DAT"); }, "",
+                 "velmor: end of file met while reading BAS.DAT\n"},
+        StopCase{"EndOfFileWithWhere",
+                 [] { stopAtEndOfFile("BAS.DAT", "BAS.DAT ends before line 3"); }, "",
+                 "velmor: end of file met while reading BAS.DAT\n"
+                 "velmor: BAS.DAT ends before line 3\n"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(RunStopReason, IsTheDiagnosticWithoutItsPrefixElseTheLine) {
