@@ -158,6 +158,18 @@ TEST_F(ExampleCopy, AStoppedRunEndsItsListingWithTheLinesThatStoppedIt) {
     EXPECT_EQ(listing.substr(listing.size() - stopped.size()), stopped);
 }
 
+// A listing that cannot be written does not stop the run: it is said once.
+TEST_F(ExampleCopy, AListingThatCannotBeCreatedIsAWarningOnly) {
+    fs::create_directory(model / "VELMOR.LST");
+    Outcome const out = run(answers());
+    EXPECT_EQ(out.diagnostics,
+              "velmor: warning: cannot create the listing file VELMOR.LST: Is a directory; the "
+              "run goes on without it\n");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(read("RESULT1.DAT"),
+              readFile(fs::path(VELMOR_SOURCE_DIR) / "tests/e2e/example_forward/files/RESULT1.DAT"));
+}
+
 // With piped answers a refused answer used to bring its prompt back without a word, and every
 // later answer shifted by one; a result name in a missing folder did the same. Both are named
 // now, by their line on standard input; the console is as it was.
