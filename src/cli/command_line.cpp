@@ -115,7 +115,7 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
             << command.usage << " (see --help)\n";
         return 2;
     }
-    std::string failure, diagnostic;
+    std::string failure;
     try {
         body(arguments, out);
         if (out.flush()) return 0;
@@ -123,8 +123,7 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
     } catch (CommandFailed const& failed) {
         failure = failed.message;
     } catch (RunStopped const& stop) {  // a model file read by velmor's own readers
-        failure = stop.line;
-        diagnostic = stop.diagnostic;
+        failure = stopReason(stop);
     } catch (std::bad_alloc const&) {
         failure = "insufficient memory";
     } catch (std::length_error const&) {  // a count no array can hold
@@ -132,12 +131,6 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
     }
     out.flush();
     err << command.name << ": " << failure << '\n';
-    if (!diagnostic.empty()) {  // where the model reader stopped, in the command's own name
-        std::string_view const ownPrefix = "velmor: ";
-        std::string_view what = diagnostic;
-        if (what.substr(0, ownPrefix.size()) == ownPrefix) what.remove_prefix(ownPrefix.size());
-        err << command.name << ": " << what << '\n';
-    }
     return 1;
 }
 

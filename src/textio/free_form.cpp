@@ -245,6 +245,11 @@ ReadStatus FreeFormReader::read(std::span<FreeTarget const> targets) {
     return status;
 }
 
+std::size_t FreeFormReader::lineAt(std::size_t offset) const {
+    std::string_view const before = text_.substr(0, std::min(offset, text_.size()));
+    return 1 + std::size_t(std::count(before.begin(), before.end(), '\n'));
+}
+
 ReadStatus FreeFormReader::skipLine() {
     if (!more()) return ReadStatus::endOfFile;
     std::size_t const nl = text_.find('\n', pos_);

@@ -95,6 +95,14 @@ public:
         return pos_ >= text_.size() && (source_ == nullptr || source_->exhausted());
     }
     std::size_t offset() const { return base_ + pos_; }  // where the next read starts: a line's start
+    // For diagnostics, in a text held in memory: the 1-based number of the line where the next
+    // read starts, and of the line of the last item taken by the last read (after an error, of
+    // the item refused).
+    std::size_t lineNumber() const { return lineAt(pos_); }
+    std::size_t lastItemLine() const {
+        return lastItemPos_ == npos ? lineNumber() : lineAt(lastItemPos_);
+    }
+    std::size_t lineAt(std::size_t offset) const;  // the line holding text offset `offset`
 
 private:
     struct Item;

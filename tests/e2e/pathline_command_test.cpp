@@ -210,7 +210,12 @@ TEST_P(ConvertedExample, RunsThroughVelmorAsTheOriginal) {
         std::string const name = entry.path().filename().string();
         if (name == "PATHLINE" || name == "transcript" || name == "diagnostics") continue;
         ++results;
-        EXPECT_EQ(readFile(converted / name), readFile(entry.path())) << name;
+        std::string made = readFile(converted / name), expected = readFile(entry.path());
+        if (name == "VELMOR.LST") {  // its head names the folder and the PATHLINE it read
+            made.erase(0, made.find("\ngrid\n"));
+            expected.erase(0, expected.find("\ngrid\n"));
+        }
+        EXPECT_EQ(made, expected) << name;
     }
     EXPECT_GE(results, 6u);
 }

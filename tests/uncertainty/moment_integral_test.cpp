@@ -309,7 +309,7 @@ TEST(ResultFileOnThreads, IsTheSameBytesOnOneTwoOrAllThreads) {
             std::istringstream keyboard("\n");
             std::ostringstream screen;
             Console console{keyboard, screen};
-            writeResultFile(path, p, 49, dir.path, console);
+            writeResultFile(path, p, dir.path, console);
             return readText(dir.path / "RESULT1.DAT");
         });
     };
