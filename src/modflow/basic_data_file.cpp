@@ -16,8 +16,11 @@ std::int32_t asCode(double v) { return std::isfinite(v) ? std::int32_t(std::lrou
 
 BasicData parseBasicDataFile(std::string_view text, std::filesystem::path const& dir,
                              std::string const& name, ModelGrid const& grid) {
-    auto fail = [&](std::string const& reason) { failCommand(name + ": " + reason); };
-    FreeFormReader in(text.substr(afterComments(text, false)));
+    FreeFormReader in = afterComments(text, false);
+    // Every failure of a read names the line where it stopped.
+    auto fail = [&](std::string const& reason) {
+        failCommand(name + " line " + std::to_string(in.lastItemLine()) + ": " + reason);
+    };
     BasicData data;
     data.modflow6 = grid.binary;
     if (!data.modflow6 && in.read({data.hnoflo, data.hdry}) != ReadStatus::ok)

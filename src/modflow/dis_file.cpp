@@ -16,7 +16,7 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     auto fail = [&](std::string const& reason) {
         failCommand(name + ": " + printableText(reason));
     };
-    FreeFormReader in(text.substr(afterComments(text, true)));
+    FreeFormReader in = afterComments(text, true);
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok) fail("has no dimension line");
     std::vector<std::string_view> const words = lineWords(line);
@@ -42,7 +42,8 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     std::vector<double> laycbd(std::size_t(g.nlay));
     ReadStatus const status = in.read({FreeTarget(std::span<double>(laycbd))});
     if (status != ReadStatus::ok)
-        fail("LAYCBD: its " + std::to_string(g.nlay) + " values cannot be read");
+        fail("line " + std::to_string(in.lastItemLine()) + ", LAYCBD: its " +
+             std::to_string(g.nlay) + " values cannot be read");
     // The flow model sets the last layer's LAYCBD to 0 whatever the file says: nothing lies
     // below it, and the record after its bottom is the first stress period's.
     laycbd.back() = 0;

@@ -18,7 +18,7 @@ std::filesystem::path folderOf(std::filesystem::path const& path) {
     return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
 }
 
-std::size_t afterComments(std::string_view text, bool bangAndSlashes) {
+std::size_t commentsEnd(std::string_view text, bool bangAndSlashes) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t const end = std::min(text.find('\n', pos), text.size());
@@ -69,11 +69,22 @@ std::optional<std::int32_t> integerWord(std::string_view word) {
 
 void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
                      std::string const& file, std::string const& array) {
+    std::size_t const recordLine = in.lineNumber();
     ModelArrayRead const r = readModelArray(in, dir, values);
     if (r.result == ModelArrayRead::Result::notControlRecord)
-        failCommand(file + ": " + array + ": no control record where it belongs");
+        failCommand(file + " line " + std::to_string(recordLine) + ", " + array +
+                    ": no control record where it belongs");
     if (r.result == ModelArrayRead::Result::failed)
-        failCommand(file + ": " + array + ": " + r.reason);
+        failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
+                    printableText(r.reason));
+}
+
+FreeFormReader afterComments(std::string_view text, bool bangAndSlashes) {
+    FreeFormReader in(text);
+    std::size_t const start = commentsEnd(text, bangAndSlashes);
+    while (in.offset() < start && in.skipLine() == ReadStatus::ok) {
+    }
+    return in;
 }
 
 }  // namespace velmor

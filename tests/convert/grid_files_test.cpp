@@ -25,9 +25,7 @@ TEST(BcfFile, ManyLayersAreReadByTheirControlRecords) {
         std::string const text =
             bcfFileText(grid(nlay), std::vector<std::int32_t>(std::size_t(nlay), 3));
         std::vector<double> delr(12), delc(2);
-        BcfArraysOutcome const read = readBcfArrays(text, ".", nlay, delr, delc);
-        EXPECT_TRUE(read.recognised) << nlay;
-        EXPECT_EQ(read.failure, "") << nlay;
+        EXPECT_TRUE(readBcfArrays(text, ".", nlay, delr, delc)) << nlay;  // by control records
         EXPECT_EQ(delr, grid(nlay).delr) << nlay;
         EXPECT_EQ(delc, grid(nlay).delc) << nlay;
     }

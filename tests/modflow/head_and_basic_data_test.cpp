@@ -90,7 +90,7 @@ TEST_F(BasicDataFile, Modflow6FormHasOnlyTheIfacesAndThePorosity) {
     EXPECT_EQ(d.porosity[6], 0.2);
     EXPECT_EQ(commandFailure(
                   [&] { parseBasicDataFile("0\nCONSTANT 0.1\n", dir, "m.mpbas", grid(true)); }),
-              "m.mpbas: POROSITY of layer 2: no control record where it belongs");
+              "m.mpbas line 3, POROSITY of layer 2: no control record where it belongs");
 }
 
 }  // namespace

@@ -104,12 +104,13 @@ TEST_F(DisFile, NamesTheFileAndTheArrayItCannotRead) {
         commandFailure([&] { parseDisFile(head + "CONSTANT 10\nCONSTANT 0\n", dir, "m.dis"); }),
         "m.dis: DELC(1) is 0, not a positive width");
     EXPECT_EQ(commandFailure([&] {
-                  parseDisFile(head + "CONSTANT 10\nCONSTANT 5\nINTERNAL 1.0 (FREE) -1\n1 2 x\n",
+                  parseDisFile("! the lines\n\n# count\n" + head +
+                                   "CONSTANT 10\nCONSTANT 5\nINTERNAL 1.0 (FREE) -1\n1 2 x\n",
                                dir, "m.dis");
               }),
-              "m.dis: TOP: a value in this file cannot be read with format '(FREE)'");
+              "m.dis line 9, TOP: 'x' is not a number");  // the comment lines count
     EXPECT_EQ(commandFailure([&] { parseDisFile(head + "CONSTANT 10\n\n", dir, "m.dis"); }),
-              "m.dis: DELC: no control record where it belongs");
+              "m.dis line 4, DELC: no control record where it belongs");
     EXPECT_EQ(commandFailure([&] { parseDisFile("BEGIN OPTIONS\nEND OPTIONS\n", dir, "m.dis"); }),
               "m.dis: a MODFLOW 6 input file (BEGIN blocks); give the binary grid file that "
               "the model writes (.dis.grb)");
