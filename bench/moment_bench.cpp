@@ -30,14 +30,7 @@ constexpr std::int32_t longPath = 20'000;
 // A gently curving path of about one length unit per step, with a smooth stretching exponent
 // of modest size; the correlation length is a tenth of the path, the program's default.
 Pathline curvingPath(std::int32_t n) {
-    Pathline p;
-    p.particleId = 1;
-    p.npoints = n;
-    p.pathX = OneBased<double>(n);
-    p.pathY = OneBased<double>(n);
-    p.pathTime = OneBased<double>(n);
-    p.pathDistance = OneBased<double>(n);
-    p.logStretch = OneBased<double>(n);
+    Pathline p = velmor::sizedPathline(1, n);
     double x = 0.0, y = 0.0, heading = 0.0;
     for (std::int32_t k = 1; k <= n; ++k) {
         p.pathX(k) = x;

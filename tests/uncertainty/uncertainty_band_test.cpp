@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stop/run_stop.hpp"
+#include "test_directory.hpp"
 #include "uncertainty/path_builder.hpp"
 
 namespace velmor {
@@ -16,9 +17,8 @@ namespace {
 
 using testing_paths::makePath;
 using testing_paths::PathPoint;
-using testing_paths::readText;
-using testing_paths::ScratchDir;
-using testing_paths::writeText;
+using testing_support::readFile;
+using testing_support::writeFile;
 
 struct BandCase {
     char const* name;
@@ -130,9 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Particles, DefaultResultName,
                                                   std::string("RESULT\1.DAT         ", 20)}),
                          [](auto const& info) { return std::string(info.param.name); });
 
-class ResultFile : public testing::Test {
+class ResultFile : public testing_support::TestDirectory {
 protected:
-    ScratchDir dir{"result-file"};
     StatisticalParameters parameters;
     std::ostringstream screen;
 
@@ -144,7 +143,7 @@ protected:
     int write(Pathline const& path, std::string const& answers, std::int32_t resultNameChar = 49) {
         std::istringstream keyboard(answers);
         Console console{keyboard, screen};
-        writeResultFile(path, parameters, resultNameChar, dir.path, console);
+        writeResultFile(path, parameters, resultNameChar, dir, console);
         std::string const text = screen.str();
         int prompts = 0;
         for (std::size_t at = text.find("Name data-file"); at != std::string::npos;
@@ -157,7 +156,7 @@ protected:
 TEST_F(ResultFile, WritesOneLinePerPointAfterTheFirstUnderTheDefaultName) {
     Pathline const path = makePath({{0.0, 0.0, 0.0}, {10.0, 0.0, 12.5}});
     EXPECT_EQ(write(path, "\n"), 1);
-    EXPECT_EQ(readText(dir.path / "RESULT1.DAT"),
+    EXPECT_EQ(readFile(dir / "RESULT1.DAT"),
               "  0.1000000000E+02 0.0000000000E+00 0.5000000000E+01 0.7071067812E+01"
               " 0.5000000000E+01-0.7071067812E+01 0.1250000000E+02\n");
     // an empty line, the prompt, then the point's line
@@ -168,26 +167,26 @@ TEST_F(ResultFile, WritesOneLinePerPointAfterTheFirstUnderTheDefaultName) {
 }
 
 TEST_F(ResultFile, AnOldFileIsReplacedEvenWhenNoLineIsWritten) {
-    writeText(dir.path / "OLD.DAT", "a line of an earlier run\n");
+    writeFile(dir / "OLD.DAT", "a line of an earlier run\n");
     EXPECT_EQ(write(makePath({{0.0, 0.0}}), "OLD.DAT\n"), 1);
-    EXPECT_EQ(readText(dir.path / "OLD.DAT"), "");
+    EXPECT_EQ(readFile(dir / "OLD.DAT"), "");
     EXPECT_EQ(screen.str().find(" I "), std::string::npos);
 }
 
 TEST_F(ResultFile, ANameThatCannotBeOpenedIsAskedForAgain) {
-    std::filesystem::create_directory(dir.path / "ADIR");
+    std::filesystem::create_directory(dir / "ADIR");
     Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
     // a directory, a file in a missing directory, then the last name offered is accepted
     EXPECT_EQ(write(path, "ADIR\nNOWHERE/R.DAT\nGOOD.DAT\n"), 3);
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "GOOD.DAT"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "NOWHERE"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GOOD.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "NOWHERE"));
 }
 
 TEST_F(ResultFile, ANameHoldingANulNeverOpensAnotherFile) {
     Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
     EXPECT_EQ(write(path, "\nR208.DAT\n", 256), 2);  // particle 208 offers RESULT\0.DAT
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "RESULT"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "R208.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "RESULT"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "R208.DAT"));
 }
 
 TEST_F(ResultFile, AFailedWriteEndsTheRunWithADiagnostic) {
@@ -202,7 +201,7 @@ TEST_F(ResultFile, AFailedWriteEndsTheRunWithADiagnostic) {
 }
 
 TEST_F(ResultFile, EndOfInputAtTheNamePromptStopsTheRun) {
-    std::filesystem::create_directory(dir.path / "RESULT1.DAT");
+    std::filesystem::create_directory(dir / "RESULT1.DAT");
     try {
         write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "\n");  // the default fails, then no answer
         FAIL() << "no stop";
