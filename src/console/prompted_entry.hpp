@@ -6,7 +6,10 @@
 // beendet ***" (then a line holding one blank); with a zero stopFlag the routine writes its
 // "Eingabe" message and returns the default (for CHARMOD the default text) with status -1.
 // Every prompt is left open, so that the answer is typed on the same line, and the output is
-// flushed before each read. A carriage return before a line end is part of the line end.
+// flushed before each read. A carriage return before a line end is part of the line end, and a
+// byte-order mark before the first line is no part of it. An answer that is refused, or read
+// only in part, is named on standard error with its line number on standard input; so is the
+// end of input that stops the run.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -19,6 +22,7 @@ namespace velmor {
 struct Console {
     std::istream& in;
     std::ostream& out;
+    std::int64_t linesRead = 0;  // lines of `in` read so far: the number of the last answer
 };
 
 float R4INP(Console& console, std::int32_t stopFlag, std::int32_t& status, std::string_view prompt);
@@ -48,5 +52,8 @@ std::size_t significantLength(std::string_view text);
 // Reads one line from the keyboard for a pause, discarding it; the end of input there ends the
 // run with the end-of-file diagnostic naming the keyboard.
 void pauseForReturn(Console& console);
+// The same for the last pause of a run, after its work is done: the end of input there is
+// taken as the Return it waits for.
+void closingPause(Console& console);
 
 }  // namespace velmor

@@ -1,8 +1,10 @@
 #include "run/run_driver.hpp"
 
 #include <cstdint>
-#include <iostream>
+#include <new>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 
 #include "console/prompted_entry.hpp"
 #include "input/grid_geometry.hpp"
@@ -10,6 +12,8 @@
 #include "input/velocity_field.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/run_listing.hpp"
+#include "stop/run_stop.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -35,11 +39,11 @@ void writeBanner(std::ostream& out) {
 // less, or from a negative variance, means nothing: say so beside the dialogue.
 void warnAboutStatistics(StatisticalParameters const& parameters, std::int32_t particleId) {
     if (!(parameters.lambda() > 0.0))
-        std::cerr << "velmor: warning: particle " << particleId
-                  << " has a correlation length of 0 or less; its band means nothing\n";
+        warn("particle " + std::to_string(particleId) +
+             " has a correlation length of 0 or less; its band means nothing");
     if (!(parameters.variance() >= 0.0))
-        std::cerr << "velmor: warning: particle " << particleId
-                  << " has a negative variance of Y; its band means nothing\n";
+        warn("particle " + std::to_string(particleId) +
+             " has a negative variance of Y; its band means nothing");
 }
 
 void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
@@ -47,40 +51,90 @@ void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
     if (trackingDirection == -1) out << "  Backward movement of particle\n";
 }
 
-}  // namespace
+// The first particle number without records ends the loop. Without particle 1 nothing is
+// computed, and a run that computes nothing must not look like success; a gap in the numbers
+// leaves the particles after it unused, which is said once the loop is done.
+void endOfParticles(PathlineRecords const& records, std::int32_t particleId) {
+    if (particleId == 1) {
+        std::string const held = records.heldParticles();
+        stopWithDiagnostic("PATHLINE holds no record of particle 1, so nothing is computed; " +
+                           (held.empty() ? std::string("it holds no point record at all")
+                                         : "the particles it holds are " + held));
+    }
+    PathlineRecords::Unused const unused = records.unusedFrom(particleId);
+    if (unused.records == 0) return;
+    std::string const particles =
+        unused.lowest == unused.highest
+            ? "particle " + std::to_string(unused.lowest)
+            : "particles " + std::to_string(unused.lowest) + " to " + std::to_string(unused.highest);
+    warn("PATHLINE holds no record of particle " + std::to_string(particleId) +
+         ", where the run ends: its " + std::to_string(unused.records) + " record" +
+         (unused.records == 1 ? "" : "s") + " of " + particles + " were not used");
+}
 
-void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
-               bool clearScreen) {
-    Console console{in, out};
+// The run's sequence; `memoryFor` names, at each step, what the arrays it makes are for.
+void runSequence(std::filesystem::path const& dir, Console& console, bool clearScreen,
+                 RunListing& listing, std::string& memoryFor) {
+    std::ostream& out = console.out;
     if (clearScreen) out << "\x1b[H\x1b[2J";  // home and erase: what cls does at a terminal
     writeBanner(out);
     pauseForReturn(console);
 
+    memoryFor = "the column and row widths that BAS.DAT's dimensions call for";
     GridGeometry const grid = readGridGeometry(dir, out);
+    listing.grid(grid);
+    memoryFor = "the velocity field of " + std::to_string(grid.nrow) + " rows and " +
+                std::to_string(grid.ncol) + " columns";
     VelocityField const velocity = readVelocityField(dir, grid, out);
 
     PathlineFile pathlines(dir);
     StatisticalParameters parameters;  // initialMoment carries over as the next default
-    std::int32_t particleId = 1;
-    std::int32_t resultNameChar = 49;  // '1'; its low byte names the default result file
-    for (;;) {
+    for (std::int32_t particleId = 1;; ++particleId) {
+        memoryFor = "the records of PATHLINE";
         PathlineCount const count = pathlines.countPoints(particleId, out);
-        if (count.npoints == 0) break;
+        if (count.npoints == 0) {
+            endOfParticles(pathlines.records(), particleId);
+            break;
+        }
         {
+            memoryFor = "the " + std::to_string(count.npoints) + " points of particle " +
+                        std::to_string(particleId);
             Pathline path = pathlines.load(particleId, count, out);
             // A path that leaves the grid cannot be computed: say so before anything is asked.
             checkPathlineInGrid(path, grid);
             fixStatisticalParameters(parameters, path.pathDistance(path.npoints), dir, console);
             warnAboutStatistics(parameters, particleId);
-            fixInitialMoment(parameters, path.startX, path.startY, dir, console);
+            std::int32_t const momentType =
+                fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);
             integrateTransverseStretching(path, grid, velocity, dir);
-            writeResultFile(path, parameters, resultNameChar, dir, console);
+            ResultSummary const result = writeResultFile(path, parameters, dir, console);
+            listing.particle(path, parameters, momentType, result);
         }  // the per-point arrays go here, before the next particle is counted
-        ++particleId;
-        ++resultNameChar;
     }
-    pauseForReturn(console);
+    closingPause(console);
+}
+
+}  // namespace
+
+void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
+               bool clearScreen) {
+    Console console{in, out};
+    RunListing listing(dir);
+    std::string memoryFor = "the model arrays";
+    try {
+        try {
+            runSequence(dir, console, clearScreen, listing, memoryFor);
+        } catch (std::bad_alloc const&) {
+            stopWithDiagnostic("insufficient memory for " + memoryFor);
+        } catch (std::length_error const&) {  // a count no array can hold
+            stopWithDiagnostic("insufficient memory for " + memoryFor);
+        }
+    } catch (RunStopped const& stop) {
+        listing.stopped(stop);
+        throw;
+    }
+    listing.normalEnd();
 }
 
 }  // namespace velmor

@@ -30,9 +30,9 @@ std::string pointName(Pathline const& path, std::int32_t k) {
 
 [[noreturn]] void stopOutside(Pathline const& path, std::int32_t k, char const* what,
                               std::int32_t index, std::int32_t count) {
-    stopRun(pointName(path, k) + " lies outside the grid: " + what + " " + std::to_string(index) +
-                " (the grid has " + std::to_string(count) + " " + what + (count == 1 ? ")" : "s)"),
-            false);
+    stopWithConsoleLine(pointName(path, k) + " lies outside the grid: " + what + " " +
+                        std::to_string(index) + " (the grid has " + std::to_string(count) + " " +
+                        what + (count == 1 ? ")" : "s)"));
 }
 
 // The widths that the gradients of a cell at position n of `count` cells divide by, along one
@@ -41,7 +41,7 @@ std::string pointName(Pathline const& path, std::int32_t k) {
 void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& widths,
                  std::int32_t n, std::int32_t count, char const* what) {
     auto stop = [&](std::string const& cells) {
-        stopRun(pointName(path, k) + ": " + cells, false);
+        stopWithConsoleLine(pointName(path, k) + ": " + cells);
     };
     std::string const name(what);
     if (widths(n) == 0.0) stop(name + " " + std::to_string(n) + " has zero width");
@@ -175,10 +175,10 @@ void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
     }
 
     std::FILE* file = std::fopen((dir / "VINT.DAT").c_str(), "w");
-    if (file == nullptr) stopRun("velmor: cannot write VINT.DAT", true);
+    if (file == nullptr) stopWithDiagnostic("cannot write VINT.DAT");
     bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     bool const closed = std::fclose(file) == 0;
-    if (!written || !closed) stopRun("velmor: cannot write VINT.DAT", true);
+    if (!written || !closed) stopWithDiagnostic("cannot write VINT.DAT");
 }
 
 }  // namespace velmor

@@ -1,7 +1,9 @@
 #include "uncertainty/uncertainty_band.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 #include "stop/run_stop.hpp"
@@ -12,6 +14,7 @@ namespace velmor {
 namespace {
 
 constexpr std::size_t resultNameLength = 20;
+constexpr std::size_t answerLength = 120;  // all that a text answer holds
 // Console and file text is handed on in pieces of about this size, not line by line.
 constexpr std::size_t chunkSize = std::size_t(1) << 16;
 
@@ -21,17 +24,28 @@ std::string withoutTrailingBlanks(std::string const& name) {
     return name.substr(0, name.find_last_not_of(' ') + 1);  // npos + 1 is 0: all blanks
 }
 
-// The file named at the prompt, opened afresh and empty; nullptr when it cannot be. A NUL
-// cannot stand in a file name: the system would read a shorter name and write another file,
-// so such a name fails to open.
+// The file named at the prompt, opened afresh and empty; nullptr when it cannot be, with the
+// reason said on standard error. A NUL cannot stand in a file name: the system would read a
+// shorter name and write another file, so such a name fails to open.
 std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& name) {
     std::string const fileName = withoutTrailingBlanks(name);
-    if (fileName.empty() || fileName.find('\0') != std::string::npos) return nullptr;
-    return std::fopen((dir / fileName).c_str(), "w");
+    std::string reason;
+    std::FILE* file = nullptr;
+    if (fileName.empty()) {
+        reason = "the name is empty";
+    } else if (fileName.find('\0') != std::string::npos) {
+        reason = "a name cannot hold a NUL character";
+    } else {
+        file = std::fopen((dir / fileName).c_str(), "w");
+        if (file == nullptr) reason = std::strerror(errno);
+    }
+    if (file == nullptr) note("cannot create result file '" + fileName + "': " + reason);
+    return file;
 }
 
-[[noreturn]] void stopOnResultWrite(std::string const& name) {
-    stopRun("velmor: cannot write the result file " + withoutTrailingBlanks(name), true);
+[[noreturn]] void stopOnResultWrite(std::string const& name, int error) {
+    stopWithDiagnostic("cannot write the result file " + withoutTrailingBlanks(name) +
+                       (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()));
 }
 
 }  // namespace
@@ -64,9 +78,14 @@ BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment, d
     return band;
 }
 
-std::string defaultResultFileName(std::int32_t resultNameChar) {
+std::string defaultResultFileName(std::int32_t particleId) {
     std::string name = "RESULT";
-    name += char(static_cast<unsigned char>(resultNameChar & 0xFF));
+    // '1' (49) for particle 1 up to '~' (126) for particle 78; 127 would be DEL, and from
+    // there on the code's low byte would repeat and hold control and non-ASCII bytes
+    if (particleId >= 1 && particleId <= 78)
+        name += char(48 + particleId);
+    else
+        name += std::to_string(particleId);
     name += ".DAT";
     name.resize(resultNameLength, ' ');
     return name;
@@ -80,18 +99,27 @@ void putResultLine(std::string& line, Pathline const& path, std::int32_t k, Band
         putE(line, value, 17, 10);
 }
 
-void writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
-                     std::int32_t resultNameChar, std::filesystem::path const& dir,
-                     Console& console) {
-    std::string name = defaultResultFileName(resultNameChar);
+ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
+                              std::filesystem::path const& dir, Console& console) {
+    std::string name = defaultResultFileName(path.particleId);
     console.out << '\n';
     std::FILE* file = nullptr;
     do {
         std::int32_t status = 0;
         // A name that fails stays as the default offered next.
-        name = CHARMOD(console, -1, status, name, "Name data-file", resultNameLength);
+        // taken whole, so that an answer longer than a name can be shown as it was typed
+        std::string const answer =
+            CHARMOD(console, -1, status, name, "Name data-file", answerLength);
+        name = answer.substr(0, resultNameLength);
+        if (std::size_t(status) > resultNameLength)
+            note("answer " + std::to_string(console.linesRead) + ", '" +
+                 withoutTrailingBlanks(answer) + "', is longer than the " +
+                 std::to_string(resultNameLength) + " characters of a result name; the name is '" +
+                 withoutTrailingBlanks(name) + "'");
         file = openResultFile(dir, name);
     } while (file == nullptr);
+    ResultSummary summary;
+    summary.fileName = withoutTrailingBlanks(name);
 
     // Every point's increment of the running sum is formed up front; the sum itself, with the
     // reset of a negative sum between points, is then run through in the order of the points.
@@ -99,13 +127,17 @@ void writeResultFile(Pathline const& path, StatisticalParameters const& paramete
     double momentSum = 0.0;
     std::string screen, text;
     bool written = true;
+    int writeError = 0;
     auto flush = [&](std::size_t atLeast) {
         if (screen.size() >= atLeast) {
             console.out.write(screen.data(), std::streamsize(screen.size()));
             screen.clear();
         }
         if (text.size() >= atLeast) {
-            written = written && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+            if (written && std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+                written = false;
+                writeError = errno;
+            }
             text.clear();
         }
     };
@@ -116,13 +148,18 @@ void writeResultFile(Pathline const& path, StatisticalParameters const& paramete
         screen += '\n';
         BandPoint const band =
             uncertaintyBand(path, k, moment, momentSum, parameters.initialMoment);
+        summary.lastMoment = band.totalMoment;
         putResultLine(text, path, k, band);
         text += '\n';
         flush(chunkSize);
     }
     flush(0);
     bool const closed = std::fclose(file) == 0;
-    if (!written || !closed) stopOnResultWrite(name);
+    if (!closed && writeError == 0) writeError = errno;
+    if (!written || !closed) stopOnResultWrite(name, writeError);
+    summary.hasPoints = path.npoints >= 2;
+    summary.lastHalfWidth = summary.lastMoment > 0.0 ? 2.0 * std::sqrt(summary.lastMoment) : 0.0;
+    return summary;
 }
 
 }  // namespace velmor

@@ -357,7 +357,7 @@ TEST(PauseForReturn, EndOfInputNamesTheKeyboard) {
         ADD_FAILURE() << "the run went on";
     } catch (RunStopped const& stop) {
         try {
-            stopAtEndOfFile("the keyboard");
+            stopAtEndOfFile("the keyboard", "at the opening pause");
         } catch (RunStopped const& expected) {
             EXPECT_EQ(stop.line, expected.line);
             EXPECT_EQ(stop.onStandardError, expected.onStandardError);

@@ -68,6 +68,21 @@ protected:
         EXPECT_EQ(out.transcript, readFile(expected / "transcript"));
         EXPECT_EQ(out.status, status);
         inputs.insert({"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE"});
+        // the listing holds the date and the folder: its blocks and its end are checked
+        inputs.insert("VELMOR.LST");
+        std::string const listing = read("VELMOR.LST");
+        std::size_t blocks = 0;
+        for (std::size_t at = listing.find("\nparticle "); at != std::string::npos;
+             at = listing.find("\nparticle ", at + 1))
+            ++blocks;
+        std::size_t results = 0;
+        for (auto const& entry : fs::directory_iterator(expected / "files"))
+            if (entry.path().filename() != "VINT.DAT" &&
+                entry.path().filename() != "DEFAULT_PARAMETER.DAT")
+                ++results;
+        EXPECT_EQ(blocks, results);  // one block for each result file written
+        EXPECT_NE(listing.find(status == 0 ? "\nnormal end\n" : "\nthe run stopped:\n"),
+                  std::string::npos);
         std::set<std::string> outputs;
         for (auto const& entry : fs::directory_iterator(expected / "files")) {
             std::string const file = entry.path().filename().string();
