@@ -167,7 +167,7 @@ void BM_ResultFileStep(benchmark::State& state) {
     for (auto _ : state) {
         std::istringstream keyboard("\n");
         velmor::Console console{keyboard, screen};
-        velmor::writeResultFile(path, s, dir, console);
+        velmor::writeResultFile(path, s, velmor::momentIncrements(path, s), dir, console);
     }
     std::filesystem::remove_all(dir);
     state.counters["threads"] = threadsOf(state);

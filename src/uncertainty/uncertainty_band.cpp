@@ -1,10 +1,14 @@
 #include "uncertainty/uncertainty_band.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <ostream>
+#include <utility>
 
 #include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
@@ -15,8 +19,11 @@ namespace {
 
 constexpr std::size_t resultNameLength = 20;
 constexpr std::size_t answerLength = 120;  // all that a text answer holds
-// Console and file text is handed on in pieces of about this size, not line by line.
-constexpr std::size_t chunkSize = std::size_t(1) << 16;
+// The points whose console and file lines one thread formats at a time, before it hands them on
+// in the order of the points: a block costs about 60 us to format (8 fields of about 0.1 us a
+// point), far more than handing it on, and a path of a few hundred points still makes blocks
+// for several cores.
+constexpr std::int32_t blockPoints = 64;
 
 // The 20 characters of the name prompt without their trailing blanks, which are no part of
 // the file's name.
@@ -48,14 +55,140 @@ std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& n
                        (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()));
 }
 
+// The result file from the answer that names it to its end: the text handed on in the order of
+// the points, then closed; a failure to write or close it ends the run.
+class ResultOutput {
+public:
+    ResultOutput(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+    ResultOutput(ResultOutput const&) = delete;
+    ResultOutput& operator=(ResultOutput const&) = delete;
+    ~ResultOutput() {
+        if (file_ != nullptr) std::fclose(file_);  // left by a stop: the run ends anyway
+    }
+
+    std::string const& name() const { return name_; }  // the 20 characters of the answer
+    void write(std::string const& text) {
+        if (written_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+            written_ = false;
+            error_ = errno;
+        }
+    }
+    void close() {
+        bool const closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed && error_ == 0) error_ = errno;
+        if (!written_ || !closed) stopOnResultWrite(name_, error_);
+    }
+
+private:
+    std::FILE* file_;
+    std::string name_;
+    bool written_ = true;
+    int error_ = 0;
+};
+
+// Prompts for the result file's name until one can be opened; a name that fails stays as the
+// default offered next.
+ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const& dir,
+                              Console& console) {
+    std::string name = defaultResultFileName(path.particleId);
+    console.out << '\n';
+    for (;;) {
+        std::int32_t status = 0;
+        // taken whole, so that an answer longer than a name can be shown as it was typed
+        std::string const answer =
+            CHARMOD(console, -1, status, name, "Name data-file", answerLength);
+        name = answer.substr(0, resultNameLength);
+        if (std::size_t(status) > resultNameLength)
+            note("answer " + std::to_string(console.linesRead) + ", '" +
+                 withoutTrailingBlanks(answer) + "', is longer than the " +
+                 std::to_string(resultNameLength) + " characters of a result name; the name is '" +
+                 withoutTrailingBlanks(name) + "'");
+        if (std::FILE* file = openResultFile(dir, name)) return ResultOutput(file, name);
+    }
+}
+
+// The sums that M(2) .. M(npoints) are formed from: the increments run through in the order of
+// the points, with the reset of a negative sum between them.
+OneBased<double> runningSums(OneBased<double> const& increments, std::int32_t npoints) {
+    OneBased<double> sums(npoints);
+    MomentSum sum;
+    for (std::int32_t k = 2; k <= npoints; ++k) sums(k) = sum.extend(increments(k));
+    return sums;
+}
+
+struct PointMoment {
+    double moment;   // M(k), shown on the console
+    BandPoint band;  // and the band it gives, in the file
+};
+PointMoment pointMoment(Pathline const& path, StatisticalParameters const& parameters,
+                        OneBased<double> const& sums, std::int32_t k) {
+    double const moment = integralMoment(k, sums(k), path, parameters);
+    return {moment, uncertaintyBand(path, k, moment, parameters.initialMoment)};
+}
+
+// The console and result-file lines of points first..last.
+struct BlockText {
+    std::string screen, file;
+};
+void formatBlock(BlockText& text, Pathline const& path, StatisticalParameters const& parameters,
+                 OneBased<double> const& sums, std::int32_t first, std::int32_t last) {
+    text.screen.reserve(std::size_t(last - first + 1) * 75);
+    text.file.reserve(std::size_t(last - first + 1) * 121);
+    for (std::int32_t k = first; k <= last; ++k) {
+        PointMoment const point = pointMoment(path, parameters, sums, k);
+        putMomentLine(text.screen, k, path, point.moment);
+        text.screen += '\n';
+        putResultLine(text.file, path, k, point.band);
+        text.file += '\n';
+    }
+}
+
+// The lines of points 2..npoints, formatted in blocks by all cores and handed to the console
+// and the file in the order of the points, as each block's turn comes. Nothing may leave a
+// parallel region by an exception: the first failure is carried out of it, and no block after
+// it is written.
+void writeLines(ResultOutput& output, Pathline const& path, StatisticalParameters const& parameters,
+                OneBased<double> const& sums, std::ostream& screen) {
+    std::int32_t const points = std::max(path.npoints - 1, 0);
+    std::int32_t const blocks = (points + blockPoints - 1) / blockPoints;
+    std::exception_ptr failure;
+    std::atomic<bool> failed{false};
+    auto keep = [&](std::exception_ptr error) {
+#pragma omp critical(velmor_result_failure)
+        if (!failure) failure = error;
+        failed = true;
+    };
+#pragma omp parallel for ordered schedule(static, 1) if (blocks > 1)
+    for (std::int32_t b = 0; b < blocks; ++b) {
+        BlockText text;
+        try {
+            std::int32_t const first = 2 + b * blockPoints;
+            formatBlock(text, path, parameters, sums, first,
+                        std::min(first + blockPoints - 1, path.npoints));
+        } catch (...) {
+            keep(std::current_exception());
+        }
+#pragma omp ordered
+        {
+            if (!failed) try {
+                    screen.write(text.screen.data(), std::streamsize(text.screen.size()));
+                    output.write(text.file);
+                } catch (...) {
+                    keep(std::current_exception());
+                }
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
 }  // namespace
 
-BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment, double& momentSum,
+BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment,
                           double initialMoment) {
     BandPoint band{};
     band.totalMoment = moment + initialMoment;
-    if (!(momentSum >= 0.0)) momentSum = 0.0;  // negative or NaN
-    if (!(band.totalMoment >= 0.0)) band.totalMoment = 0.0;
+    if (!(band.totalMoment >= 0.0)) band.totalMoment = 0.0;  // negative or NaN
 
     // The direction at point k: the chord between its neighbours, the last segment at the end.
     std::int32_t const after = k < path.npoints ? k + 1 : k;
@@ -100,64 +233,18 @@ void putResultLine(std::string& line, Pathline const& path, std::int32_t k, Band
 }
 
 ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
-                              std::filesystem::path const& dir, Console& console) {
-    std::string name = defaultResultFileName(path.particleId);
-    console.out << '\n';
-    std::FILE* file = nullptr;
-    do {
-        std::int32_t status = 0;
-        // A name that fails stays as the default offered next.
-        // taken whole, so that an answer longer than a name can be shown as it was typed
-        std::string const answer =
-            CHARMOD(console, -1, status, name, "Name data-file", answerLength);
-        name = answer.substr(0, resultNameLength);
-        if (std::size_t(status) > resultNameLength)
-            note("answer " + std::to_string(console.linesRead) + ", '" +
-                 withoutTrailingBlanks(answer) + "', is longer than the " +
-                 std::to_string(resultNameLength) + " characters of a result name; the name is '" +
-                 withoutTrailingBlanks(name) + "'");
-        file = openResultFile(dir, name);
-    } while (file == nullptr);
-    ResultSummary summary;
-    summary.fileName = withoutTrailingBlanks(name);
+                              OneBased<double> const& increments, std::filesystem::path const& dir,
+                              Console& console) {
+    ResultOutput output = askForResultFile(path, dir, console);
+    OneBased<double> const sums = runningSums(increments, path.npoints);
+    writeLines(output, path, parameters, sums, console.out);
+    output.close();
 
-    // Every point's increment of the running sum is formed up front; the sum itself, with the
-    // reset of a negative sum between points, is then run through in the order of the points.
-    OneBased<double> const increments = momentIncrements(path, parameters);
-    double momentSum = 0.0;
-    std::string screen, text;
-    bool written = true;
-    int writeError = 0;
-    auto flush = [&](std::size_t atLeast) {
-        if (screen.size() >= atLeast) {
-            console.out.write(screen.data(), std::streamsize(screen.size()));
-            screen.clear();
-        }
-        if (text.size() >= atLeast) {
-            if (written && std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-                written = false;
-                writeError = errno;
-            }
-            text.clear();
-        }
-    };
-    for (std::int32_t k = 2; k <= path.npoints; ++k) {
-        momentSum += increments(k);
-        double const moment = integralMoment(k, momentSum, path, parameters);
-        putMomentLine(screen, k, path, moment);
-        screen += '\n';
-        BandPoint const band =
-            uncertaintyBand(path, k, moment, momentSum, parameters.initialMoment);
-        summary.lastMoment = band.totalMoment;
-        putResultLine(text, path, k, band);
-        text += '\n';
-        flush(chunkSize);
-    }
-    flush(0);
-    bool const closed = std::fclose(file) == 0;
-    if (!closed && writeError == 0) writeError = errno;
-    if (!written || !closed) stopOnResultWrite(name, writeError);
+    ResultSummary summary;
+    summary.fileName = withoutTrailingBlanks(output.name());
     summary.hasPoints = path.npoints >= 2;
+    if (summary.hasPoints)
+        summary.lastMoment = pointMoment(path, parameters, sums, path.npoints).band.totalMoment;
     summary.lastHalfWidth = summary.lastMoment > 0.0 ? 2.0 * std::sqrt(summary.lastMoment) : 0.0;
     return summary;
 }

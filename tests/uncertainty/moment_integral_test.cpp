@@ -85,10 +85,10 @@ struct PlainSum {
     static std::vector<double> moments(Pathline const& path, StatisticalParameters const& p) {
         std::vector<double> m(std::size_t(std::max(path.npoints, 1)));
         std::ostringstream console;
-        double sum = 0.0;
+        MomentSum sum;
         for (std::int32_t k = 2; k <= path.npoints; ++k) {
-            m[std::size_t(k - 1)] = accumulateMoment(k, sum, path, p, console);
-            uncertaintyBand(path, k, m[std::size_t(k - 1)], sum, p.initialMoment);
+            m[std::size_t(k - 1)] = accumulateMoment(k, sum.value, path, p, console);
+            sum.endPoint();
         }
         return m;
     }
@@ -97,12 +97,9 @@ struct Increments {
     static std::vector<double> moments(Pathline const& path, StatisticalParameters const& p) {
         std::vector<double> m(std::size_t(std::max(path.npoints, 1)));
         OneBased<double> const increments = momentIncrements(path, p);
-        double sum = 0.0;
-        for (std::int32_t k = 2; k <= path.npoints; ++k) {
-            sum += increments(k);
-            m[std::size_t(k - 1)] = integralMoment(k, sum, path, p);
-            uncertaintyBand(path, k, m[std::size_t(k - 1)], sum, p.initialMoment);
-        }
+        MomentSum sum;
+        for (std::int32_t k = 2; k <= path.npoints; ++k)
+            m[std::size_t(k - 1)] = integralMoment(k, sum.extend(increments(k)), path, p);
         return m;
     }
 };

@@ -135,9 +135,9 @@ protected:
 
 TEST_F(Stretching, IntegratesTheRateOverTimeWithTheSignOfTheDirection) {
     Pathline forward = alongX(1, {0.0, 2.0, 2.0, 5.0});  // equal times add nothing
-    integrateTransverseStretching(forward, grid, field, dir);
+    integrateTransverseStretching(forward, grid, field);
     Pathline backward = alongX(-1, {0.0, 2.0, 2.0, 5.0});
-    integrateTransverseStretching(backward, grid, field, dir);
+    integrateTransverseStretching(backward, grid, field);
     double const expected[] = {0.0, -0.14, -0.14, -0.35};
     for (std::int32_t k = 1; k <= 4; ++k) {
         EXPECT_NEAR(forward.logStretch(k), expected[k - 1], 1e-15) << k;
@@ -148,7 +148,8 @@ TEST_F(Stretching, IntegratesTheRateOverTimeWithTheSignOfTheDirection) {
 TEST_F(Stretching, WritesOneLinePerPointAfterTheFirstReplacingTheOldFile) {
     writeFile(dir / "VINT.DAT", std::string(500, 'x') + "\n");
     Pathline path = alongX(1, {0.0, 2.0, 5.0});
-    integrateTransverseStretching(path, grid, field, dir);
+    integrateTransverseStretching(path, grid, field);
+    writeStretchingFile(path, dir);
     EXPECT_EQ(readFile(dir / "VINT.DAT"),
               "         2  0.1000000E+01 -0.1400000E+00\n"
               "         3  0.2000000E+01 -0.3500000E+00\n");
@@ -157,7 +158,8 @@ TEST_F(Stretching, WritesOneLinePerPointAfterTheFirstReplacingTheOldFile) {
 TEST_F(Stretching, AOnePointPathLeavesAnEmptyFile) {
     writeFile(dir / "VINT.DAT", "old\n");
     Pathline path = makePath({{3.0, 4.0, 1.0, 99, 99}});  // its cell is never looked at
-    integrateTransverseStretching(path, grid, field, dir);
+    integrateTransverseStretching(path, grid, field);
+    writeStretchingFile(path, dir);
     EXPECT_EQ(path.logStretch(1), 0.0);
     EXPECT_EQ(readFile(dir / "VINT.DAT"), "");
 }
@@ -172,7 +174,8 @@ TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
         }
         Pathline path = alongX(1, {0.0, 2.0});
         try {
-            integrateTransverseStretching(path, grid, field, dir);
+            integrateTransverseStretching(path, grid, field);
+            writeStretchingFile(path, dir);
             ADD_FAILURE() << "no stop, attempt " << attempt;
         } catch (RunStopped const& stop) {
             EXPECT_EQ(stop.line, "velmor: cannot write VINT.DAT");
