@@ -1,7 +1,8 @@
 #include "uncertainty/uncertainty_band.hpp"
 
+#include <omp.h>
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <exception>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
@@ -19,11 +21,13 @@ namespace {
 
 constexpr std::size_t resultNameLength = 20;
 constexpr std::size_t answerLength = 120;  // all that a text answer holds
-// The points whose console and file lines one thread formats at a time, before it hands them on
-// in the order of the points: a block costs about 60 us to format (8 fields of about 0.1 us a
-// point), far more than handing it on, and a path of a few hundred points still makes blocks
-// for several cores.
-constexpr std::int32_t blockPoints = 64;
+// The lines are formatted a round of points at a time: on several threads a round of up to
+// 32768 points (about 6 MB of text), so that a path of that size takes one parallel loop; a
+// thread alone takes 256 at a time, which stay in its cache. Each thread takes about four
+// blocks of a round, of 64 points at least (a point's 8 fields take about 1 us).
+constexpr std::int32_t sharedRoundPoints = 1 << 15;
+constexpr std::int32_t aloneRoundPoints = 256;
+constexpr std::int32_t minBlockPoints = 64;
 
 // The 20 characters of the name prompt without their trailing blanks, which are no part of
 // the file's name.
@@ -144,42 +148,45 @@ void formatBlock(BlockText& text, Pathline const& path, StatisticalParameters co
     }
 }
 
-// The lines of points 2..npoints, formatted in blocks by all cores and handed to the console
-// and the file in the order of the points, as each block's turn comes. Nothing may leave a
-// parallel region by an exception: the first failure is carried out of it, and no block after
-// it is written.
+// The lines of points 2..npoints, formatted a round at a time by all cores, each round then
+// handed to the console and the file in the order of the points. One parallel loop a round
+// and no hand-over between threads: on a busy machine every wake-up of the threads can cost
+// milliseconds. Nothing may leave a parallel region by an exception: the first failure is
+// carried out of it, and nothing after it is written.
 void writeLines(ResultOutput& output, Pathline const& path, StatisticalParameters const& parameters,
                 OneBased<double> const& sums, std::ostream& screen) {
-    std::int32_t const points = std::max(path.npoints - 1, 0);
-    std::int32_t const blocks = (points + blockPoints - 1) / blockPoints;
-    std::exception_ptr failure;
-    std::atomic<bool> failed{false};
-    auto keep = [&](std::exception_ptr error) {
+    int const threads = omp_get_max_threads();
+    std::int32_t const roundPoints = threads > 1 ? sharedRoundPoints : aloneRoundPoints;
+    std::vector<BlockText> blocks;
+    for (std::int32_t start = 2; start <= path.npoints; start += roundPoints) {
+        std::int32_t const points = std::min(roundPoints, path.npoints - start + 1);
+        std::int32_t const size =
+            std::max(minBlockPoints, (points + 4 * threads - 1) / (4 * threads));
+        std::int32_t const count = (points + size - 1) / size;
+        if (blocks.size() < std::size_t(count)) blocks.resize(std::size_t(count));
+        std::exception_ptr failure;
+#pragma omp parallel for schedule(dynamic, 1) \
+    num_threads(std::min(count, threads)) if (count > 1 && threads > 1)
+        for (std::int32_t b = 0; b < count; ++b) {
+            try {
+                std::int32_t const first = start + b * size;
+                BlockText& text = blocks[std::size_t(b)];
+                text.screen.clear();
+                text.file.clear();
+                formatBlock(text, path, parameters, sums, first,
+                            std::min(first + size - 1, start + points - 1));
+            } catch (...) {
 #pragma omp critical(velmor_result_failure)
-        if (!failure) failure = error;
-        failed = true;
-    };
-#pragma omp parallel for ordered schedule(static, 1) if (blocks > 1)
-    for (std::int32_t b = 0; b < blocks; ++b) {
-        BlockText text;
-        try {
-            std::int32_t const first = 2 + b * blockPoints;
-            formatBlock(text, path, parameters, sums, first,
-                        std::min(first + blockPoints - 1, path.npoints));
-        } catch (...) {
-            keep(std::current_exception());
+                if (!failure) failure = std::current_exception();
+            }
         }
-#pragma omp ordered
-        {
-            if (!failed) try {
-                    screen.write(text.screen.data(), std::streamsize(text.screen.size()));
-                    output.write(text.file);
-                } catch (...) {
-                    keep(std::current_exception());
-                }
+        if (failure) std::rethrow_exception(failure);
+        for (std::int32_t b = 0; b < count; ++b) {
+            BlockText const& text = blocks[std::size_t(b)];
+            screen.write(text.screen.data(), std::streamsize(text.screen.size()));
+            output.write(text.file);
         }
     }
-    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
