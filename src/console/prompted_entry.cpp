@@ -267,7 +267,7 @@ std::size_t significantLength(std::string_view text) {
 void pauseForReturn(Console& console) {
     console.out << freeFormLine(" Press return to continue") << '\n';
     if (!readLine(console))
-        stopAtEndOfFile("the keyboard", "at the opening pause");
+        stopAtEndOfFile("the keyboard", "standard input ended at the opening pause");
 }
 
 void closingPause(Console& console) {

@@ -37,8 +37,11 @@ void writeBanner(std::ostream& out) {
 }
 
 // The statistics are taken as typed, but a band computed from a correlation length of 0 or
-// less, or from a negative variance, means nothing: say so beside the dialogue.
-void warnAboutStatistics(StatisticalParameters const& parameters, std::int32_t particleId) {
+// less, or from a negative variance, means nothing: say so beside the dialogue. A path of one
+// point has no band (and its default correlation length is 0).
+void warnAboutStatistics(StatisticalParameters const& parameters, Pathline const& path) {
+    if (path.npoints < 2) return;
+    std::int32_t const particleId = path.particleId;
     if (!(parameters.lambda() > 0.0))
         warn("particle " + std::to_string(particleId) +
              " has a correlation length of 0 or less; its band means nothing");
@@ -104,7 +107,7 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             // A path that leaves the grid cannot be computed: say so before anything is asked.
             checkPathlineInGrid(path, grid);
             fixStatisticalParameters(parameters, path.pathDistance(path.npoints), dir, console);
-            warnAboutStatistics(parameters, particleId);
+            warnAboutStatistics(parameters, path);
             std::int32_t const momentType =
                 fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);

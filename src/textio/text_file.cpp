@@ -25,6 +25,8 @@ std::optional<std::string> readWholeFile(std::filesystem::path const& path) {
         if (n < sizeof buffer) break;
     }
     if (std::ferror(file.get())) return std::nullopt;  // a directory, an unreadable device
+    // A UTF-8 byte-order mark, as some editors put before the first line, is no part of it.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     return text;
 }
 

@@ -6,7 +6,8 @@
 
 namespace velmor {
 
-// The whole content of a file opened for reading; nullopt when it cannot be opened or read.
+// The whole content of a file opened for reading, without a UTF-8 byte-order mark at its start;
+// nullopt when it cannot be opened or read.
 std::optional<std::string> readWholeFile(std::filesystem::path const& path);
 
 }  // namespace velmor

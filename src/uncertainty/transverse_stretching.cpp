@@ -1,7 +1,9 @@
 #include "uncertainty/transverse_stretching.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "stop/run_stop.hpp"
@@ -28,11 +30,17 @@ std::string pointName(Pathline const& path, std::int32_t k) {
     return "Point " + std::to_string(k) + " of particle " + std::to_string(path.particleId);
 }
 
+// The line on the console, and on standard error where the point and the grid come from.
 [[noreturn]] void stopOutside(Pathline const& path, std::int32_t k, char const* what,
-                              std::int32_t index, std::int32_t count) {
-    stopWithConsoleLine(pointName(path, k) + " lies outside the grid: " + what + " " +
-                        std::to_string(index) + " (the grid has " + std::to_string(count) + " " +
-                        what + (count == 1 ? ")" : "s)"));
+                              std::int32_t index, std::int32_t count, GridGeometry const& grid) {
+    stopWithConsoleLine(
+        pointName(path, k) + " lies outside the grid: " + what + " " + std::to_string(index) +
+            " (the grid has " + std::to_string(count) + " " + what + (count == 1 ? ")" : "s)"),
+        "PATHLINE places point " + std::to_string(k) + " of particle " +
+            std::to_string(path.particleId) + " in column " + std::to_string(path.pathColumn(k)) +
+            ", row " + std::to_string(path.pathRow(k)) + ", but the grid of BAS.DAT has " +
+            std::to_string(grid.ncol) + " columns and " + std::to_string(grid.nrow) +
+            " rows: the pathlines belong to another grid");
 }
 
 // The widths that the gradients of a cell at position n of `count` cells divide by, along one
@@ -41,7 +49,10 @@ std::string pointName(Pathline const& path, std::int32_t k) {
 void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& widths,
                  std::int32_t n, std::int32_t count, char const* what) {
     auto stop = [&](std::string const& cells) {
-        stopWithConsoleLine(pointName(path, k) + ": " + cells);
+        stopWithConsoleLine(pointName(path, k) + ": " + cells,
+                            "BCF.DAT: the velocity gradients of the cell of point " +
+                                std::to_string(k) + " of particle " +
+                                std::to_string(path.particleId) + " divide by widths that are 0");
     };
     std::string const name(what);
     if (widths(n) == 0.0) stop(name + " " + std::to_string(n) + " has zero width");
@@ -139,8 +150,8 @@ void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid) {
     if (path.npoints < 2) return;
     for (std::int32_t k = 1; k <= path.npoints; ++k) {
         std::int32_t const i = path.pathRow(k), j = path.pathColumn(k);
-        if (i < 1 || i > grid.nrow) stopOutside(path, k, "row", i, grid.nrow);
-        if (j < 1 || j > grid.ncol) stopOutside(path, k, "column", j, grid.ncol);
+        if (i < 1 || i > grid.nrow) stopOutside(path, k, "row", i, grid.nrow, grid);
+        if (j < 1 || j > grid.ncol) stopOutside(path, k, "column", j, grid.ncol, grid);
         checkWidths(path, k, grid.delr, j, grid.ncol, "column");
         checkWidths(path, k, grid.delc, i, grid.nrow, "row");
     }
@@ -173,11 +184,16 @@ void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir)
         text += '\n';
     }
 
+    auto stop = [] {
+        stopWithDiagnostic("cannot write VINT.DAT: " + std::string(std::strerror(errno)));
+    };
     std::FILE* file = std::fopen((dir / "VINT.DAT").c_str(), "w");
-    if (file == nullptr) stopWithDiagnostic("cannot write VINT.DAT");
-    bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    bool const closed = std::fclose(file) == 0;
-    if (!written || !closed) stopWithDiagnostic("cannot write VINT.DAT");
+    if (file == nullptr) stop();
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+        std::fclose(file);
+        stop();
+    }
+    if (std::fclose(file) != 0) stop();
 }
 
 }  // namespace velmor

@@ -54,7 +54,8 @@ TEST_F(RunSequence, EndOfAnswersAtTheOpeningPauseEndsTheRunWithADiagnostic) {
     Outcome const out = run("");
     EXPECT_EQ(out.transcript, banner());
     EXPECT_EQ(out.diagnostics,
-              "velmor: end of file met while reading the keyboard, at the opening pause\n");
+              "velmor: end of file met while reading the keyboard\n"
+              "velmor: standard input ended at the opening pause\n");
     EXPECT_EQ(out.status, 1);
 }
 

@@ -63,9 +63,10 @@ protected:
     // expected files of `name`; `inputs` are the files the test put there itself (an input
     // among the expected files must come out unchanged).
     void expectCase(std::string const& name, Outcome const& out, int status,
-                    std::set<std::string> inputs) {
+                    std::set<std::string> inputs, std::string const& diagnostics = "") {
         fs::path const expected = fs::path(VELMOR_SOURCE_DIR) / "tests" / "e2e" / name;
         EXPECT_EQ(out.transcript, readFile(expected / "transcript"));
+        EXPECT_EQ(out.diagnostics, diagnostics);
         EXPECT_EQ(out.status, status);
         inputs.insert({"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE"});
         // the listing holds the date and the folder: its blocks and its end are checked
@@ -135,7 +136,9 @@ TEST_F(WholeRun, APointOutsideTheGridStopsBeforeItsParticleIsAskedFor) {
     Outcome const out =
         run("\n"
             "\n\n\n\n\n");
-    expectCase("outside_the_grid", out, 1, {});
+    expectCase("outside_the_grid", out, 1, {},
+               "velmor: PATHLINE places point 2 of particle 2 in column 1, row 3, but the grid of "
+               "BAS.DAT has 3 columns and 2 rows: the pathlines belong to another grid\n");
 }
 
 // A result file that cannot be created brings the prompt back with that name, as often as it
@@ -147,7 +150,9 @@ TEST_F(WholeRun, AResultFileThatCannotBeCreatedIsAskedForAgain) {
             "\n\n\n\n"
             "NODIR/R.DAT\n\nR.DAT\n"
             "\n");
-    expectCase("result_cannot_be_created", out, 0, {});
+    expectCase("result_cannot_be_created", out, 0, {},
+               "velmor: cannot create result file 'NODIR/R.DAT': No such file or directory\n"
+               "velmor: cannot create result file 'NODIR/R.DAT': No such file or directory\n");
 }
 
 // Particles 1 to 10 of one point each: the tenth offers RESULT:.DAT.

@@ -248,7 +248,16 @@ protected:
 
 TEST_F(RealPathline, ModpathFourSampleProblem) {
     if (!useFixture("modpath-demo-s/pathline.s3")) GTEST_SKIP() << "no shared fixtures";
-    EXPECT_EQ(particles(241), 20);
+    std::ostringstream diagnostics;
+    {
+        DiagnosticsTo redirected(diagnostics);
+        EXPECT_EQ(particles(241), 20);
+    }
+    // the one header line is said once, when the file is parsed
+    EXPECT_EQ(diagnostics.str(),
+              "velmor: warning: PATHLINE lines 2 and 3 read as whole point records: the file "
+              "seems to have fewer than three header lines, and those points were taken as a "
+              "header\n");
     PathlineFile file(dir);
     std::ostringstream console;
     Pathline const first = file.load(1, file.countPoints(1, console), console);

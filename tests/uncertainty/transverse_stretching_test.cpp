@@ -178,7 +178,9 @@ TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
             writeStretchingFile(path, dir);
             ADD_FAILURE() << "no stop, attempt " << attempt;
         } catch (RunStopped const& stop) {
-            EXPECT_EQ(stop.line, "velmor: cannot write VINT.DAT");
+            EXPECT_EQ(stop.line, attempt == 0 ? "velmor: cannot write VINT.DAT: Is a directory"
+                                              : "velmor: cannot write VINT.DAT: No space left on "
+                                                "device");
             EXPECT_TRUE(stop.onStandardError);
         }
     }
@@ -205,6 +207,7 @@ TEST_P(PathlineInGrid, StopsWithOneLineNamingThePointAndTheCell) {
     } catch (RunStopped const& stop) {
         EXPECT_EQ(stop.line, c.expected);
         EXPECT_FALSE(stop.onStandardError);
+        EXPECT_TRUE(stop.diagnostic.starts_with("velmor: ")) << stop.diagnostic;
     }
 }
 std::vector<double> const threeColumns{2.0, 3.0, 1.0}, fourRows{1.5, 2.5, 1.0, 3.0};
