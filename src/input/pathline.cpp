@@ -241,6 +241,15 @@ PathlineRecords::Unused PathlineRecords::unusedFrom(std::int32_t firstMissing) c
     return unused;
 }
 
+std::int32_t PathlineRecords::ownDirection(std::int32_t particleId, PathlineCount count) const {
+    std::int32_t const records = std::min(std::max(count.recordCount, 0), loaded_);
+    std::int32_t last = 0;
+    if (auto const found = pointsOf_.find(particleOf(particleId)); found != pointsOf_.end())
+        for (Point const& point : found->second)
+            if (point.record <= records) last = point.record;
+    return last > 0 && particleOfRecord_[std::size_t(last - 1)] < 0 ? -1 : 1;
+}
+
 namespace {
 
 // What tells one version of the file from another without reading it.
