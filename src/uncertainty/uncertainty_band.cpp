@@ -22,11 +22,12 @@ namespace {
 constexpr std::size_t resultNameLength = 20;
 constexpr std::size_t answerLength = 120;  // all that a text answer holds
 // The lines are formatted a round of points at a time: on several threads a round of up to
-// 32768 points (about 6 MB of text), so that a path of that size takes one parallel loop; a
-// thread alone takes 256 at a time, which stay in its cache. Each thread takes about four
-// blocks of a round, of 64 points at least (a point's 8 fields take about 1 us).
+// 32768 points (about 6 MB of text), so that a path of that size takes one parallel loop, each
+// thread taking about four blocks of it, of 64 points at least (a point's 8 fields take about
+// 1 us); a thread alone takes 1024 points a round in one block (200 kB), which stays in its
+// cache and is handed on in few writes.
 constexpr std::int32_t sharedRoundPoints = 1 << 15;
-constexpr std::int32_t aloneRoundPoints = 256;
+constexpr std::int32_t aloneRoundPoints = 1024;
 constexpr std::int32_t minBlockPoints = 64;
 
 // The 20 characters of the name prompt without their trailing blanks, which are no part of
@@ -49,6 +50,8 @@ std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& n
     } else {
         file = std::fopen((dir / fileName).c_str(), "w");
         if (file == nullptr) reason = std::strerror(errno);
+        // the lines come in blocks of a few tens of kB: gather them into fewer writes
+        if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, std::size_t(1) << 16);
     }
     if (file == nullptr) note("cannot create result file '" + fileName + "': " + reason);
     return file;
@@ -161,7 +164,8 @@ void writeLines(ResultOutput& output, Pathline const& path, StatisticalParameter
     for (std::int32_t start = 2; start <= path.npoints; start += roundPoints) {
         std::int32_t const points = std::min(roundPoints, path.npoints - start + 1);
         std::int32_t const size =
-            std::max(minBlockPoints, (points + 4 * threads - 1) / (4 * threads));
+            threads > 1 ? std::max(minBlockPoints, (points + 4 * threads - 1) / (4 * threads))
+                        : points;
         std::int32_t const count = (points + size - 1) / size;
         if (blocks.size() < std::size_t(count)) blocks.resize(std::size_t(count));
         std::exception_ptr failure;
