@@ -39,9 +39,8 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
         status = format ? readFormatted(in, *format, values) : in.read({FreeTarget(values)});
         start += row;
     } while (status == ReadStatus::ok && start < target.size());
-    if (status == ReadStatus::error && control.freeFormat())
-        return failed("'" + std::string(in.lastItem()) + "' is not a number", in.lastItemLine(),
-                      !inHere);
+    if (status == ReadStatus::error && !format)
+        return failed("'" + in.refusedItem() + "' is not a number", in.lastItemLine(), !inHere);
     if (status == ReadStatus::error)  // the record read last is the one that failed
         return failed("a value cannot be read with format '" + control.format + "'",
                       in.lineAt(in.offset() == 0 ? 0 : in.offset() - 1), !inHere);

@@ -95,9 +95,7 @@ ReadStatus FreeFormReader::nextItem(Item& item) {
         while (pos_ < text_.size() && listCharOf(text_[pos_]) == ListChar::other) ++pos_;
         lastItemPos_ = pos_ - 1;
         pendingSeparator_ = true;
-        std::string_view const token = text_.substr(start, pos_ - start);
-        lastToken_ = token;
-        return takeToken(token, item);
+        return takeToken(text_.substr(start, pos_ - start), item);
     }
 }
 
@@ -129,7 +127,6 @@ void FreeFormReader::beginStatement() {
     repeatLeft_ = 0;
     repeatNull_ = false;
     lastItemPos_ = npos;
-    lastToken_ = {};
     valuesBefore_ = 0;
     refused_.clear();
 }
@@ -249,8 +246,7 @@ ReadStatus FreeFormReader::read(std::span<FreeTarget const> targets) {
 }
 
 std::size_t FreeFormReader::lineAt(std::size_t offset) const {
-    std::size_t const inText = offset > base_ ? offset - base_ : 0;
-    std::string_view const before = text_.substr(0, std::min(inText, text_.size()));
+    std::string_view const before = text_.substr(0, std::min(offset, text_.size()));
     return 1 + std::size_t(std::count(before.begin(), before.end(), '\n'));
 }
 

@@ -95,15 +95,12 @@ public:
         return pos_ >= text_.size() && (source_ == nullptr || source_->exhausted());
     }
     std::size_t offset() const { return base_ + pos_; }  // where the next read starts: a line's start
-    // For diagnostics on a text held whole: the 1-based number of the line where the next read
-    // starts, of the line of the last item taken by the last read (its bad item, after an
-    // error), and that item.
-    std::size_t lineNumber() const { return lineAt(offset()); }
+    // For diagnostics, in a text held in memory: the 1-based number of the line where the next
+    // read starts, and of the line of the last item taken by the last read (after an error, of
+    // the item refused).
+    std::size_t lineNumber() const { return lineAt(pos_); }
     std::size_t lastItemLine() const {
-        return lastItemPos_ == npos ? lineNumber() : lineAt(base_ + lastItemPos_);
-    }
-    std::string_view lastItem() const {
-        return refused_.empty() ? lastToken_ : std::string_view(refused_);
+        return lastItemPos_ == npos ? lineNumber() : lineAt(lastItemPos_);
     }
     std::size_t lineAt(std::size_t offset) const;  // the line holding text offset `offset`
 
@@ -127,7 +124,6 @@ private:
     std::size_t pos_ = 0;   // the next character of text_ to look at
     // Per read statement:
     std::size_t lastItemPos_ = npos;  // the last character taken: its line is the last one read
-    std::string_view lastToken_;      // the last item taken, as it stands in the text
     bool pendingSeparator_ = false;
     std::size_t repeatLeft_ = 0;
     std::string_view repeatToken_;

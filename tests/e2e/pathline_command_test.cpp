@@ -213,12 +213,14 @@ TEST_P(ConvertedExample, RunsThroughVelmorAsTheOriginal) {
     std::size_t results = 0;
     for (auto const& entry : fs::directory_iterator(original)) {
         std::string const name = entry.path().filename().string();
-        // the listing names its own folder and the size of the PATHLINE it read
-        if (name == "PATHLINE" || name == "transcript" || name == "diagnostics" ||
-            name == "VELMOR.LST")
-            continue;
+        if (name == "PATHLINE" || name == "transcript" || name == "diagnostics") continue;
         ++results;
-        EXPECT_EQ(readFile(converted / name), readFile(entry.path())) << name;
+        std::string made = readFile(converted / name), expected = readFile(entry.path());
+        if (name == "VELMOR.LST") {  // its head names the folder and the PATHLINE it read
+            made.erase(0, made.find("\ngrid\n"));
+            expected.erase(0, expected.find("\ngrid\n"));
+        }
+        EXPECT_EQ(made, expected) << name;
     }
     EXPECT_GE(results, 6u);
 }
