@@ -21,9 +21,8 @@ struct Dimensions {
 
 // BAS.DAT: two heading lines, then NLAY, NROW, NCOL, NPER, ITMUNI in the layout 5I10.
 Dimensions readBas(std::filesystem::path const& dir) {
-    std::optional<std::string> const text = readWholeFile(dir / "BAS.DAT");
-    if (!text) stopOnOpen(ModelFile::bas);
-    FreeFormReader in(*text);
+    std::string const text = readModelFile(dir, ModelFile::bas);
+    FreeFormReader in(text);
     stopUnlessRead(in.skipLine(), ModelFile::bas);
     stopUnlessRead(in.skipLine(), ModelFile::bas);
     std::string_view line;
@@ -66,8 +65,7 @@ void readBcfPlain(std::string_view text, GridGeometry& grid) {
 }
 
 void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream& console) {
-    std::optional<std::string> const text = readWholeFile(dir / "BCF.DAT");
-    if (!text) stopOnOpen(ModelFile::bcf);
+    std::string const text = readModelFile(dir, ModelFile::bcf);
     console << " \n  Read file BCF.DAT\n";
 
     // The one decision on how this file is read. When every record in the place of a control
@@ -76,11 +74,11 @@ void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream&
     // a fixed count of records, as this program always read it; a file that gives every array
     // by a control record and one line of values is read alike either way.
     BcfArraysOutcome const arrays =
-        readBcfArrays(*text, dir, grid.nlay, grid.delr.values(), grid.delc.values());
+        readBcfArrays(text, dir, grid.nlay, grid.delr.values(), grid.delc.values());
     if (!arrays.recognised) {
         grid.delr = OneBased<double>(grid.ncol);  // nothing of the walk may remain
         grid.delc = OneBased<double>(grid.nrow);
-        readBcfPlain(*text, grid);
+        readBcfPlain(text, grid);
         return;
     }
     if (!arrays.failure.empty()) stopRun(arrays.failure, false);

@@ -53,11 +53,10 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
     VelocityField field{
         GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol),
         GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol)};
-    std::optional<std::string> const text = readWholeFile(dir / "VELOCITY.DAT");
-    if (!text) stopOnOpen(ModelFile::velocity);
+    std::string const text = readModelFile(dir, ModelFile::velocity);
     console << " \n"
                "  Read file VELOCITY.DAT\n";
-    parseVelocityField(*text, field, scratch);
+    parseVelocityField(text, field, scratch);
     return field;  // scratch is released here
 }
 

@@ -1,5 +1,6 @@
 // velmor: uncertainty of a computed pathline due to the spatial variability of hydraulic
 // conductivity. Runs in the model's working directory; takes no arguments.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -12,11 +13,17 @@
 int main() {
     std::ios::sync_with_stdio(false);  // the keyboard is tied to the console: prompts still show
     try {
-        velmor::runVelmor(".", std::cin, std::cout, isatty(STDOUT_FILENO) != 0);
+        velmor::AnswerSource answers;
+        answers.typed = isatty(STDIN_FILENO) != 0;
+        if (struct stat st {}; fstat(STDIN_FILENO, &st) == 0)
+            answers.file = velmor::FileIdentity{st.st_dev, st.st_ino};
+        velmor::runVelmor(".", std::cin, std::cout, isatty(STDOUT_FILENO) != 0, answers);
         if (std::cout.flush()) return 0;
     } catch (velmor::RunStopped const& stop) {
         std::cout.flush();  // what the run wrote so far comes first
         (stop.onStandardError ? std::cerr : std::cout) << stop.line << '\n';
+        std::cout.flush();
+        if (!stop.diagnostic.empty()) std::cerr << stop.diagnostic << '\n';
     } catch (std::bad_alloc const&) {
         std::cout.flush();
         std::cerr << "velmor: insufficient memory for the model arrays\n";

@@ -50,8 +50,10 @@ void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
 }  // namespace
 
 void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
-               bool clearScreen) {
-    Console console{in, out};
+               bool clearScreen, AnswerSource const& answers) {
+    RunFiles files;  // what this run reads and writes, which no result may overwrite
+    if (answers.file) noteRunFile(*answers.file, "the answers on standard input, which this run reads");
+    Console console{in, out, answers.typed};
     if (clearScreen) out << "\x1b[H\x1b[2J";  // home and erase: what cls does at a terminal
     writeBanner(out);
     pauseForReturn(console);

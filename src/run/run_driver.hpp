@@ -3,13 +3,22 @@
 // PATHLINE one after the other, and the closing pause.
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
+
+#include "textio/text_file.hpp"
 
 namespace velmor {
+
+// Where the answers come from: a terminal (typed), or a file or pipe, which the run reads too.
+struct AnswerSource {
+    bool typed = false;
+    std::optional<FileIdentity> file;  // the file or pipe behind the answers, when known
+};
 
 // Runs in the model directory `dir`, reading the keyboard from `in` and writing the console to
 // `out`. A fatal condition ends it by throwing RunStopped (or std::bad_alloc). clearScreen is
 // set when the console is a terminal.
 void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
-               bool clearScreen);
+               bool clearScreen, AnswerSource const& answers = {});
 
 }  // namespace velmor

@@ -1,5 +1,7 @@
 #include "stop/run_stop.hpp"
 
+#include <iostream>
+
 #include "textio/free_form.hpp"
 
 namespace velmor {
@@ -18,6 +20,16 @@ void stopOnOpen(ModelFile file) {
     stopRun("Error opening file " + std::string(fileName(file)) + " or file does not exist", false);
 }
 
+void stopOnOpen(ModelFile file, std::string_view reason) {
+    throw RunStopped{"Error opening file " + std::string(fileName(file)) + " or file does not exist",
+                     false, "velmor: cannot open " + std::string(fileName(file)) + ": " +
+                                std::string(reason)};
+}
+
+void stopForMemory(std::string const& what) {
+    stopRun("velmor: insufficient memory for " + what, true);
+}
+
 void stopOnRead(ModelFile file) {
     stopRun("Error reading file " + std::string(fileName(file)), false);
 }
@@ -31,8 +43,10 @@ void stopAtEndOfFile(std::string_view source) {
     stopRun("velmor: end of file met while reading " + std::string(source), true);
 }
 
+void warn(std::string_view text) { std::cerr << "velmor: warning: " << text << '\n'; }
+
 void stopRun(std::string line, bool onStandardError) {
-    throw RunStopped{std::move(line), onStandardError};
+    throw RunStopped{std::move(line), onStandardError, {}};
 }
 
 }  // namespace velmor

@@ -2,16 +2,23 @@
 // An output file replaced only when it is complete: the text goes to a temporary file in the
 // target's folder, which is renamed over the target once everything is written and flushed.
 // A run that fails before then leaves no file under the target's name, and an older one as it
-// was.
+// was. A run ended by SIGINT, SIGTERM or SIGHUP removes its temporary files first and then ends
+// by that signal; a write beyond the file-size limit fails with its reason instead of ending
+// the process (SIGXFSZ is ignored once a file is replaced).
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "textio/text_file.hpp"
 
 namespace velmor {
 
 class ReplacedFile {
 public:
-    // Creates the temporary file beside `target`; failed() tells whether that worked.
+    // Checks the target as an open for writing would (an existing file must be a regular file
+    // that may be written) and creates the temporary file beside it; failed() tells whether
+    // that worked.
     explicit ReplacedFile(std::filesystem::path target);
     ~ReplacedFile();  // removes the temporary file unless commit() succeeded
     ReplacedFile(ReplacedFile const&) = delete;
@@ -27,13 +34,20 @@ public:
     // or empty while nothing went wrong.
     std::string const& reason() const { return reason_; }
     std::filesystem::path const& target() const { return target_; }
+    // The file that the target's name led to when the file was made, if there was one.
+    std::optional<FileIdentity> const& replaced() const { return replaced_; }
+    // The file that now stands under the target's name, once commit() succeeded.
+    FileIdentity const& written() const { return written_; }
 
 private:
     void fail(int error);
     std::filesystem::path target_, temporary_;
     int fd_ = -1;
+    int slot_ = -1;  // where the temporary file's name waits for a signal
     bool committed_ = false;
     std::string reason_;
+    std::optional<FileIdentity> replaced_;
+    FileIdentity written_;
 };
 
 }  // namespace velmor

@@ -1,11 +1,13 @@
 #include "uncertainty/transverse_stretching.hpp"
 
 #include <cmath>
-#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
+#include "textio/replaced_file.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
 namespace {
@@ -174,11 +176,17 @@ void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
         }
     }
 
-    std::FILE* file = std::fopen((dir / "VINT.DAT").c_str(), "w");
-    if (file == nullptr) stopRun("velmor: cannot write VINT.DAT", true);
-    bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    bool const closed = std::fclose(file) == 0;
-    if (!written || !closed) stopRun("velmor: cannot write VINT.DAT", true);
+    // Replaced only when complete, and never when the name leads to another file of the run.
+    std::string const whatItIs = "VINT.DAT, which this run writes";
+    ReplacedFile file(dir / "VINT.DAT");
+    if (!file.failed() && file.replaced()) {
+        if (std::optional<std::string> const used = runFileAt(*file.replaced());
+            used && *used != whatItIs)
+            stopRun("velmor: cannot write VINT.DAT: it is " + *used, true);
+    }
+    file.write(text);
+    if (!file.commit()) stopRun("velmor: cannot write VINT.DAT: " + file.reason(), true);
+    noteRunFile(file.written(), whatItIs);
 }
 
 }  // namespace velmor

@@ -1,11 +1,15 @@
 #include "uncertainty/uncertainty_band.hpp"
 
 #include <cmath>
-#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 #include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
+#include "textio/replaced_file.hpp"
+#include "textio/text_file.hpp"
 #include "uncertainty/moment_integral.hpp"
 
 namespace velmor {
@@ -21,17 +25,35 @@ std::string withoutTrailingBlanks(std::string const& name) {
     return name.substr(0, name.find_last_not_of(' ') + 1);  // npos + 1 is 0: all blanks
 }
 
-// The file named at the prompt, opened afresh and empty; nullptr when it cannot be. A NUL
-// cannot stand in a file name: the system would read a shorter name and write another file,
-// so such a name fails to open.
-std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& name) {
+// The file named at the prompt, checked as an open for writing would check it and made ready
+// to be replaced; nullptr, with a line on standard error that says why, when it cannot be, or
+// when it is a file this run reads or wrote. A NUL cannot stand in a file name: the system
+// would read a shorter name and write another file, so such a name fails to open.
+std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
+                                             std::string const& name, std::string& why) {
     std::string const fileName = withoutTrailingBlanks(name);
-    if (fileName.empty() || fileName.find('\0') != std::string::npos) return nullptr;
-    return std::fopen((dir / fileName).c_str(), "w");
+    std::string const shown = "'" + fileName + "'";
+    if (fileName.empty() || fileName.find('\0') != std::string::npos) {
+        why = "no file can have this name";
+    } else {
+        auto file = std::make_unique<ReplacedFile>(dir / fileName);
+        if (file->failed()) {
+            why = file->reason();
+        } else if (std::optional<std::string> const used =
+                       file->replaced() ? runFileAt(*file->replaced()) : std::nullopt) {
+            // An input overwritten would spoil the run's own next steps and the data behind it.
+            why = "it is " + *used;
+        } else {
+            return file;
+        }
+    }
+    std::cerr << "velmor: cannot create result file " << shown << ": " << why << '\n';
+    return nullptr;
 }
 
-[[noreturn]] void stopOnResultWrite(std::string const& name) {
-    stopRun("velmor: cannot write the result file " + withoutTrailingBlanks(name), true);
+[[noreturn]] void stopOnResultWrite(std::string const& name, std::string const& reason) {
+    stopRun("velmor: cannot write the result file " + withoutTrailingBlanks(name) + ": " + reason,
+            true);
 }
 
 }  // namespace
@@ -85,27 +107,31 @@ void writeResultFile(Pathline const& path, StatisticalParameters const& paramete
                      Console& console) {
     std::string name = defaultResultFileName(resultNameChar);
     console.out << '\n';
-    std::FILE* file = nullptr;
-    do {
+    std::unique_ptr<ReplacedFile> file;
+    RefusedAnswers refusals("Name data-file");
+    for (;;) {
         std::int32_t status = 0;
         // A name that fails stays as the default offered next.
         name = CHARMOD(console, -1, status, name, "Name data-file", resultNameLength);
-        file = openResultFile(dir, name);
-    } while (file == nullptr);
+        std::string why;
+        file = openResultFile(dir, name, why);
+        if (file) break;
+        refusals.refused(console, name, "cannot create result file '" +
+                                            withoutTrailingBlanks(name) + "': " + why);
+    }
 
     // Every point's increment of the running sum is formed up front; the sum itself, with the
     // reset of a negative sum between points, is then run through in the order of the points.
     OneBased<double> const increments = momentIncrements(path, parameters);
     double momentSum = 0.0;
     std::string screen, text;
-    bool written = true;
     auto flush = [&](std::size_t atLeast) {
         if (screen.size() >= atLeast) {
             console.out.write(screen.data(), std::streamsize(screen.size()));
             screen.clear();
         }
         if (text.size() >= atLeast) {
-            written = written && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+            file->write(text);
             text.clear();
         }
     };
@@ -121,8 +147,9 @@ void writeResultFile(Pathline const& path, StatisticalParameters const& paramete
         flush(chunkSize);
     }
     flush(0);
-    bool const closed = std::fclose(file) == 0;
-    if (!written || !closed) stopOnResultWrite(name);
+    if (!file->commit()) stopOnResultWrite(name, file->reason());
+    noteRunFile(file->written(), "the result file " + withoutTrailingBlanks(name) + " of particle " +
+                                     std::to_string(path.particleId) + ", written earlier in this run");
 }
 
 }  // namespace velmor

@@ -13,6 +13,8 @@ namespace {
 using testing_support::gridReport;
 std::string const bcfNotice = testing_support::bcfNotice();
 std::string const noVelocity = "Error opening file VELOCITY.DAT or file does not exist\n";
+std::string const noVelocityWhy = "velmor: cannot open VELOCITY.DAT: No such file or directory\n";
+std::string const noFile = "No such file or directory\n";
 std::string const bas3x2 = "grid\n\n         1         2         3         1         4\n";
 
 struct GridRunCase {
@@ -39,19 +41,22 @@ INSTANTIATE_TEST_SUITE_P(
         GridRunCase{"ReportAndWidths", bas3x2,
                     "         1         0\n 0\n         0        1.\n         0      100.\n"
                     "         0       50.\n",
-                    gridReport(3, 2, 1) + bcfNotice + noVelocity},
+                    gridReport(3, 2, 1) + bcfNotice + noVelocity, noVelocityWhy},
         GridRunCase{"PlainBcf", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4 5\n",
-                    gridReport(3, 2, 1) + bcfNotice + noVelocity},
+                    gridReport(3, 2, 1) + bcfNotice + noVelocity, noVelocityWhy},
         GridRunCase{"DimensionsSharingTheFirstField", "t\nt\n1 20 30\n", std::nullopt,
-                    gridReport(0, 0, 12030) + "Error opening file BCF.DAT or file does not exist\n"},
+                    gridReport(0, 0, 12030) + "Error opening file BCF.DAT or file does not exist\n",
+                    "velmor: cannot open BCF.DAT: " + noFile},
         GridRunCase{"MissingBas", std::nullopt, std::nullopt,
-                    "Error opening file BAS.DAT or file does not exist\n"},
+                    "Error opening file BAS.DAT or file does not exist\n",
+                    "velmor: cannot open BAS.DAT: " + noFile},
         GridRunCase{"BasReadError", "t\nt\n         1        2x         3\n", std::nullopt,
                     "Error reading file BAS.DAT\n"},
         GridRunCase{"BasEndOfFile", "t\nt\n", std::nullopt, "",
                     "velmor: end of file met while reading BAS.DAT\n"},
         GridRunCase{"MissingBcf", bas3x2, std::nullopt,
-                    gridReport(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n"},
+                    gridReport(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n",
+                    "velmor: cannot open BCF.DAT: " + noFile},
         GridRunCase{"BcfReadError", bas3x2, "a\nb\nc\nd\ne\n1 2 three\nf\n4 5\n",
                     gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n"},
         GridRunCase{"BcfEndOfFile", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4\n",
@@ -73,7 +78,7 @@ TEST_F(VelmorRun, RealModelFilesAreRead) {
     fs::copy_file(from / "demo-s.bcf", model / "BCF.DAT");
     Outcome const out = run("\n");
     EXPECT_EQ(out.transcript, banner() + gridReport(27, 27, 5) + bcfNotice + noVelocity);
-    EXPECT_EQ(out.diagnostics, "");
+    EXPECT_EQ(out.diagnostics, noVelocityWhy);
     EXPECT_EQ(out.status, 1);
 }
 

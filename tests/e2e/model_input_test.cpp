@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, ModelInput,
     testing::Values(
         InputCase{"VelocityMissing", std::nullopt, pathHeading,
-                  "Error opening file VELOCITY.DAT or file does not exist\n", "", 1},
+                  "Error opening file VELOCITY.DAT or file does not exist\n",
+                  "velmor: cannot open VELOCITY.DAT: No such file or directory\n", 1},
         InputCase{"VelocityBadValueInAnUnusedBlock", velocityDat(" 0 0 0 0 0 zero\n"), pathHeading,
                   velocityNotice + "Error reading file VELOCITY.DAT\n", "", 1},
         InputCase{"VelocityBadValueInAStoredBlock", velocityDat(" 1 2 3 4 5 6..\n"), pathHeading,
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"VelocityEndsInTheLastBlock", velocityDat().substr(0, velocityDat().size() - 10),
                   pathHeading, velocityNotice, velocityEnd, 1},
         InputCase{"PathlineMissing", velocityDat(), std::nullopt,
-                  velocityNotice + "Error opening file PATHLINE or file does not exist\n", "", 1},
+                  velocityNotice + "Error opening file PATHLINE or file does not exist\n",
+                  "velmor: cannot open PATHLINE: No such file or directory\n", 1},
         // no record of particle 1: straight to the closing pause, a normal end
         InputCase{"PathlineWithoutParticleOne", velocityDat(),
                   pathHeading + "  2  5.0  5.0  0.0  0.0  0.0  1  1  1  1\n",

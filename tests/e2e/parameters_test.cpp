@@ -75,6 +75,7 @@ struct ParameterCase {
     std::optional<std::string> file;  // nullopt: no DEFAULT_PARAMETER.DAT
     std::string answers;              // after the opening pause, up to the last prompt
     std::string offered;              // what the run writes from the notice to the last prompt
+    std::string diagnostics = "";
 };
 void PrintTo(ParameterCase const& c, std::ostream* os) { *os << c.name; }
 
@@ -85,7 +86,7 @@ TEST_P(ParameterPrompts, OfferTheValuesReadAndEstimated) {
     if (c.file) write("DEFAULT_PARAMETER.DAT", *c.file);
     Outcome const out = run("\n" + c.answers);
     EXPECT_EQ(out.transcript, modelReport() + readNotice + c.offered + stopAtMoment);
-    EXPECT_EQ(out.diagnostics, "");
+    EXPECT_EQ(out.diagnostics, c.diagnostics);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(read("DEFAULT_PARAMETER.DAT"), c.file.value_or(""));  // created empty, never written
 }
@@ -107,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(DefaultParameterFile, ParameterPrompts, testing::Values
     ParameterCase{"OneLineOnly", "0.9\n", "\n\n5\n",
                   statistics("0.9000000    ", " 20.00000    ")},
     ParameterCase{"LettersKeepTheBuiltInDefaults", "abc\n30\n", "\n\n5\n",
-                  statistics("0.5000000    ", " 20.00000    ")},
+                  statistics("0.5000000    ", " 20.00000    "),
+                  "velmor: warning: DEFAULT_PARAMETER.DAT line 1, 'abc', cannot be read as the "
+                  "variance of Y; the variance 0.5 and the correlation length 20 are offered "
+                  "instead\n"},
     // letters at a real prompt bring the same prompt back; DOS line ends read like others
     ParameterCase{"RetriedAndDosAnswers", std::nullopt, "x\r\n1.5\r\n\r\n5\r\n",
                   variancePrompt("0.5000000    ") + variancePrompt("0.5000000    ") +

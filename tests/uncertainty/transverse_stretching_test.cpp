@@ -161,11 +161,12 @@ TEST_F(Stretching, AOnePointPathLeavesAnEmptyFile) {
     EXPECT_EQ(testing_paths::readText(dir.path / "VINT.DAT"), "");
 }
 
+// The reason is the system's; a device is never replaced by a plain file.
 TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
     std::filesystem::create_directory(dir.path / "VINT.DAT");
     bool const full = std::filesystem::exists("/dev/full");
     for (int attempt = 0; attempt < (full ? 2 : 1); ++attempt) {
-        if (attempt == 1) {  // opens, but every write fails
+        if (attempt == 1) {
             std::filesystem::remove(dir.path / "VINT.DAT");
             std::filesystem::create_symlink("/dev/full", dir.path / "VINT.DAT");
         }
@@ -174,9 +175,13 @@ TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
             integrateTransverseStretching(path, grid, field, dir.path);
             ADD_FAILURE() << "no stop, attempt " << attempt;
         } catch (RunStopped const& stop) {
-            EXPECT_EQ(stop.line, "velmor: cannot write VINT.DAT");
+            EXPECT_EQ(stop.line, attempt == 0 ? "velmor: cannot write VINT.DAT: Is a directory"
+                                              : "velmor: cannot write VINT.DAT: not a regular file");
             EXPECT_TRUE(stop.onStandardError);
         }
+    }
+    if (full) {
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     }
 }
 
