@@ -123,7 +123,7 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
     } catch (CommandFailed const& failed) {
         failure = failed.message;
     } catch (RunStopped const& stop) {  // a model file read by velmor's own readers
-        failure = stop.line;
+        failure = stopReason(stop);
     } catch (std::bad_alloc const&) {
         failure = "insufficient memory";
     } catch (std::length_error const&) {  // a count no array can hold

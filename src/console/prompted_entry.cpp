@@ -49,9 +49,9 @@ std::optional<std::string> readAnswer(Console& console, std::size_t length) {
 void endOfInput(Console& console, long stopFlag, std::string_view nameField,
                 std::string_view eingabeText) {
     if (stopFlag != 0) {
-        stopRun(freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***") +
-                    "\n ",
-                false);
+        stopWithConsoleLine(
+            freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***") +
+            "\n ");
     }
     console.out << freeFormLine(eingabeText) << '\n';
 }
@@ -223,11 +223,10 @@ void RefusedAnswers::refused(Console const& console, std::string_view answer,
         count_ = 1;
     }
     if (console.typed || count_ < limit) return;
-    stopRun("velmor: the answer '" + last_ + "' was refused " + std::to_string(limit) +
+    stopWithDiagnostic("the answer '" + last_ + "' was refused " + std::to_string(limit) +
                 " times in a row at the prompt '" + std::string(prompt_) + "' (" +
                 std::string(why) +
-                "); the answers do not come from a terminal and cannot change, so the run ends",
-            true);
+                "); the answers do not come from a terminal and cannot change, so the run ends");
 }
 
 std::size_t significantLength(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/model_array.hpp"
+#include "stop/run_stop.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"
 
@@ -18,6 +19,50 @@ bool isBlankLine(std::string_view line) {
                        [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
+// The numbers at the start of a record, counted as items separated by blanks or commas, and
+// counted as ten-column fields; a count stops at the first item or field that is no number
+// (or, for the fields, holds items separated by blanks).
+std::size_t freeFormNumbers(std::string_view line) {
+    std::size_t count = 0, k = 0;
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; };
+    for (;;) {
+        while (k < line.size() && separator(line[k])) ++k;
+        if (k == line.size()) return count;
+        std::size_t const start = k;
+        while (k < line.size() && !separator(line[k])) ++k;
+        if (!readF8Field(line.substr(start, k - start), 0)) return count;
+        ++count;
+    }
+}
+
+std::size_t fixedFieldNumbers(std::string_view line) {
+    std::size_t const used = line.find_last_not_of(" \t\r") + 1;  // npos + 1 is 0: blank
+    std::size_t count = 0;
+    for (std::size_t start = 0; start < used; start += 10, ++count) {
+        std::string_view const field = fieldAt(line, start, 10);
+        std::size_t const first = field.find_first_not_of(' ');
+        std::size_t const last = field.find_last_not_of(' ');
+        // blanks inside a field are read as nothing, but then the field holds free-form items
+        bool const inner = first != field.npos &&
+                           field.substr(first, last - first + 1).find(' ') != field.npos;
+        if (inner || !readF8Field(field, 0)) break;
+    }
+    return count;
+}
+
+// The classic first record holds ISS and IBCFCB, or those and the five rewetting items HDRY
+// IWDFLG WETFCT IWETIT IHDWET: two numbers or seven, in fixed fields or free form. The later
+// file (the flow model's versions from 2000 on) begins IBCFCB HDRY IWDFLG WETFCT IWETIT
+// IHDWET: six numbers, and HDRY, a real, stands where the classic file has the integer IBCFCB.
+bool isLaterFirstRecord(std::string_view line) {
+    std::size_t const free = freeFormNumbers(line), fixed = fixedFieldNumbers(line);
+    auto classic = [](std::size_t n) { return n == 2 || n == 7; };
+    if (classic(free) || classic(fixed)) return false;
+    if (free == 6 || fixed == 6) return true;
+    std::string_view const second = fieldAt(line, 10, 10);
+    return !readI4Field(second) && readF8Field(second, 0);
+}
+
 // The walk over BCF.DAT: one record after the other, as the flow model reads them.
 class BcfWalk {
 public:
@@ -26,14 +71,11 @@ public:
     void firstRecord() {
         std::string_view line;
         if (!record(line)) return;
-        // The later BCF6 file (MODFLOW-2000 and after) begins with IBCFCB and HDRY, where
-        // this one has ISS and IBCFCB: a real in the second field marks it. It carries no
-        // column or row widths at all, and its arrays would be taken for them.
-        std::string_view const second = fieldAt(line, 10, 10);
-        if (!readI4Field(second) && readF8Field(second, 0))
-            fail(
-                "Error reading file BCF.DAT, first record: HDRY where IBCFCB belongs, as in a "
-                "BCF6 file, which holds no column or row widths");
+        if (isLaterFirstRecord(line))
+            stopOnRead(ModelFile::bcf,
+                       "BCF.DAT line 1: the first record is that of the later block-centred-flow "
+                       "file (IBCFCB HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or "
+                       "row widths: they are in the model's discretisation file");
     }
 
     void layerTypes(std::int32_t nlay) {
@@ -51,7 +93,12 @@ public:
         take(name, scratch, false);
     }
 
-    BcfArraysOutcome outcome() const { return {recognised_, failure_}; }
+    // Ends the run with the first failure met, once the file is known to be read by its
+    // records; tells whether it is.
+    bool finish() const {
+        if (recognised_ && !failure_.empty()) stopOnRead(ModelFile::bcf, failure_);
+        return recognised_;
+    }
 
 private:
     void take(std::string_view name, std::span<double> values, bool wanted) {
@@ -62,8 +109,8 @@ private:
             case ModelArrayRead::Result::notControlRecord: recognised_ = false; return;
             case ModelArrayRead::Result::failed:
                 halted_ = !read.positionKnown;
-                fail("Error reading file BCF.DAT, array " + std::string(name) + ": " +
-                     read.reason);
+                fail("BCF.DAT line " + std::to_string(read.line) + ", array " +
+                     std::string(name) + ": " + read.reason);
                 return;
         }
     }
@@ -88,7 +135,7 @@ private:
 
 }  // namespace
 
-BcfArraysOutcome readBcfArrays(std::string_view text, fs::path const& dir, std::int32_t nlay,
+bool readBcfArrays(std::string_view text, fs::path const& dir, std::int32_t nlay,
                                std::span<double> delr, std::span<double> delc) {
     BcfWalk walk(text, dir);
     walk.firstRecord();
@@ -96,7 +143,7 @@ BcfArraysOutcome readBcfArrays(std::string_view text, fs::path const& dir, std::
     walk.passOver("TRPY", nlay);
     walk.array("DELR", delr);
     walk.array("DELC", delc);
-    return walk.outcome();
+    return walk.finish();
 }
 
 }  // namespace velmor

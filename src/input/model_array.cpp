@@ -18,33 +18,37 @@ bool isBlankLine(std::string_view line) {
                        [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
-ModelArrayRead failed(std::string reason, bool positionKnown = true) {
-    return {Result::failed, std::move(reason), positionKnown};
+ModelArrayRead failed(std::string reason, std::size_t line, bool positionKnown = true) {
+    return {Result::failed, std::move(reason), positionKnown, line};
 }
 
 // The values of one array from `in`, where they stand after their control record (`inHere`)
-// or in a file of their own; `source` names that place in a reason ("this file").
+// or in a file of their own. A failure names the line of `in` it stands on.
 ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& control,
-                          std::span<double> target, std::string const& source) {
+                          std::span<double> target) {
+    std::size_t const firstLine = in.lineNumber();
     ReadStatus status;
     if (control.freeFormat()) {
         status = in.read({FreeTarget(target)});
     } else {
         std::optional<InputFormat> const format = InputFormat::parse(control.format);
         // where the values end in this file is unknown
-        if (!format) return failed("format '" + control.format + "' cannot be read", !inHere);
+        if (!format)
+            return failed("format '" + control.format + "' cannot be read", firstLine, !inHere);
         status = readFormatted(in, *format, target);
     }
-    if (status == ReadStatus::error)
-        return failed("a value in " + source + " cannot be read with format '" +
-                          (control.freeFormat() ? std::string("(FREE)") : control.format) + "'",
+    if (status == ReadStatus::error && control.freeFormat())
+        return failed("'" + std::string(in.lastItem()) + "' is not a number", in.lastItemLine(),
                       !inHere);
+    if (status == ReadStatus::error)  // the record read last is the one that failed
+        return failed("a value cannot be read with format '" + control.format + "'",
+                      in.lineAt(in.offset() == 0 ? 0 : in.offset() - 1), !inHere);
     if (status == ReadStatus::endOfFile && target.empty())  // a read of none takes a line
-        return failed(source + " ends where its values should begin", !inHere);
+        return failed("the file ends where its values should begin", firstLine, !inHere);
     if (status == ReadStatus::endOfFile)
-        return failed(source + " ends before all " + std::to_string(target.size()) +
+        return failed("the file ends before all " + std::to_string(target.size()) +
                           " values are read",
-                      !inHere);
+                      firstLine, !inHere);
     if (control.cnstnt != 0.0)
         for (double& v : target) v *= control.cnstnt;
     return {};
@@ -54,41 +58,46 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
 
 ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& dir,
                               std::span<double> values, bool wanted) {
+    std::size_t const recordLine = in.lineNumber();
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok || isBlankLine(line))
-        return {Result::notControlRecord, {}, true};
+        return {Result::notControlRecord, {}, true, recordLine};
     std::optional<ArrayControl> const control = parseArrayControl(line);
-    if (!control) return {Result::notControlRecord, {}, true};
+    if (!control) return {Result::notControlRecord, {}, true, recordLine};
+    auto failedHere = [&](std::string reason) { return failed(std::move(reason), recordLine); };
     if (!control->cnstntRead)  // values that follow cannot be placed
-        return failed("its constant cannot be read", control->source != Source::here);
+        return failed("its constant cannot be read", recordLine, control->source != Source::here);
     switch (control->source) {
         case Source::constant:
             std::fill(values.begin(), values.end(), control->cnstnt);
             return {};
-        case Source::here: return readValues(in, true, *control, values, "this file");
+        case Source::here: return readValues(in, true, *control, values);
         case Source::file: {
             if (!wanted) return {};
             std::string const shown = "'" + control->fileName + "'";
             using Verdict = CompanionFile::Verdict;
             CompanionFile const file = companionFile(dir, control->fileName);
             if (file.verdict == Verdict::outside)
-                return failed("OPEN/CLOSE file " + shown + " is not inside the model directory");
+                return failedHere("OPEN/CLOSE file " + shown + " is not inside the model directory");
             if (file.verdict == Verdict::notRegular)
-                return failed("OPEN/CLOSE file " + shown + " is not a regular file");
+                return failedHere("OPEN/CLOSE file " + shown + " is not a regular file");
             std::optional<std::string> const other =
                 file.verdict == Verdict::regular ? readWholeFile(file.path) : std::nullopt;
-            if (!other) return failed("cannot open OPEN/CLOSE file " + shown);
+            if (!other) return failedHere("cannot open OPEN/CLOSE file " + shown);
             FreeFormReader companion(*other);
-            return readValues(companion, false, *control, values, "file " + shown);
+            ModelArrayRead read = readValues(companion, false, *control, values);
+            if (read.result != Result::failed) return read;
+            return failedHere("OPEN/CLOSE file " + shown + " line " + std::to_string(read.line) +
+                              ": " + read.reason);
         }
         case Source::unit:
             if (!wanted) return {};
-            return failed("EXTERNAL unit " + std::to_string(control->unit) +
+            return failedHere("EXTERNAL unit " + std::to_string(control->unit) +
                           " is named only in the model's name file; give the array as "
                           "INTERNAL or OPEN/CLOSE");
         case Source::binary:
             if (!wanted) return {};
-            return failed("binary arrays cannot be read; give the values as text");
+            return failedHere("binary arrays cannot be read; give the values as text");
     }
     return {};
 }

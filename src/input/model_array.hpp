@@ -21,12 +21,16 @@ struct ModelArrayRead {
         failed,            // the record cannot be honoured, or its values cannot be read
     };
     Result result = Result::read;
-    // For `failed`: why, without the file's or the array's name ("a value in this file cannot
-    // be read with format '(10F10.2)'", "OPEN/CLOSE file 'w.txt' is not a regular file").
+    // For `failed`: why, without the file's or the array's name ("'x.50' is not a number",
+    // "a value cannot be read with format '(10F10.2)'", "OPEN/CLOSE file 'w.txt' is not a
+    // regular file"); a failure in an OPEN/CLOSE file names that file and its line.
     std::string reason;
     // For `failed`: false when the failure leaves the rest of `in` unplaced (the values of the
     // array stood in it and could not all be passed over).
     bool positionKnown = true;
+    // For `failed`: the 1-based line of `in` where the failure stands: the value that cannot
+    // be read, where the values that ran out began, or else the control record.
+    std::size_t line = 0;
 };
 
 // Reads the next record of `in` as a control record and then the array's values into

@@ -20,10 +20,7 @@ int main() {
         velmor::runVelmor(".", std::cin, std::cout, isatty(STDOUT_FILENO) != 0, answers);
         if (std::cout.flush()) return 0;
     } catch (velmor::RunStopped const& stop) {
-        std::cout.flush();  // what the run wrote so far comes first
-        (stop.onStandardError ? std::cerr : std::cout) << stop.line << '\n';
-        std::cout.flush();
-        if (!stop.diagnostic.empty()) std::cerr << stop.diagnostic << '\n';
+        velmor::writeStop(stop, std::cout, std::cerr);
     } catch (std::bad_alloc const&) {
         std::cout.flush();
         std::cerr << "velmor: insufficient memory for the model arrays\n";

@@ -1,8 +1,8 @@
 #include "run/run_driver.hpp"
 
 #include <cstdint>
-#include <iostream>
 #include <ostream>
+#include <string>
 
 #include "console/prompted_entry.hpp"
 #include "input/grid_geometry.hpp"
@@ -10,6 +10,7 @@
 #include "input/velocity_field.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "stop/run_stop.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -35,11 +36,11 @@ void writeBanner(std::ostream& out) {
 // less, or from a negative variance, means nothing: say so beside the dialogue.
 void warnAboutStatistics(StatisticalParameters const& parameters, std::int32_t particleId) {
     if (!(parameters.lambda() > 0.0))
-        std::cerr << "velmor: warning: particle " << particleId
-                  << " has a correlation length of 0 or less; its band means nothing\n";
+        warn("particle " + std::to_string(particleId) +
+             " has a correlation length of 0 or less; its band means nothing");
     if (!(parameters.variance() >= 0.0))
-        std::cerr << "velmor: warning: particle " << particleId
-                  << " has a negative variance of Y; its band means nothing\n";
+        warn("particle " + std::to_string(particleId) +
+             " has a negative variance of Y; its band means nothing");
 }
 
 void writeDirection(std::ostream& out, std::int32_t trackingDirection) {

@@ -216,6 +216,7 @@ ReadStatus FreeFormReader::nextItem(Item& item) {
         lastItemPos_ = pos_ - 1;
         pendingSeparator_ = true;
         std::string_view token = text_.substr(start, pos_ - start);
+        lastToken_ = token;
         item.kind = Item::Kind::value;
         item.token = token;
         // r*v: r copies of v; r*: r null values. Only digits before the asterisk make a repeat
@@ -241,6 +242,7 @@ void FreeFormReader::beginStatement() {
     repeatLeft_ = 0;
     repeatNull_ = false;
     lastItemPos_ = npos;
+    lastToken_ = {};
 }
 
 void FreeFormReader::endStatement() {
@@ -304,6 +306,11 @@ ReadStatus FreeFormReader::read(std::span<FreeTarget const> targets) {
         endStatement();
     }
     return status;
+}
+
+std::size_t FreeFormReader::lineAt(std::size_t offset) const {
+    std::string_view const before = text_.substr(0, std::min(offset, text_.size()));
+    return 1 + std::size_t(std::count(before.begin(), before.end(), '\n'));
 }
 
 ReadStatus FreeFormReader::skipLine() {

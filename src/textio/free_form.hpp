@@ -67,6 +67,14 @@ public:
 
     bool atEnd() const { return pos_ >= text_.size(); }
     std::size_t offset() const { return pos_; }  // where the next read starts: a line's start
+    // For diagnostics: the 1-based number of the line where the next read starts, of the line
+    // of the last item taken by the last read (its bad item, after an error), and that item.
+    std::size_t lineNumber() const { return lineAt(pos_); }
+    std::size_t lastItemLine() const {
+        return lastItemPos_ == npos ? lineNumber() : lineAt(lastItemPos_);
+    }
+    std::string_view lastItem() const { return lastToken_; }
+    std::size_t lineAt(std::size_t offset) const;  // the line holding text offset `offset`
 
 private:
     struct Item;
@@ -79,6 +87,7 @@ private:
     std::size_t pos_ = 0;  // the next character to look at
     // Per read statement:
     std::size_t lastItemPos_ = npos;  // the last character taken: its line is the last one read
+    std::string_view lastToken_;      // the last item taken, as it stands in the text
     bool pendingSeparator_ = false;
     std::size_t repeatLeft_ = 0;
     std::string_view repeatToken_;

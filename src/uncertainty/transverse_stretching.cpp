@@ -32,9 +32,9 @@ std::string pointName(Pathline const& path, std::int32_t k) {
 
 [[noreturn]] void stopOutside(Pathline const& path, std::int32_t k, char const* what,
                               std::int32_t index, std::int32_t count) {
-    stopRun(pointName(path, k) + " lies outside the grid: " + what + " " + std::to_string(index) +
-                " (the grid has " + std::to_string(count) + " " + what + (count == 1 ? ")" : "s)"),
-            false);
+    stopWithConsoleLine(pointName(path, k) + " lies outside the grid: " + what + " " +
+                        std::to_string(index) + " (the grid has " + std::to_string(count) + " " +
+                        what + (count == 1 ? ")" : "s)"));
 }
 
 // The widths that the gradients of a cell at position n of `count` cells divide by, along one
@@ -43,7 +43,7 @@ std::string pointName(Pathline const& path, std::int32_t k) {
 void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& widths,
                  std::int32_t n, std::int32_t count, char const* what) {
     auto stop = [&](std::string const& cells) {
-        stopRun(pointName(path, k) + ": " + cells, false);
+        stopWithConsoleLine(pointName(path, k) + ": " + cells);
     };
     std::string const name(what);
     if (widths(n) == 0.0) stop(name + " " + std::to_string(n) + " has zero width");
@@ -182,10 +182,10 @@ void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
     if (!file.failed() && file.replaced()) {
         if (std::optional<std::string> const used = runFileAt(*file.replaced());
             used && *used != whatItIs)
-            stopRun("velmor: cannot write VINT.DAT: it is " + *used, true);
+            stopWithDiagnostic("cannot write VINT.DAT: it is " + *used);
     }
     file.write(text);
-    if (!file.commit()) stopRun("velmor: cannot write VINT.DAT: " + file.reason(), true);
+    if (!file.commit()) stopWithDiagnostic("cannot write VINT.DAT: " + file.reason());
     noteRunFile(file.written(), whatItIs);
 }
 

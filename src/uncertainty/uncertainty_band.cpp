@@ -1,7 +1,6 @@
 #include "uncertainty/uncertainty_band.hpp"
 
 #include <cmath>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -47,13 +46,12 @@ std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
             return file;
         }
     }
-    std::cerr << "velmor: cannot create result file " << shown << ": " << why << '\n';
+    note("cannot create result file " + shown + ": " + why);
     return nullptr;
 }
 
 [[noreturn]] void stopOnResultWrite(std::string const& name, std::string const& reason) {
-    stopRun("velmor: cannot write the result file " + withoutTrailingBlanks(name) + ": " + reason,
-            true);
+    stopWithDiagnostic("cannot write the result file " + withoutTrailingBlanks(name) + ": " + reason);
 }
 
 }  // namespace

@@ -88,6 +88,16 @@ TEST(CommandLine, FailuresAreOneLineNamingTheCommand) {
     Outcome const stopped = run({}, [](auto const&, std::ostream&) { stopOnRead(ModelFile::bas); });
     EXPECT_EQ(stopped.status, 1);
     EXPECT_EQ(stopped.err, "velmor-demo: Error reading file BAS.DAT\n");
+    // a stop with a reason: the reason alone, in the command's one line
+    Outcome const explained = run({}, [](auto const&, std::ostream&) {
+        stopOnRead(ModelFile::bcf, "BCF.DAT line 3, array DELR: 'x' is not a number");
+    });
+    EXPECT_EQ(explained.status, 1);
+    EXPECT_EQ(explained.err, "velmor-demo: BCF.DAT line 3, array DELR: 'x' is not a number\n");
+    Outcome const diagnosed = run({}, [](auto const&, std::ostream&) {
+        stopWithDiagnostic("end of file met while reading PATHLINE");
+    });
+    EXPECT_EQ(diagnosed.err, "velmor-demo: end of file met while reading PATHLINE\n");
     Outcome const memory = run({}, [](auto const&, std::ostream&) { throw std::bad_alloc(); });
     EXPECT_EQ(memory.err, "velmor-demo: insufficient memory\n");
 }

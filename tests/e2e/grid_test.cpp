@@ -44,29 +44,44 @@ INSTANTIATE_TEST_SUITE_P(
                     gridReport(3, 2, 1) + bcfNotice + noVelocity, noVelocityWhy},
         GridRunCase{"PlainBcf", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4 5\n",
                     gridReport(3, 2, 1) + bcfNotice + noVelocity, noVelocityWhy},
-        GridRunCase{"DimensionsSharingTheFirstField", "t\nt\n1 20 30\n", std::nullopt,
-                    gridReport(0, 0, 12030) + "Error opening file BCF.DAT or file does not exist\n",
-                    "velmor: cannot open BCF.DAT: " + noFile},
+        // a dimension line written free-form: the numbers share the first ten-column field
+        GridRunCase{"DimensionsWrittenFreeForm", "t\nt\n1 25 30 1 4\n", std::nullopt,
+                    "  Read file BAS.DAT\n\n  Number of columns:    0\n  Number of rows:       4\n"
+                    "  Number of layers: *****\nError reading file BAS.DAT\n",
+                    "velmor: BAS.DAT line 3: NCOL is 0, but a grid needs 1 at least; the line "
+                    "holds five integers in ten-column fields (5I10): NLAY in columns 1-10, NROW "
+                    "in 11-20, NCOL in 21-30, NPER and ITMUNI, and '1 25 30 1 4' read so gives "
+                    "NLAY 125301, NROW 4, NCOL 0\n"},
         GridRunCase{"MissingBas", std::nullopt, std::nullopt,
                     "Error opening file BAS.DAT or file does not exist\n",
                     "velmor: cannot open BAS.DAT: " + noFile},
         GridRunCase{"BasReadError", "t\nt\n         1        2x         3\n", std::nullopt,
-                    "Error reading file BAS.DAT\n"},
+                    "Error reading file BAS.DAT\n",
+                    "velmor: BAS.DAT line 3, columns 11-20 (NROW): '2x' is not an integer; the "
+                    "line holds five integers in ten-column fields (5I10): NLAY in columns 1-10, "
+                    "NROW in 11-20, NCOL in 21-30, NPER and ITMUNI\n"},
         GridRunCase{"BasEndOfFile", "t\nt\n", std::nullopt, "",
-                    "velmor: end of file met while reading BAS.DAT\n"},
+                    "velmor: end of file met while reading BAS.DAT, line 3, the dimension line "
+                    "(NLAY NROW NCOL NPER ITMUNI)\n"},
         GridRunCase{"MissingBcf", bas3x2, std::nullopt,
                     gridReport(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n",
                     "velmor: cannot open BCF.DAT: " + noFile},
         GridRunCase{"BcfReadError", bas3x2, "a\nb\nc\nd\ne\n1 2 three\nf\n4 5\n",
-                    gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n"},
+                    gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n",
+                    "velmor: BCF.DAT line 6, the 3 column widths DELR begun on line 6: 'three' "
+                    "is not a number (the file is read without control records: five records, "
+                    "DELR, one record, DELC)\n"},
         GridRunCase{"BcfEndOfFile", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4\n",
-                    gridReport(3, 2, 1) + bcfNotice, "velmor: end of file met while reading BCF.DAT\n"},
+                    gridReport(3, 2, 1) + bcfNotice,
+                    "velmor: end of file met while reading BCF.DAT, the 2 row widths DELC begun "
+                    "on line 8 (the file is read without control records: five records, DELR, "
+                    "one record, DELC)\n"},
         GridRunCase{"BcfControlRecordNotHonoured", bas3x2,
                     "         1         0\n 0\n         0        1.\n       -11        1.\n"
                     "         0       50.\n",
-                    gridReport(3, 2, 1) + bcfNotice +
-                        "Error reading file BCF.DAT, array DELR: binary arrays cannot be read; "
-                        "give the values as text\n"}),
+                    gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n",
+                    "velmor: BCF.DAT line 4, array DELR: binary arrays cannot be read; give the values "
+                    "as text\n"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // A real model of the flow model, unmodified: TRPY by its control record alone, the widths

@@ -223,7 +223,8 @@ TEST_P(UnhonourableRecord, EndsTheRunNamingTheArrayAndTheReason) {
     write("outside.txt", "1 2 3\n");
     GridOutcome const out = readGrid();
     ASSERT_TRUE(out.stop.has_value());
-    EXPECT_EQ(out.stop->line, c.line);
+    EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
+    EXPECT_EQ(out.stop->diagnostic, c.line);
     EXPECT_FALSE(out.stop->onStandardError);
     EXPECT_NE(out.console.find("  Read file BCF.DAT\n"), std::string::npos);
 }
@@ -235,60 +236,106 @@ INSTANTIATE_TEST_SUITE_P(
     Bcf, UnhonourableRecord,
     testing::Values(
         FailureCase{"BinaryLocat", trpy + "       -11        1.\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: binary arrays cannot be read; give "
+                    "velmor: BCF.DAT line 4, array DELR: binary arrays cannot be read; give "
                     "the values as text"},
         FailureCase{"BinaryFormat", trpy + "INTERNAL 1.0 (BINARY)\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: binary arrays cannot be read; give "
+                    "velmor: BCF.DAT line 4, array DELR: binary arrays cannot be read; give "
                     "the values as text"},
         FailureCase{"ExternalUnit", trpy + "         0      500.\nEXTERNAL 21 1.0 (FREE) 0\n",
-                    "Error reading file BCF.DAT, array DELC: EXTERNAL unit 21 is named only in "
+                    "velmor: BCF.DAT line 5, array DELC: EXTERNAL unit 21 is named only in "
                     "the model's name file; give the array as INTERNAL or OPEN/CLOSE"},
         FailureCase{"OpenCloseMissing", trpy + "OPEN/CLOSE delr.txt 1.0 (FREE) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: cannot open OPEN/CLOSE file "
+                    "velmor: BCF.DAT line 4, array DELR: cannot open OPEN/CLOSE file "
                     "'delr.txt'"},
         FailureCase{"OpenCloseAbsolute", trpy + "OPEN/CLOSE /etc/passwd 1.0 (FREE) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file '/etc/passwd' is "
+                    "velmor: BCF.DAT line 4, array DELR: OPEN/CLOSE file '/etc/passwd' is "
                     "not inside the model directory"},
         FailureCase{"OpenCloseDosDrive",
                     trpy + "OPEN/CLOSE C:\\model\\delr.txt 1.0 (FREE) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file "
+                    "velmor: BCF.DAT line 4, array DELR: OPEN/CLOSE file "
                     "'C:\\model\\delr.txt' is not inside the model directory"},
         FailureCase{"OpenCloseClimbsOut",
                     trpy + "OPEN/CLOSE sub/../../outside.txt 1.0 (FREE) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file "
+                    "velmor: BCF.DAT line 4, array DELR: OPEN/CLOSE file "
                     "'sub/../../outside.txt' is not inside the model directory"},
         FailureCase{"OpenCloseValueUnreadable", trpy + "OPEN/CLOSE BAS.DAT 1.0 (10I10) 0\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: a value in file 'BAS.DAT' cannot be "
-                    "read with format '(10I10)'"},
+                    "velmor: BCF.DAT line 4, array DELR: OPEN/CLOSE file 'BAS.DAT' line 1: a value "
+                    "cannot be read with format '(10I10)'"},
         FailureCase{
             "TooFewValuesFormatted", trpy + "        11        1.(3F5.0)\n",
-            "Error reading file BCF.DAT, array DELR: this file ends before all 3 values are read"},
+            "velmor: BCF.DAT line 5, array DELR: the file ends before all 3 values are read"},
         FailureCase{
             "TooFewValuesFree", trpy + "        11        1.(FREE)\n 1 2\n",
-            "Error reading file BCF.DAT, array DELR: this file ends before all 3 values are read"},
+            "velmor: BCF.DAT line 5, array DELR: the file ends before all 3 values are read"},
         FailureCase{"ValueThatCannotBeRead",
                     trpy + "        11        1.(3F5.0)\n   1.   x.\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: a value in this file cannot be read "
-                    "with format '(3F5.0)'"},
+                    "velmor: BCF.DAT line 5, array DELR: a value cannot be read with format "
+                    "'(3F5.0)'"},
         FailureCase{"FreeValueThatCannotBeRead", trpy + "INTERNAL 1 (FREE)\n 1 2 x\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: a value in this file cannot be read "
-                    "with format '(FREE)'"},
+                    "velmor: BCF.DAT line 5, array DELR: 'x' is not a number"},
         FailureCase{"FormatNotHonoured", trpy + "        11        1.(10A8)\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: format '(10A8)' cannot be read"},
+                    "velmor: BCF.DAT line 5, array DELR: format '(10A8)' cannot be read"},
         FailureCase{"ConstantWithoutValue", trpy + "CONSTANT\n" + delc,
-                    "Error reading file BCF.DAT, array DELR: its constant cannot be read"},
+                    "velmor: BCF.DAT line 4, array DELR: its constant cannot be read"},
         FailureCase{
             "TrpyValuesTooFew", head + "        11        1.(FREE)\n",
-            "Error reading file BCF.DAT, array TRPY: this file ends before all 1 values are read"},
-        // the later BCF6 package holds no widths; its arrays would be taken for them
-        FailureCase{"Bcf6FirstRecord",
-                    "         0  -1.0e+30         0  0.100000         1         0\n00 00\n"
-                    "        15         1           (5G13.0)         -1 TRPY()\n1\n"
-                    "        15         1          (3G13.0)         -1 TRANS()\n"
-                    "          200          200          200\n"
-                    "          200          200          200\n",
-                    "Error reading file BCF.DAT, first record: HDRY where IBCFCB belongs, as in "
-                    "a BCF6 file, which holds no column or row widths"}),
+            "velmor: BCF.DAT line 4, array TRPY: the file ends before all 1 values are read"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// The first record tells the classic file from the later one, which holds no widths and
+// whose arrays would be taken for them: six numbers are the later file, two or seven the
+// classic one, in fixed fields or free form, whatever the form of HDRY.
+struct FirstRecordCase {
+    std::string_view name;
+    std::string_view record;
+    bool later;
+};
+class FirstRecord : public testing_grid::ModelDirectory,
+                    public testing::WithParamInterface<FirstRecordCase> {};
+
+TEST_P(FirstRecord, TellsTheLaterFileFromTheClassicOne) {
+    FirstRecordCase const& c = GetParam();
+    write("BAS.DAT", basFor(1, 2, 3));
+    // what follows reads as a classic file, so only the first record can stop the run
+    write("BCF.DAT", std::string(c.record) + "\n 0\n         0        1.\n         0       10.\n"
+                                             "         0        5.\n");
+    GridOutcome const out = readGrid();
+    if (!c.later) {
+        ASSERT_FALSE(out.stop.has_value()) << out.stop->diagnostic;
+        EXPECT_EQ(valuesOf(out.grid->delr), (std::vector<double>{10, 10, 10}));
+        return;
+    }
+    ASSERT_TRUE(out.stop.has_value());
+    EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
+    EXPECT_EQ(out.stop->diagnostic,
+              "velmor: BCF.DAT line 1: the first record is that of the later block-centred-flow "
+              "file (IBCFCB HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or row "
+              "widths: they are in the model's discretisation file");
+    EXPECT_EQ(out.console, testing_support::gridReport(3, 2, 1) + testing_support::bcfNotice());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bcf, FirstRecord,
+    testing::Values(
+        FirstRecordCase{"ClassicTwoFixed", "         0        50", false},
+        FirstRecordCase{"ClassicTwoFree", "0 50", false},
+        FirstRecordCase{"ClassicTwoWithText", "         1         0     ISS IBCFCB", false},
+        FirstRecordCase{"ClassicSevenFixed",
+                        "         0        50    -999.0         0       1.0         1         0",
+                        false},
+        FirstRecordCase{"ClassicSevenFree", "0 50 -1e30 0 1.0 1 0", false},
+        // HDRY filling its field glues it to IBCFCB: the fields still count seven
+        FirstRecordCase{"ClassicSevenGlued",
+                        "         0        50-1.000E+30         0       1.0         1         0",
+                        false},
+        FirstRecordCase{"LaterIntegerHdryFixed",
+                        "        50      -999         0       1.0         1         0", true},
+        FirstRecordCase{"LaterIntegerHdryFree", "50 -999 0 1.0 1 0", true},
+        FirstRecordCase{"LaterExponentFixed",
+                        "         0  -1.0e+30         0  0.100000         1         0", true},
+        FirstRecordCase{"LaterExponentFree", "0,-1E30,0,0.1,1,0", true},
+        FirstRecordCase{"LaterWithText", "        50 -1.0e+30         0       1.0         1         0  "
+                                         "IBCFCB HDRY", true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // Where an OPEN/CLOSE name leads once links and ".." are followed as the system follows them:
@@ -317,7 +364,8 @@ TEST_P(OpenCloseName, IsFollowedAndReadOnlyWhenItLeadsToARegularFileInside) {
         return;
     }
     ASSERT_TRUE(out.stop.has_value());
-    EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT, array DELR: OPEN/CLOSE file '" +
+    EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
+    EXPECT_EQ(out.stop->diagnostic, "velmor: BCF.DAT line 4, array DELR: OPEN/CLOSE file '" +
                                   std::string(c.openName) + "' " + std::string(c.line));
 }
 
@@ -351,8 +399,7 @@ class ReadingChoice : public testing::TestWithParam<ChoiceCase> {};
 TEST_P(ReadingChoice, IsMadeOnTheRecordsInThePlacesOfControlRecords) {
     ChoiceCase const& c = GetParam();
     std::vector<double> delr(3), delc(2);
-    BcfArraysOutcome const out = readBcfArrays(c.bcf, ".", 1, delr, delc);
-    EXPECT_EQ(out.recognised, c.recognised);
+    EXPECT_EQ(readBcfArrays(c.bcf, ".", 1, delr, delc), c.recognised);
 }
 
 std::string const oldLayout = head +

@@ -147,9 +147,11 @@ TEST_F(LaterModelVersion, Bcf6FileEndsTheRunInsteadOfGivingWrongWidths) {
     copy(from / "swi2ex4sww.bcf", "BCF.DAT");
     GridOutcome const out = readGrid();
     ASSERT_TRUE(out.stop.has_value());
-    EXPECT_EQ(out.stop->line,
-              "Error reading file BCF.DAT, first record: HDRY where IBCFCB belongs, as in a BCF6 "
-              "file, which holds no column or row widths");
+    EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
+    EXPECT_EQ(out.stop->diagnostic,
+              "velmor: BCF.DAT line 1: the first record is that of the later block-centred-flow "
+              "file (IBCFCB HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or row "
+              "widths: they are in the model's discretisation file");
     EXPECT_FALSE(out.stop->onStandardError);
 }
 

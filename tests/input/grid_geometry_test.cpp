@@ -43,16 +43,58 @@ INSTANTIATE_TEST_SUITE_P(
         BasCase{"RightJustifiedFields",
                 "t\nt\n         1        20        30         1         1\n", 30, 20, 1},
         BasCase{"CutAfterColumn30", "t\nt\n         1        20        30\n", 30, 20, 1},
-        // single blanks put all three numbers into the first field, whose blanks are ignored
-        BasCase{"SingleBlanksShareTheFirstField", "t\nt\n1 20 30\n", 0, 0, 12030},
         BasCase{"EmptyHeadingLinesStillCount", "\n\n         2        10        15\n", 15, 10, 2},
         BasCase{"DosLineEnds", "t\r\nt\r\n         2        10        15         2         4\r\n",
                 15, 10, 2},
         BasCase{"MoreFieldsThanFiveIgnored",
                 "t\n   \n        20         1        20         1         4         1         0\n",
                 20, 1, 20},
-        BasCase{"NoLineEndAtTheEnd", "t\nt\n         1         1       101", 101, 1, 1},
-        BasCase{"CountsNotValidated", "t\nt\n        -1         0        -7\n", -7, 0, -1}),
+        BasCase{"NoLineEndAtTheEnd", "t\nt\n         1         1       101", 101, 1, 1}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// A count below 1 ends the run after the report, which shows it, with the reason on standard
+// error: most often a line written free-form, whose numbers then share the first field.
+struct BelowOneCase {
+    std::string_view name;
+    std::string_view bas;
+    std::string console;
+    std::string reason;  // what follows "velmor: BAS.DAT line 3: "
+};
+class BasDimensionsBelowOne : public testing_grid::ModelDirectory,
+                              public testing::WithParamInterface<BelowOneCase> {};
+
+TEST_P(BasDimensionsBelowOne, EndTheRunAfterTheReport) {
+    BelowOneCase const& c = GetParam();
+    write("BAS.DAT", std::string(c.bas));
+    GridOutcome const out = readGrid();
+    ASSERT_TRUE(out.stop.has_value());
+    EXPECT_EQ(out.stop->line, "Error reading file BAS.DAT");
+    EXPECT_EQ(out.stop->diagnostic, "velmor: BAS.DAT line 3: " + c.reason);
+    EXPECT_EQ(out.console, c.console);
+}
+
+constexpr std::string_view layout =
+    "the line holds five integers in ten-column fields (5I10): NLAY in columns 1-10, NROW in "
+    "11-20, NCOL in 21-30, NPER and ITMUNI";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bas, BasDimensionsBelowOne,
+    testing::Values(
+        BelowOneCase{"FreeFormLine", "t\nt\n1 25 30 1 4\n",
+                     "  Read file BAS.DAT\n\n  Number of columns:    0\n  Number of rows:       4\n"
+                     "  Number of layers: *****\n",
+                     "NCOL is 0, but a grid needs 1 at least; " + std::string(layout) +
+                         ", and '1 25 30 1 4' read so gives NLAY 125301, NROW 4, NCOL 0"},
+        // single blanks put all three numbers into the first field, whose blanks are ignored
+        BelowOneCase{"SingleBlanksShareTheFirstField", "t\nt\n1 20 30\n",
+                     gridReport(0, 0, 12030),
+                     "NROW is 0, but a grid needs 1 at least; " + std::string(layout) +
+                         ", and '1 20 30' read so gives NLAY 12030, NROW 0, NCOL 0"},
+        BelowOneCase{"NegativeLayers", "t\nt\n        -1         2         7\n",
+                     gridReport(7, 2, -1),
+                     "NLAY is -1, but a grid needs 1 at least; " + std::string(layout) +
+                         ", and '        -1         2         7' read so gives NLAY -1, NROW 2, "
+                         "NCOL 7"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 struct BasStopCase {
@@ -60,6 +102,7 @@ struct BasStopCase {
     std::optional<std::string_view> bas;  // nullopt: no BAS.DAT
     std::string_view line;
     bool onStandardError;
+    std::string diagnostic = "";
 };
 class BasStops : public testing_grid::ModelDirectory,
                  public testing::WithParamInterface<BasStopCase> {};
@@ -71,25 +114,35 @@ TEST_P(BasStops, EndTheRunBeforeAnyReport) {
     ASSERT_TRUE(out.stop.has_value());
     EXPECT_EQ(out.stop->line, c.line);
     EXPECT_EQ(out.stop->onStandardError, c.onStandardError);
+    EXPECT_EQ(out.stop->diagnostic, c.diagnostic);
     EXPECT_EQ(out.console, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bas, BasStops,
     testing::Values(BasStopCase{"Missing", std::nullopt,
-                                "Error opening file BAS.DAT or file does not exist", false},
+                                "Error opening file BAS.DAT or file does not exist", false,
+                                "velmor: cannot open BAS.DAT: No such file or directory"},
                     BasStopCase{"LetterInAField", "t\nt\n         1        2x        30\n",
-                                "Error reading file BAS.DAT", false},
+                                "Error reading file BAS.DAT", false,
+                                "velmor: BAS.DAT line 3, columns 11-20 (NROW): '2x' is not an "
+                                "integer; " + std::string(layout)},
                     // a later basic file: its third line holds an array control record
                     BasStopCase{"FormatInFieldFour",
                                 "t\nt\n        13         1              (5I4)         -1 IBOUND\n",
-                                "Error reading file BAS.DAT", false},
+                                "Error reading file BAS.DAT", false,
+                                "velmor: BAS.DAT line 3, columns 31-40 (NPER): '(5I4)' is not an "
+                                "integer; " + std::string(layout)},
                     BasStopCase{"DecimalPointInAField", "t\nt\n       1.0        20        30\n",
-                                "Error reading file BAS.DAT", false},
+                                "Error reading file BAS.DAT", false,
+                                "velmor: BAS.DAT line 3, columns 1-10 (NLAY): '1.0' is not an "
+                                "integer; " + std::string(layout)},
                     BasStopCase{"OnlyTheHeadings", "t\nt\n",
-                                "velmor: end of file met while reading BAS.DAT", true},
-                    BasStopCase{"Empty", "", "velmor: end of file met while reading BAS.DAT",
-                                true}),
+                                "velmor: end of file met while reading BAS.DAT, line 3, the "
+                                "dimension line (NLAY NROW NCOL NPER ITMUNI)", true},
+                    BasStopCase{"Empty", "",
+                                "velmor: end of file met while reading BAS.DAT, line 1, a "
+                                "heading line", true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 struct PlainBcfCase {
@@ -144,9 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlainBcfCase{"RepeatCounts", plain("3*250.0\n", "2*1.5e2\n"), {250, 250, 250}, {150, 150}},
         // a slash ends a read early: the widths not read stay zero
         PlainBcfCase{"SlashLeavesZeros", plain("1 2 / 3\n", "5 /\n"), {1, 2, 0, 0}, {5, 0}},
-        PlainBcfCase{"DosLineEnds", "a\r\nb\r\nc\r\nd\r\ne\r\n1 2\r\nf\r\n3\r\n", {1, 2}, {3}},
-        // a read of no values still takes a line
-        PlainBcfCase{"NoColumnsStillTakeALine", plain("not read\n", "4\n"), {}, {4}}),
+        PlainBcfCase{"DosLineEnds", "a\r\nb\r\nc\r\nd\r\ne\r\n1 2\r\nf\r\n3\r\n", {1, 2}, {3}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 class PlainBcfStop : public testing_grid::ModelDirectory {};
@@ -157,6 +208,10 @@ TEST_F(PlainBcfStop, ReadErrorFollowsTheBcfNotice) {
     GridOutcome const out = readGrid();
     ASSERT_TRUE(out.stop.has_value());
     EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
+    EXPECT_EQ(out.stop->diagnostic,
+              "velmor: BCF.DAT line 6, the 3 column widths DELR begun on line 6: 'x' is not a "
+              "number (the file is read without control records: five records, DELR, one "
+              "record, DELC)");
     EXPECT_FALSE(out.stop->onStandardError);
     EXPECT_EQ(out.console, gridReport(3, 2, 1) + bcfNotice);
 }
@@ -166,7 +221,10 @@ TEST_F(PlainBcfStop, EndOfFileIsADiagnostic) {
     write("BCF.DAT", plain("1 2 3\n", "5\n"));
     GridOutcome const out = readGrid();
     ASSERT_TRUE(out.stop.has_value());
-    EXPECT_EQ(out.stop->line, "velmor: end of file met while reading BCF.DAT");
+    EXPECT_EQ(out.stop->line,
+              "velmor: end of file met while reading BCF.DAT, the 2 row widths DELC begun on "
+              "line 8 (the file is read without control records: five records, DELR, one "
+              "record, DELC)");
     EXPECT_TRUE(out.stop->onStandardError);
     EXPECT_EQ(out.console, gridReport(3, 2, 1) + bcfNotice);
 }

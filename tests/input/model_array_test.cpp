@@ -49,11 +49,17 @@ TEST_F(ModelArray, WhatIsNotAControlRecordOrCannotBeReadIsSaid) {
     EXPECT_EQ(read("\n", 2).outcome.result, Result::notControlRecord);
     Read const bad = read("INTERNAL 1.0 (FREE) 0\n1.0 x\n", 2);
     EXPECT_EQ(bad.outcome.result, Result::failed);
-    EXPECT_EQ(bad.outcome.reason, "a value in this file cannot be read with format '(FREE)'");
+    EXPECT_EQ(bad.outcome.reason, "'x' is not a number");
+    EXPECT_EQ(bad.outcome.line, 2u);
     EXPECT_FALSE(bad.outcome.positionKnown);
     Read const outside = read("OPEN/CLOSE ../w.txt 1.0 (FREE) 0\nnext\n", 2);
     EXPECT_EQ(outside.outcome.reason, "OPEN/CLOSE file '../w.txt' is not inside the model directory");
     EXPECT_TRUE(outside.outcome.positionKnown);
+    EXPECT_EQ(outside.outcome.line, 1u);
+    testing_support::writeFile(dir / "w.txt", "7\ny 8\n");
+    Read const inFile = read("OPEN/CLOSE w.txt 1.0 (FREE) 0\nnext\n", 2);
+    EXPECT_EQ(inFile.outcome.reason, "OPEN/CLOSE file 'w.txt' line 2: 'y' is not a number");
+    EXPECT_EQ(inFile.outcome.line, 1u);  // the control record's
     // passed over where it is not wanted: another place is not even looked at
     EXPECT_EQ(read("EXTERNAL 33 1.0 (FREE) 0\nnext\n", 2, false).outcome.result, Result::read);
 }
