@@ -1,5 +1,6 @@
 #include "run/run_driver.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -35,12 +36,22 @@ void writeBanner(std::ostream& out) {
 // The statistics are taken as typed, but a band computed from a correlation length of 0 or
 // less, or from a negative variance, means nothing: say so beside the dialogue.
 void warnAboutStatistics(StatisticalParameters const& parameters, std::int32_t particleId) {
-    if (!(parameters.lambda() > 0.0))
-        warn("particle " + std::to_string(particleId) +
-             " has a correlation length of 0 or less; its band means nothing");
-    if (!(parameters.variance() >= 0.0))
-        warn("particle " + std::to_string(particleId) +
-             " has a negative variance of Y; its band means nothing");
+    std::string const particle = "particle " + std::to_string(particleId);
+    if (std::isnan(parameters.lambda()))
+        warn(particle + " has a correlation length that is not a number; its band means nothing");
+    else if (!(parameters.lambda() > 0.0))
+        warn(particle + " has a correlation length of 0 or less; its band means nothing");
+    if (std::isnan(parameters.variance()))
+        warn(particle + " has a variance of Y that is not a number; its band means nothing");
+    else if (!(parameters.variance() >= 0.0))
+        warn(particle + " has a negative variance of Y; its band means nothing");
+}
+
+// A path that does not move has no spread to give: its band is 0 at every point.
+void warnAboutPathLength(Pathline const& path) {
+    if (path.npoints >= 2 && path.pathDistance(path.npoints) == 0.0)
+        warn("particle " + std::to_string(path.particleId) +
+             " has a path length of 0; its band is 0");
 }
 
 void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
@@ -73,6 +84,8 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
             Pathline path = pathlines.load(particleId, count, out);
             // A path that leaves the grid cannot be computed: say so before anything is asked.
             checkPathlineInGrid(path, grid);
+            checkPathVelocities(path, grid, velocity);
+            warnAboutPathLength(path);
             fixStatisticalParameters(parameters, path.pathDistance(path.npoints), dir, console);
             warnAboutStatistics(parameters, particleId);
             fixInitialMoment(parameters, path.startX, path.startY, dir, console);
