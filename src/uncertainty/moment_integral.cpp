@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "textio/layout.hpp"
+#include "uncertainty/worker_threads.hpp"
 
 namespace velmor {
 namespace {
@@ -191,7 +192,7 @@ OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters co
     constexpr double self = kernelAtZero;
 
     // The work of point k grows with k: hand out the largest first, in small chunks.
-#pragma omp parallel for schedule(dynamic, 16) if (n > 256)
+#pragma omp parallel for schedule(dynamic, 16) if (n > 256) num_threads(n > 256 ? workerThreads() : 1)
     for (std::int32_t q = 0; q < n - 1; ++q) {
         std::size_t const k = std::size_t(n - q);
         double const xk = xm[k], yk = ym[k];
