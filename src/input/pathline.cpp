@@ -1,5 +1,6 @@
 #include "input/pathline.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <optional>
@@ -13,13 +14,73 @@
 namespace velmor {
 namespace {
 
-// The three header records, each a text read that passes over blank lines.
-ReadStatus skipHeaders(FreeFormReader& reader) {
-    for (int n = 0; n < 3; ++n) {
+// The three header records, each a text read that passes over blank lines. The end of the
+// file among them is said in `failure`.
+ReadStatus skipHeaders(FreeFormReader& reader, std::string& failure) {
+    for (int n = 1; n <= 3; ++n) {
         ReadStatus const status = reader.skipText();
+        if (status == ReadStatus::endOfFile)
+            failure = "header record " + std::to_string(n) +
+                      ": the file holds fewer than three header records";
         if (status != ReadStatus::ok) return status;
     }
     return ReadStatus::ok;
+}
+
+// "PATHLINE line 57 (record 54): 'abc' is not a number": the item that a read could not
+// convert, where it stands.
+std::string badItem(FreeFormReader const& reader, std::int32_t record) {
+    std::string const item(reader.lastItem());
+    double number = 0.0;
+    bool const isNumber = FreeFormReader(item).read({number}) == ReadStatus::ok;
+    return "PATHLINE line " + std::to_string(reader.lastItemLine()) + " (record " +
+           std::to_string(record) + "): '" + item + "' is not " +
+           (isNumber ? "an integer, as a particle number, column, row or layer must be"
+                     : "a number");
+}
+
+std::size_t itemsOn(std::string_view text) {
+    std::size_t count = 0;
+    bool inItem = false;
+    for (char const c : text) {
+        bool const separator = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
+        if (!separator && !inItem) ++count;
+        inItem = !separator;
+    }
+    return count;
+}
+
+// Whether `line` holds a whole point record: the ten values read from it alone.
+bool isPointRecord(std::string_view line) {
+    FreeFormReader reader(line);
+    std::int32_t p = 0, column = 0, row = 0, layer = 0;
+    double x = 0.0, y = 0.0, unused4 = 0.0, unused5 = 0.0, time = 0.0;
+    std::int16_t unused10 = 0;
+    return reader.read({p, x, y, unused4, unused5, time, column, row, layer, unused10}) ==
+           ReadStatus::ok;
+}
+
+// The end of the file met by the ten-value read of `record`, begun at `start`: what the rest
+// of the file held, and an earlier record line with fewer than ten values, whose read ran on
+// into the next line and so out of step with the lines.
+std::string endInRecord(std::string_view text, FreeFormReader const& reader, std::size_t start,
+                        std::size_t firstRecordLine, std::int32_t record) {
+    std::size_t const startLine = reader.lineAt(start);
+    std::string said = "record " + std::to_string(record) + ", begun on line " +
+                       std::to_string(startLine) + ", holds " +
+                       std::to_string(itemsOn(text.substr(std::min(start, text.size())))) +
+                       " of the ten values of a point record";
+    FreeFormReader lines(text);
+    std::string_view line;
+    for (std::size_t n = 1; n < startLine && lines.takeLine(line) == ReadStatus::ok; ++n) {
+        std::size_t const items = itemsOn(line);
+        if (n < firstRecordLine || items == 0 || items >= 10) continue;
+        said += "; line " + std::to_string(n) + " holds " + std::to_string(items) +
+                " values, and the read of a record whose line holds fewer than ten runs on into "
+                "the next line";
+        break;
+    }
+    return said;
 }
 
 // |p| in 64 bits: the most negative 32-bit number has no 32-bit absolute value.
@@ -37,7 +98,7 @@ void countOne(std::int32_t& n) {
 PathlineRecords::PathlineRecords(std::string_view text) {
     {  // The counting pass: an integer and a number per record, up to the end of the text.
         FreeFormReader reader(text);
-        countHeader_ = skipHeaders(reader);
+        countHeader_ = skipHeaders(reader, countFailure_);
         // Kept across reads as a read statement keeps its variables: a null value (two commas)
         // leaves the previous record's value in place.
         std::int32_t p = 0;
@@ -49,6 +110,7 @@ PathlineRecords::PathlineRecords(std::string_view text) {
             if (status == ReadStatus::endOfFile) break;  // the normal end of the count
             if (status == ReadStatus::error) {
                 countEndedInError_ = true;
+                countFailure_ = badItem(reader, recordCount_ + 1);
                 break;
             }
             std::int64_t const particle = particleOf(p);
@@ -63,17 +125,23 @@ PathlineRecords::PathlineRecords(std::string_view text) {
     {  // The loading pass: ten values per record, as far as records can be read, so that a load
        // of any number of records finds its points, its last record and its failure here.
         FreeFormReader reader(text);
-        loadHeader_ = skipHeaders(reader);
+        loadHeader_ = skipHeaders(reader, loadFailure_);
+        std::size_t const firstRecordLine = reader.lineNumber();
         std::int32_t p = 0, column = 0, row = 0, layer = 0;
         double x = 0.0, y = 0.0, unused4 = 0.0, unused5 = 0.0, time = 0.0;
         std::int16_t unused10 = 0;
         std::int64_t lastParticle = -1;
         std::vector<Point>* lastPoints = nullptr;
         while (loadHeader_ == ReadStatus::ok) {
+            std::size_t const start = reader.offset();
             ReadStatus const status =
                 reader.read({p, x, y, unused4, unused5, time, column, row, layer, unused10});
             if (status != ReadStatus::ok) {
                 loadEnd_ = status;
+                loadFailure_ = status == ReadStatus::error
+                                   ? badItem(reader, loaded_ + 1)
+                                   : endInRecord(text, reader, start, firstRecordLine,
+                                                 loaded_ + 1);
                 break;
             }
             countOne(loaded_);
@@ -86,20 +154,35 @@ PathlineRecords::PathlineRecords(std::string_view text) {
             lastPoints->push_back(Point{loaded_, column, row, layer, x, y, time});
         }
     }
+    FreeFormReader lines(text);
+    std::string_view line;
+    for (std::size_t n = 1; n <= 3 && lines.takeLine(line) == ReadStatus::ok; ++n)
+        if (n >= 2 && isPointRecord(line)) pointsAmongHeaders_.push_back(n);
 }
 
+namespace {
+
+// A failure of a pass: the end of the file as the end-of-file diagnostic, an error as the
+// fixed line, each with what `failure` says of it.
+[[noreturn]] void stopInPass(ReadStatus status, std::string const& failure) {
+    if (status == ReadStatus::endOfFile) stopAtEndOfFile("PATHLINE", failure);
+    stopOnRead(ModelFile::pathline, failure);
+}
+
+}  // namespace
+
 PathlineCount PathlineRecords::count(std::int32_t particleId) const {
-    stopUnlessRead(countHeader_, ModelFile::pathline);
-    if (countEndedInError_) stopOnRead(ModelFile::pathline);
+    if (countHeader_ != ReadStatus::ok) stopInPass(countHeader_, countFailure_);
+    if (countEndedInError_) stopOnRead(ModelFile::pathline, countFailure_);
     auto const found = countOf_.find(particleOf(particleId));
     return {found == countOf_.end() ? 0 : found->second, recordCount_};
 }
 
 void PathlineRecords::load(Pathline& path, std::int32_t particleId, PathlineCount count) const {
-    stopUnlessRead(loadHeader_, ModelFile::pathline);
+    if (loadHeader_ != ReadStatus::ok) stopInPass(loadHeader_, loadFailure_);
     std::int32_t const records = std::max(count.recordCount, 0);
     // The pass met its failure (an error or the end of the file) before its last record.
-    if (records > loaded_) stopUnlessRead(loadEnd_, ModelFile::pathline);
+    if (records > loaded_) stopInPass(loadEnd_, loadFailure_);
     std::int32_t const capacity = path.pathX.size();  // at most npoints points are stored
     std::int32_t k = 0;
     if (auto const found = pointsOf_.find(particleOf(particleId)); found != pointsOf_.end()) {
@@ -130,11 +213,46 @@ void PathlineRecords::load(Pathline& path, std::int32_t particleId, PathlineCoun
     }
 }
 
+std::string PathlineRecords::heldParticles(std::size_t shown) const {
+    std::vector<std::int64_t> particles;
+    particles.reserve(countOf_.size());
+    for (auto const& [particle, n] : countOf_) particles.push_back(particle);
+    std::sort(particles.begin(), particles.end());
+    std::string list;
+    for (std::size_t k = 0; k < particles.size() && k < shown; ++k)
+        list += (k == 0 ? "" : ", ") + std::to_string(particles[k]);
+    if (particles.size() > shown)
+        list += " and " + std::to_string(particles.size() - shown) + " more";
+    return list;
+}
+
+PathlineRecords::Unused PathlineRecords::unusedFrom(std::int32_t firstMissing) const {
+    Unused unused;
+    for (auto const& [particle, n] : countOf_) {
+        if (particle >= 1 && particle < firstMissing) continue;
+        unused.records += n;
+        if (unused.lowest == 0 || particle < unused.lowest) unused.lowest = particle;
+        unused.highest = std::max(unused.highest, particle);
+    }
+    return unused;
+}
+
 PathlineFile::PathlineFile(std::filesystem::path dir) : path_(std::move(dir)) {}
 PathlineFile::~PathlineFile() = default;
 
 PathlineRecords const& PathlineFile::open() {
-    if (!records_) records_ = std::make_unique<PathlineRecords>(readModelFile(path_, ModelFile::pathline));
+    if (records_) return *records_;
+    records_ = std::make_unique<PathlineRecords>(readModelFile(path_, ModelFile::pathline));
+    std::vector<std::size_t> const& headerPoints = records_->pointsAmongHeaders();
+    if (!headerPoints.empty()) {
+        bool const both = headerPoints.size() > 1;
+        warn("PATHLINE " +
+             (both ? std::string("lines 2 and 3 read as whole point records")
+                   : "line " + std::to_string(headerPoints.front()) +
+                         " reads as a whole point record") +
+             ": the file seems to have fewer than three header lines, and " +
+             (both ? "those points were" : "that point was") + " taken as a header");
+    }
     return *records_;
 }
 

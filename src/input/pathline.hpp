@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -39,12 +40,27 @@ public:
     explicit PathlineRecords(std::string_view text);
 
     // The counting pass for one particle: ends the run on a read error or an end of file in the
-    // header records, and on a read error in the point records.
+    // header records, and on a read error in the point records, each with a diagnostic naming
+    // the line, the record and the value.
     PathlineCount count(std::int32_t particleId) const;
     // The loading pass of count.recordCount records into `path`, whose per-point arrays have
     // count.npoints elements; then the direction, start point and distances. Ends the run on a
     // read error or an end of file anywhere in the records it reads.
     void load(Pathline& path, std::int32_t particleId, PathlineCount count) const;
+
+    // The particle numbers the file holds records of (|p|, ascending), for a diagnostic: at
+    // most `shown` of them, then how many more.
+    std::string heldParticles(std::size_t shown = 10) const;
+    // The records of particles that a run which stops at the first number without records,
+    // `firstMissing`, never uses: their count, and the lowest and highest such particle.
+    struct Unused {
+        std::int64_t records = 0;
+        std::int64_t lowest = 0, highest = 0;
+    };
+    Unused unusedFrom(std::int32_t firstMissing) const;
+    // Lines 2 and 3 that read as a whole point record (ten values on the line), which the
+    // header reads take for headers: a file with fewer than three header lines.
+    std::vector<std::size_t> const& pointsAmongHeaders() const { return pointsAmongHeaders_; }
 
 private:
     struct Point {
@@ -55,14 +71,17 @@ private:
     // Counting pass.
     ReadStatus countHeader_ = ReadStatus::ok;
     bool countEndedInError_ = false;
+    std::string countFailure_;  // the diagnostic of a failure in the header or the records
     std::int32_t recordCount_ = 0;
     std::unordered_map<std::int64_t, std::int32_t> countOf_;  // |p| -> records counted
     // Loading pass: records 1..loaded_ were read, record loaded_ + 1 ended in loadEnd_.
     ReadStatus loadHeader_ = ReadStatus::ok;
     ReadStatus loadEnd_ = ReadStatus::endOfFile;
+    std::string loadFailure_;  // the diagnostic of loadEnd_, or of a failure in the header
     std::int32_t loaded_ = 0;
     std::vector<std::int32_t> particleOfRecord_;                     // p of each record read
     std::unordered_map<std::int64_t, std::vector<Point>> pointsOf_;  // |p| -> its points
+    std::vector<std::size_t> pointsAmongHeaders_;
 };
 
 // A path of npoints points whose per-point arrays are all had, each with exactly npoints

@@ -65,7 +65,6 @@ TEST_P(ModelInput, EndsAsTheFilesSay) {
 }
 
 std::string const velocityEnd = "velmor: end of file met while reading VELOCITY.DAT\n";
-std::string const pathlineEnd = "velmor: end of file met while reading PATHLINE\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ModelInput,
@@ -89,22 +88,41 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"PathlineHeaderOnly", velocityDat(), pathHeading,
                   velocityNotice + pathlineNotice + pressReturn(), "", 0},
         InputCase{"PathlineEndsInTheHeader", velocityDat(), "one header line\n\n",
-                  velocityNotice + pathlineNotice, pathlineEnd, 1},
+                  velocityNotice + pathlineNotice,
+                  "velmor: end of file met while reading PATHLINE, header record 2: the file "
+                  "holds fewer than three header records\n",
+                  1},
         InputCase{"PathlineBadParticleNumber", velocityDat(),
                   pathHeading + "  1  5.0  5.0  0.0  0.0  0.0  1  1  1  1\n  1.5  6.0\n",
-                  velocityNotice + pathlineNotice + "Error reading file PATHLINE\n", "", 1},
+                  velocityNotice + pathlineNotice + "Error reading file PATHLINE\n",
+                  "velmor: PATHLINE line 5 (record 2): '1.5' is not an integer, as a particle "
+                  "number, column, row or layer must be\n",
+                  1},
         // counting reads two values a record; the bad third value is met when loading
         InputCase{
             "PathlineBadCoordinate", velocityDat(),
             pathHeading + "  1  5.0  north  0.0  0.0  0.0  1  1  1  1\n",
             velocityNotice + pathlineNotice +
                 " \n  Number of points in trajectory  1:    1\n\nError reading file PATHLINE\n",
-            "", 1},
+            "velmor: PATHLINE line 4 (record 1): 'north' is not a number\n", 1},
         InputCase{
             "PathlineLastRecordShortOfTen", velocityDat(),
             pathHeading + "  1  5.0  5.0  0.0  0.0  0.0  1  1  1  1\n  1  6.0  6.0\n",
             velocityNotice + pathlineNotice + " \n  Number of points in trajectory  1:    2\n\n",
-            pathlineEnd, 1}),
+            "velmor: end of file met while reading PATHLINE, record 2, begun on line 5, holds 3 "
+            "of the ten values of a point record\n",
+            1},
+        // nine values a record: the first read runs on into the next line, and the pass meets
+        // the end of the file in the second
+        InputCase{
+            "PathlineOfNineValueRecords", velocityDat(),
+            pathHeading + "  1  5.0  5.0  0.0  0.0  0.0  1  1  1\n  1  6.0  5.0  0.0  0.0  1.0  1  1  1\n"
+                          "  1  7.0  5.0  0.0  0.0  2.0  1  1  1\n",
+            velocityNotice + pathlineNotice + " \n  Number of points in trajectory  1:    3\n\n",
+            "velmor: end of file met while reading PATHLINE, record 2, begun on line 6, holds 9 "
+            "of the ten values of a point record; line 4 holds 9 values, and the read of a "
+            "record whose line holds fewer than ten runs on into the next line\n",
+            1}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
