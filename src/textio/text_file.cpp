@@ -43,7 +43,8 @@ OpenedInput openInputFile(std::filesystem::path const& path, bool createWhenAbse
     if (createWhenAbsent) flags |= O_CREAT;
     int const fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
-        file.reason = std::strerror(errno);
+        // A folder met by the create is said in the same words as one met by a plain open.
+        file.reason = errno == EISDIR ? kindOf(S_IFDIR) : std::strerror(errno);
         return file;
     }
     struct stat st {};
