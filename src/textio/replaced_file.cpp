@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -62,6 +65,16 @@ void handleSignals() {
     });
 }
 
+// The permissions a plain create gives, read once: umask can only be read by setting it.
+mode_t createdMode() {
+    static mode_t const mode = [] {
+        mode_t const mask = umask(0);
+        umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
+}
+
 int holdForSignals(std::string const& name) {
     if (name.size() >= nameLength) return -1;  // the folder's removal of it is left to chance
     static std::atomic<std::size_t> next{0};
@@ -81,9 +94,46 @@ void release(int& slot) {
     slot = -1;
 }
 
+// The files that repeated files replaced, one per target, kept to take its next text; removed
+// when the process ends (and by the signal handler, as they hold a slot each).
+struct Kept {
+    std::string name;
+    int slot;
+};
+struct KeptFiles {
+    std::map<std::filesystem::path, Kept> byTarget;
+    ~KeptFiles() {
+        for (auto& [target, kept] : byTarget) {
+            unlink(kept.name.c_str());
+            release(kept.slot);
+        }
+    }
+};
+KeptFiles& keptFiles() {
+    static KeptFiles files;
+    return files;
+}
+
+void keep(std::filesystem::path const& target, Kept kept) {
+    auto [at, added] = keptFiles().byTarget.try_emplace(target, kept);
+    if (added) return;
+    unlink(at->second.name.c_str());  // never more than one
+    release(at->second.slot);
+    at->second = std::move(kept);
+}
+
+std::optional<Kept> takeKept(std::filesystem::path const& target) {
+    auto const at = keptFiles().byTarget.find(target);
+    if (at == keptFiles().byTarget.end()) return std::nullopt;
+    Kept kept = std::move(at->second);
+    keptFiles().byTarget.erase(at);
+    return kept;
+}
+
 }  // namespace
 
-ReplacedFile::ReplacedFile(std::filesystem::path target) : target_(std::move(target)) {
+ReplacedFile::ReplacedFile(std::filesystem::path target, Kind kind)
+    : target_(std::move(target)), kind_(kind) {
     handleSignals();
     struct stat st {};
     bool exists = lstat(target_.c_str(), &st) == 0;
@@ -102,23 +152,34 @@ ReplacedFile::ReplacedFile(std::filesystem::path target) : target_(std::move(tar
             if (!S_ISDIR(st.st_mode)) reason_ = "not a regular file";
             return;
         }
-        // The target is opened for writing, as a plain output file would be, and not changed: a
-        // file that may not be written (immutable, on a read-only file system) is not replaced.
-        int const check = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (check < 0 || fstat(check, &st) != 0) {
+        // The target is checked as an open for writing would check it, without opening it: a
+        // file that may not be written (immutable, on a read-only file system, without the
+        // right) is not replaced.
+        if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
             fail(errno);
-            if (check >= 0) close(check);
             return;
         }
-        close(check);
         replaced_ = FileIdentity{st.st_dev, st.st_ino};
     }
     std::filesystem::path const folder =
         target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
     // A hidden name beside the target, so that the rename stays within one file system; made
     // with the permissions a plain create gives.
+    if (kind_ == Kind::repeated) {
+        if (std::optional<Kept> kept = takeKept(target_)) {
+            fd_ = open(kept->name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+            if (fd_ >= 0) {
+                temporary_ = kept->name;
+                slot_ = kept->slot;
+                return;
+            }
+            unlink(kept->name.c_str());
+            release(kept->slot);
+        }
+    }
     static std::atomic<unsigned> counter{0};
-    std::string const stem = "." + target_.filename().string() + "." + std::to_string(getpid());
+    static pid_t const process = getpid();  // a forked copy retries past its parent's names
+    std::string const stem = "." + target_.filename().string() + "." + std::to_string(process);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string const name = (folder / (stem + "-" + std::to_string(counter++))).string();
         fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
@@ -134,7 +195,8 @@ ReplacedFile::ReplacedFile(std::filesystem::path target) : target_(std::move(tar
         return;
     }
     // A file replaced keeps its permissions, as one written over in place would.
-    if (replaced_ && fchmod(fd_, st.st_mode & 07777) != 0) fail(errno);
+    if (replaced_ && (st.st_mode & 07777) != createdMode() && fchmod(fd_, st.st_mode & 07777) != 0)
+        fail(errno);
 }
 
 ReplacedFile::~ReplacedFile() {
@@ -161,12 +223,20 @@ void ReplacedFile::write(std::string_view text) {
 
 bool ReplacedFile::commit() {
     if (failed() || committed_) return committed_;
-    if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+    if (kind_ == Kind::durable && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
     struct stat st {};
     if (fstat(fd_, &st) == 0) written_ = FileIdentity{st.st_dev, st.st_ino};
     if (close(fd_) != 0 && !failed()) fail(errno);
     fd_ = -1;
     if (failed()) return false;
+    // A repeated file trades places with the file it replaces, which is kept for the next text.
+    if (kind_ == Kind::repeated && replaced_ &&
+        renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        committed_ = true;
+        keep(target_, Kept{temporary_, slot_});
+        slot_ = -1;
+        return true;
+    }
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         fail(errno);
         return false;

@@ -19,7 +19,15 @@ public:
     // Checks the target as an open for writing would (an existing file must be a regular file
     // that may be written) and creates the temporary file beside it; failed() tells whether
     // that worked.
-    explicit ReplacedFile(std::filesystem::path target);
+    //
+    // A durable file reaches the disk before it is renamed, so that not even a crash of the
+    // machine can leave the name with a file of no text. A repeated one is a file replaced again
+    // and again as a run goes (VINT.DAT, for every particle): it is not waited for on the disk,
+    // and the file it replaces is kept, hidden, to take the next text, so that a run of many
+    // particles does not make and delete a file for each; the kept file is removed when the
+    // process ends.
+    enum class Kind { durable, repeated };
+    explicit ReplacedFile(std::filesystem::path target, Kind kind = Kind::durable);
     ~ReplacedFile();  // removes the temporary file unless commit() succeeded
     ReplacedFile(ReplacedFile const&) = delete;
     ReplacedFile& operator=(ReplacedFile const&) = delete;
@@ -44,6 +52,7 @@ private:
     std::filesystem::path target_, temporary_;
     int fd_ = -1;
     int slot_ = -1;  // where the temporary file's name waits for a signal
+    Kind kind_ = Kind::durable;
     bool committed_ = false;
     std::string reason_;
     std::optional<FileIdentity> replaced_;

@@ -53,8 +53,7 @@ OpenedInput openInputFile(std::filesystem::path const& path, bool createWhenAbse
     } else if (!S_ISREG(st.st_mode)) {
         file.reason = kindOf(st.st_mode);
     } else {
-        // A regular file never blocks anyway; the flag goes so that reads are plain ones.
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // O_NONBLOCK means nothing for a regular file: its reads are plain ones.
         file.fd = fd;
         file.identity = {st.st_dev, st.st_ino};
         file.size = st.st_size;
@@ -89,6 +88,8 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
             }
             if (n == 0) break;
             used += std::size_t(n);
+            // A regular file reads short only at its end: no further read is needed to see it.
+            if (used < text.size()) break;
         }
     } catch (std::bad_alloc const&) {
         ::close(file.fd);
