@@ -8,13 +8,13 @@ set -uo pipefail
 seconds="${1:-60}"
 cd "$(dirname "$0")/.."
 
-targets=(free_form grid velocity pathline)
+targets=(free_form grid velocity pathline parameters run)
 cmake --preset fuzz >/dev/null || exit 2
 cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}" || exit 2
 
 build=build/fuzz
 status=0
-# The grid target writes its model files here.
+# The grid, parameters and run targets write their files here.
 export TMPDIR="$PWD/$build/tmp"
 rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
 for target in "${targets[@]}"; do
