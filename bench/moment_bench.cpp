@@ -174,7 +174,7 @@ void BM_ResultFileStep(benchmark::State& state) {
     for (auto _ : state) {
         std::istringstream keyboard("\n");
         velmor::Console console{keyboard, screen};
-        velmor::writeResultFile(path, s, 49, dir, console);
+        velmor::writeResultFile(path, s, dir, console);
     }
     std::filesystem::remove_all(dir);
     state.counters["threads"] = threadsOf(state);

@@ -1,6 +1,8 @@
 #include "console/prompted_entry.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -35,23 +37,39 @@ std::string promptLine(std::string_view leader, std::string_view prompt) {
 // One answer line, blank-padded or cut to the buffer's length; nullopt at the end of input.
 // A carriage return before the line end belongs to the line end, so answers piped from a DOS
 // file read like typed ones.
-std::optional<std::string> readAnswer(Console& console, std::size_t length) {
+// The line as it was typed, without its line end; nullopt at the end of input.
+std::optional<std::string> readLine(Console& console) {
     console.out.flush();  // the open prompt must show at a terminal before the read blocks
     std::string line;
     if (!std::getline(console.in, line)) return std::nullopt;
+    if (console.linesRead++ == 0 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    line.resize(length, ' ');
     return line;
+}
+
+std::optional<std::string> readAnswer(Console& console, std::size_t length) {
+    std::optional<std::string> line = readLine(console);
+    if (line) line->resize(length, ' ');
+    return line;
+}
+
+// "answer 7, '100m'": the answer as typed, by its line number on standard input.
+std::string answerName(Console const& console, std::string_view typed) {
+    std::size_t const end = typed.find_last_not_of(' ');
+    return "answer " + std::to_string(console.linesRead) + ", '" +
+           std::string(typed.substr(0, end == typed.npos ? 0 : end + 1)) + "',";
 }
 
 // The end of input at a prompt. A non-zero stopFlag ends the run with the routine's name and a
 // line holding one blank; otherwise the "Eingabe" notice is written and the caller goes on.
 void endOfInput(Console& console, long stopFlag, std::string_view nameField,
-                std::string_view eingabeText) {
+                std::string_view eingabeText, std::string_view prompt) {
     if (stopFlag != 0) {
         stopWithConsoleLine(
             freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***") +
-            "\n ");
+                "\n ",
+            "standard input ended at the prompt '" + std::string(prompt) + "', after its line " +
+                std::to_string(console.linesRead));
     }
     console.out << freeFormLine(eingabeText) << '\n';
 }
@@ -74,8 +92,20 @@ struct NumericKind<float> {
     static std::optional<float> convert(std::string_view answer) {
         return readF4Field(fieldAt(answer, 0, 11), 0);
     }
+    static std::string refusal(std::string_view) { return "is not a number"; }
     static constexpr bool eingabeNamesRoutine = true;
 };
+
+// Why an integer field was refused: no number, a number with a fraction, or one too large.
+std::string integerRefusal(std::string_view field, double lowest, double highest,
+                           std::string_view range) {
+    std::optional<double> const number = readF8Field(field, 0);
+    if (!number) return "is not a number";
+    if (*number != std::trunc(*number)) return "is not a whole number";
+    if (*number >= lowest && *number <= highest)
+        return "is not written as a whole number (a sign and digits)";
+    return "is outside the range " + std::string(range);
+}
 
 // TR2, A40, I11, " : " for both integer widths; a 2-byte default is shown widened.
 template <class T>
@@ -95,6 +125,10 @@ struct NumericKind<std::int32_t> {
     static std::optional<std::int32_t> convert(std::string_view answer) {
         return readI4Field(fieldAt(answer, 0, 11));  // I11
     }
+    static std::string refusal(std::string_view answer) {
+        return integerRefusal(fieldAt(answer, 0, 11), INT32_MIN, INT32_MAX,
+                              "-2147483648 to 2147483647");
+    }
     static constexpr bool eingabeNamesRoutine = false;
 };
 
@@ -106,13 +140,17 @@ struct NumericKind<std::int16_t> {
     static std::optional<std::int16_t> convert(std::string_view answer) {
         return readI2Field(fieldAt(answer, 0, 6));  // I6
     }
+    static std::string refusal(std::string_view answer) {
+        return integerRefusal(fieldAt(answer, 0, 6), INT16_MIN, INT16_MAX, "-32768 to 32767");
+    }
     static constexpr bool eingabeNamesRoutine = false;
 };
 
 // The one numeric entry behind all seven numeric members. An answer that begins with a blank
 // (an empty line among them) keeps the default; one that does not convert brings the same
-// prompt back, without a message, for as long as answers come. With a zero stopFlag the end of
-// input returns the default with status -1.
+// prompt back, for as long as answers come, and is named on standard error only (the console
+// shows the prompt again and nothing else). With a zero stopFlag the end of input returns the
+// default with status -1.
 template <class T, class Flag>
 T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::string_view prompt,
                std::string_view nameField) {
@@ -128,7 +166,8 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
             endOfInput(console, stopFlag, nameField,
                        Kind::eingabeNamesRoutine
                            ? "*** Eingabe in " + std::string(nameField) + " mit ^Z beendet ***"
-                           : std::string("*** Eingabe mit ^Z beendet ***"));
+                           : std::string("*** Eingabe mit ^Z beendet ***"),
+                       prompt);
             return value;
         }
         if (answer->front() == ' ' || answer->front() == '\t') {  // a tab is a blank too
@@ -137,9 +176,17 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
         }
         if (std::optional<T> const converted = Kind::convert(*answer)) {
             status = 1;
+            // Only the field's columns are read: what stands after them is said to be left.
+            std::size_t const field = std::is_same_v<T, std::int16_t> ? 6 : 11;
+            if (answer->find_first_not_of(' ', field) != std::string::npos)
+                note(answerName(console, *answer) + " is read as '" +
+                     std::string(answer->substr(0, field)) + "': only its first " +
+                     std::to_string(field) + " characters count");
             return *converted;
         }
-        refusals.refused(console, *answer, "it is not a number");
+        note(answerName(console, *answer) + " " + Kind::refusal(*answer) +
+             "; the prompt asks again");
+        refusals.refused(console, *answer, "it " + Kind::refusal(*answer));
     }
 }
 
@@ -200,7 +247,7 @@ std::string CHARMOD(Console& console, std::int32_t stopFlag, std::int32_t& statu
     std::string result;
     std::optional<std::string> const answer = readAnswer(console, textAnswer);
     if (!answer) {
-        endOfInput(console, stopFlag, "CHARMOD", "*** Eingabe mit ^Z beendet ***");
+        endOfInput(console, stopFlag, "CHARMOD", "*** Eingabe mit ^Z beendet ***", prompt);
         result = shownDefault;  // nothing was typed: the caller gets its default back
     } else if (std::size_t const typed = significantLength(*answer); typed == 0) {
         result = shownDefault;
@@ -237,9 +284,13 @@ std::size_t significantLength(std::string_view text) {
 
 void pauseForReturn(Console& console) {
     console.out << freeFormLine(" Press return to continue") << '\n';
-    console.out.flush();
-    std::string line;
-    if (!std::getline(console.in, line)) stopAtEndOfFile("the keyboard");
+    if (!readLine(console))
+        stopAtEndOfFile("the keyboard", "standard input ended at the opening pause");
+}
+
+void closingPause(Console& console) {
+    console.out << freeFormLine(" Press return to continue") << '\n';
+    readLine(console);
 }
 
 }  // namespace velmor

@@ -6,7 +6,10 @@
 // beendet ***" (then a line holding one blank); with a zero stopFlag the routine writes its
 // "Eingabe" message and returns the default (for CHARMOD the default text) with status -1.
 // Every prompt is left open, so that the answer is typed on the same line, and the output is
-// flushed before each read. A carriage return before a line end is part of the line end.
+// flushed before each read. A carriage return before a line end is part of the line end, and a
+// byte-order mark before the first line is no part of it. An answer that is refused, or read
+// only in part, is named on standard error with its line number on standard input; so is the
+// end of input that stops the run.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -20,6 +23,7 @@ struct Console {
     std::istream& in;
     std::ostream& out;
     bool typed = false;  // the answers come from a terminal, not from a file or a pipe
+    std::int64_t linesRead = 0;  // lines of `in` read so far: the number of the last answer
 };
 
 // The answers refused at one prompt. Answers that come from a file or a pipe cannot change:
@@ -65,5 +69,8 @@ std::size_t significantLength(std::string_view text);
 // Reads one line from the keyboard for a pause, discarding it; the end of input there ends the
 // run with the end-of-file diagnostic naming the keyboard.
 void pauseForReturn(Console& console);
+// The same for the last pause of a run, after its work is done: the end of input there is
+// taken as the Return it waits for.
+void closingPause(Console& console);
 
 }  // namespace velmor

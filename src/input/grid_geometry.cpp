@@ -28,11 +28,13 @@ constexpr std::string_view basLayout =
 Dimensions readBas(std::filesystem::path const& dir, std::string& dimensionLine) {
     std::string const basText = readModelFile(dir, ModelFile::bas);
     FreeFormReader in(basText);
-    if (in.skipLine() != ReadStatus::ok) stopAtEndOfFile("BAS.DAT", "line 1, a heading line");
-    if (in.skipLine() != ReadStatus::ok) stopAtEndOfFile("BAS.DAT", "line 2, a heading line");
+    if (in.skipLine() != ReadStatus::ok) stopAtEndOfFile("BAS.DAT", "BAS.DAT is empty");
+    if (in.skipLine() != ReadStatus::ok)
+        stopAtEndOfFile("BAS.DAT", "BAS.DAT ends before line 2, a heading line");
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok)
-        stopAtEndOfFile("BAS.DAT", "line 3, the dimension line (NLAY NROW NCOL NPER ITMUNI)");
+        stopAtEndOfFile("BAS.DAT", "BAS.DAT ends before line 3, the dimension line (NLAY NROW "
+                                   "NCOL NPER ITMUNI)");
     auto field = [&](std::size_t k) {
         std::string_view const text = fieldAt(line, 10 * k, 10);
         std::optional<std::int32_t> const v = readI4Field(text);
@@ -96,8 +98,9 @@ void readBcfPlain(std::string_view text, GridGeometry& grid) {
                                            "' is not a number (the file is read without control "
                                            "records: five records, DELR, one record, DELC)");
         if (status == ReadStatus::endOfFile)
-            stopAtEndOfFile("BCF.DAT", what + " (the file is read without control records: five "
-                                       "records, DELR, one record, DELC)");
+            stopAtEndOfFile("BCF.DAT", "BCF.DAT ends in " + what +
+                                           " (the file is read without control records: five "
+                                           "records, DELR, one record, DELC)");
     };
     for (int k = 1; k <= 5; ++k) check(in.skipText(), "record " + std::to_string(k));
     std::size_t line = in.lineNumber();

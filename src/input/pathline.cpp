@@ -20,7 +20,7 @@ ReadStatus skipHeaders(FreeFormReader& reader, std::string& failure) {
     for (int n = 1; n <= 3; ++n) {
         ReadStatus const status = reader.skipText();
         if (status == ReadStatus::endOfFile)
-            failure = "header record " + std::to_string(n) +
+            failure = "PATHLINE ends in header record " + std::to_string(n) +
                       ": the file holds fewer than three header records";
         if (status != ReadStatus::ok) return status;
     }
@@ -66,8 +66,8 @@ bool isPointRecord(std::string_view line) {
 std::string endInRecord(std::string_view text, FreeFormReader const& reader, std::size_t start,
                         std::size_t firstRecordLine, std::int32_t record) {
     std::size_t const startLine = reader.lineAt(start);
-    std::string said = "record " + std::to_string(record) + ", begun on line " +
-                       std::to_string(startLine) + ", holds " +
+    std::string said = "PATHLINE ends in record " + std::to_string(record) + ", begun on line " +
+                       std::to_string(startLine) + ", which holds " +
                        std::to_string(itemsOn(text.substr(std::min(start, text.size())))) +
                        " of the ten values of a point record";
     FreeFormReader lines(text);

@@ -108,6 +108,8 @@ public:
     // The loading pass, for a particle with points: writes the point-count report and returns
     // the path with its direction, start point and distances (logStretch created, zero).
     Pathline load(std::int32_t particleId, PathlineCount count, std::ostream& console);
+    // The parse of the file as it stands now, for what the passes do not tell.
+    PathlineRecords const& records() { return open(); }
 
 private:
     PathlineRecords const& open();  // the parse of the file, made at the first call

@@ -112,8 +112,8 @@ void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, 
 
 }  // namespace
 
-void fixInitialMoment(StatisticalParameters& parameters, double startX, double startY,
-                      std::filesystem::path const& dir, Console& console) {
+std::int32_t fixInitialMoment(StatisticalParameters& parameters, double startX, double startY,
+                              std::filesystem::path const& dir, Console& console) {
     // " ", then each choice after "/", and a closing "/": six lines, the last one empty
     console.out << " \n"
                    "  Initial second transversal moment:\n"
@@ -131,6 +131,7 @@ void fixInitialMoment(StatisticalParameters& parameters, double startX, double s
     float const offered = float(parameters.initialMoment);
     parameters.initialMoment =
         double(R4MOD(console, -1, status, offered, "Init. trans. 2. moment"));
+    return momentType;
 }
 
 }  // namespace velmor

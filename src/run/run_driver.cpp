@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "console/prompted_entry.hpp"
@@ -11,6 +13,7 @@
 #include "input/velocity_field.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/run_listing.hpp"
 #include "stop/run_stop.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
@@ -34,9 +37,11 @@ void writeBanner(std::ostream& out) {
 }
 
 // The statistics are taken as typed, but a band computed from a correlation length of 0 or
-// less, or from a negative variance, means nothing: say so beside the dialogue.
-void warnAboutStatistics(StatisticalParameters const& parameters, std::int32_t particleId) {
-    std::string const particle = "particle " + std::to_string(particleId);
+// less, or from a negative variance, means nothing: say so beside the dialogue. A path of one
+// point has no band (and its default correlation length is 0).
+void warnAboutStatistics(StatisticalParameters const& parameters, Pathline const& path) {
+    if (path.npoints < 2) return;
+    std::string const particle = "particle " + std::to_string(path.particleId);
     if (std::isnan(parameters.lambda()))
         warn(particle + " has a correlation length that is not a number; its band means nothing");
     else if (!(parameters.lambda() > 0.0))
@@ -50,8 +55,7 @@ void warnAboutStatistics(StatisticalParameters const& parameters, std::int32_t p
 // A path that does not move has no spread to give: its band is 0 at every point.
 void warnAboutPathLength(Pathline const& path) {
     if (path.npoints >= 2 && path.pathDistance(path.npoints) == 0.0)
-        warn("particle " + std::to_string(path.particleId) +
-             " has a path length of 0; its band is 0");
+        warn("particle " + std::to_string(path.particleId) + " has a path length of 0; its band is 0");
 }
 
 void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
@@ -59,44 +63,95 @@ void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
     if (trackingDirection == -1) out << "  Backward movement of particle\n";
 }
 
-}  // namespace
+// The first particle number without records ends the loop. Without particle 1 nothing is
+// computed, and a run that computes nothing must not look like success; a gap in the numbers
+// leaves the particles after it unused, which is said once the loop is done.
+void endOfParticles(PathlineRecords const& records, std::int32_t particleId) {
+    if (particleId == 1) {
+        std::string const held = records.heldParticles();
+        stopWithDiagnostic("PATHLINE holds no record of particle 1, so nothing is computed; " +
+                           (held.empty() ? std::string("it holds no point record at all")
+                                         : "the particles it holds are " + held));
+    }
+    PathlineRecords::Unused const unused = records.unusedFrom(particleId);
+    if (unused.records == 0) return;
+    std::string const particles =
+        unused.lowest == unused.highest
+            ? "particle " + std::to_string(unused.lowest)
+            : "particles " + std::to_string(unused.lowest) + " to " + std::to_string(unused.highest);
+    warn("PATHLINE holds no record of particle " + std::to_string(particleId) +
+         ", where the run ends: its " + std::to_string(unused.records) + " record" +
+         (unused.records == 1 ? "" : "s") + " of " + particles + " were not used");
+}
 
-void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
-               bool clearScreen, AnswerSource const& answers) {
-    RunFiles files;  // what this run reads and writes, which no result may overwrite
-    if (answers.file) noteRunFile(*answers.file, "the answers on standard input, which this run reads");
-    Console console{in, out, answers.typed};
+// The run's sequence; `memoryFor` names, at each step, what the arrays it makes are for.
+void runSequence(std::filesystem::path const& dir, Console& console, bool clearScreen,
+                 RunListing& listing, std::string& memoryFor) {
+    std::ostream& out = console.out;
     if (clearScreen) out << "\x1b[H\x1b[2J";  // home and erase: what cls does at a terminal
     writeBanner(out);
     pauseForReturn(console);
 
+    memoryFor = "the column and row widths that BAS.DAT's dimensions call for";
     GridGeometry const grid = readGridGeometry(dir, out);
+    listing.grid(grid);
+    memoryFor = "the velocity field of " + std::to_string(grid.nrow) + " rows and " +
+                std::to_string(grid.ncol) + " columns";
     VelocityField const velocity = readVelocityField(dir, grid, out);
 
     PathlineFile pathlines(dir);
     StatisticalParameters parameters;  // initialMoment carries over as the next default
-    std::int32_t particleId = 1;
-    std::int32_t resultNameChar = 49;  // '1'; its low byte names the default result file
-    for (;;) {
+    for (std::int32_t particleId = 1;; ++particleId) {
+        memoryFor = "the records of PATHLINE";
         PathlineCount const count = pathlines.countPoints(particleId, out);
-        if (count.npoints == 0) break;
+        if (count.npoints == 0) {
+            endOfParticles(pathlines.records(), particleId);
+            break;
+        }
         {
+            memoryFor = "the " + std::to_string(count.npoints) + " points of particle " +
+                        std::to_string(particleId);
             Pathline path = pathlines.load(particleId, count, out);
             // A path that leaves the grid cannot be computed: say so before anything is asked.
             checkPathlineInGrid(path, grid);
             checkPathVelocities(path, grid, velocity);
             warnAboutPathLength(path);
             fixStatisticalParameters(parameters, path.pathDistance(path.npoints), dir, console);
-            warnAboutStatistics(parameters, particleId);
-            fixInitialMoment(parameters, path.startX, path.startY, dir, console);
+            warnAboutStatistics(parameters, path);
+            std::int32_t const momentType =
+                fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);
             integrateTransverseStretching(path, grid, velocity, dir);
-            writeResultFile(path, parameters, resultNameChar, dir, console);
+            ResultSummary const result = writeResultFile(path, parameters, dir, console);
+            listing.particle(path, parameters, momentType, result);
         }  // the per-point arrays go here, before the next particle is counted
-        ++particleId;
-        ++resultNameChar;
     }
-    pauseForReturn(console);
+    closingPause(console);
+}
+
+}  // namespace
+
+void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
+               bool clearScreen, AnswerSource const& answers) {
+    RunFiles files;  // what this run reads and writes, which no result may overwrite
+    if (answers.file)
+        noteRunFile(*answers.file, "the answers on standard input, which this run reads");
+    Console console{in, out, answers.typed};
+    RunListing listing(dir);
+    std::string memoryFor = "the model arrays";
+    try {
+        try {
+            runSequence(dir, console, clearScreen, listing, memoryFor);
+        } catch (std::bad_alloc const&) {
+            stopWithDiagnostic("insufficient memory for " + memoryFor);
+        } catch (std::length_error const&) {  // a count no array can hold
+            stopWithDiagnostic("insufficient memory for " + memoryFor);
+        }
+    } catch (RunStopped const& stop) {
+        listing.stopped(stop);
+        throw;
+    }
+    listing.normalEnd();
 }
 
 }  // namespace velmor

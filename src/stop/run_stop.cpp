@@ -1,5 +1,7 @@
 #include "stop/run_stop.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "textio/free_form.hpp"
@@ -51,13 +53,17 @@ void stopWithDiagnostic(std::string_view reason) {
 }
 
 void stopOnOpen(ModelFile file) {
-    stopWithConsoleLine("Error opening file " + std::string(fileName(file)) +
-                        " or file does not exist");
+    int const error = errno;  // of the open, the read or the status that just failed
+    std::string const name(fileName(file));
+    stopWithConsoleLine("Error opening file " + name + " or file does not exist",
+                        "cannot open " + name + " in the working folder" +
+                            (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
 }
 
 void stopOnOpen(ModelFile file, std::string_view reason) {
     stopWithConsoleLine("Error opening file " + std::string(fileName(file)) + " or file does not exist",
-                        "cannot open " + std::string(fileName(file)) + ": " + std::string(reason));
+                        "cannot open " + std::string(fileName(file)) + " in the working folder: " +
+                            std::string(reason));
 }
 
 void stopForMemory(std::string_view what) {
@@ -75,10 +81,11 @@ void stopUnlessRead(ReadStatus status, ModelFile file) {
     if (status == ReadStatus::endOfFile) stopAtEndOfFile(fileName(file));
 }
 
-void stopAtEndOfFile(std::string_view source, std::string_view where) {
-    std::string reason = "end of file met while reading " + std::string(source);
-    if (!where.empty()) reason += ", " + std::string(where);
-    stopWithDiagnostic(reason);
+void stopAtEndOfFile(std::string_view source) { stopAtEndOfFile(source, {}); }
+
+void stopAtEndOfFile(std::string_view source, std::string diagnostic) {
+    throw RunStopped{diagnosticLine("end of file met while reading " + std::string(source)), true,
+                     diagnostic.empty() ? std::string() : diagnosticLine(diagnostic)};
 }
 
 void note(std::string_view text) {

@@ -20,7 +20,7 @@ enum class ReadStatus;  // of a read from a model file (textio/free_form.hpp)
 struct RunStopped {
     std::string line;        // written as it stands, followed by a line end
     bool onStandardError;    // the program's own diagnostic, or a fixed console line
-    std::string diagnostic;  // when not empty, one more line on standard error after `line`
+    std::string diagnostic = {};  // when not empty, one more line on standard error after it
 };
 
 // A fixed console line that ends the run, on standard output as it stands; `reason`, when not
@@ -30,7 +30,9 @@ struct RunStopped {
 // `reason`, and nothing on the console.
 [[noreturn]] void stopWithDiagnostic(std::string_view reason);
 
-// "Error opening file BAS.DAT or file does not exist" and the like, on the console.
+// "Error opening file BAS.DAT or file does not exist" and the like, on the console, and on
+// standard error the system's reason, taken from errno ("No such file or directory"): call it
+// right after the open or read that failed.
 [[noreturn]] void stopOnOpen(ModelFile file);
 // The same line, then on standard error why the file could not be opened, in the system's words
 // ("velmor: cannot open PATHLINE: it is a named pipe, not a regular file").
@@ -46,9 +48,10 @@ struct RunStopped {
 // as stopOnRead does, the end of the file as stopAtEndOfFile does, naming the file.
 void stopUnlessRead(ReadStatus status, ModelFile file);
 // The end of a file met where the run cannot go on: one diagnostic on standard error naming
-// the source (a file name, or "standard input"), and after it, when not empty, what was being
-// read there ("line 3, the dimension line").
-[[noreturn]] void stopAtEndOfFile(std::string_view source, std::string_view where = {});
+// the source, a file name or "the keyboard"; with a diagnostic, that follows it and says where
+// the values ran out ("BAS.DAT ends before line 3, the dimension line").
+[[noreturn]] void stopAtEndOfFile(std::string_view source);
+[[noreturn]] void stopAtEndOfFile(std::string_view source, std::string diagnostic);
 
 // "velmor: " + text: the form of every line the program writes on standard error. A text that
 // already has the prefix is left as it is.

@@ -101,6 +101,8 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
     ::close(file.fd);
     if (!result.reason.empty()) return result;
     text.resize(used);
+    // A UTF-8 byte-order mark, as some editors put before the first line, is no part of it.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     result.text = std::move(text);
     noteRunFile(file.identity, std::string(name) + ", which this run reads");
     return result;

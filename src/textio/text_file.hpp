@@ -36,7 +36,8 @@ struct OpenedInput {
 // caller closes fd.
 OpenedInput openInputFile(std::filesystem::path const& path, bool createWhenAbsent = false);
 
-// The whole text of an input file, or the reason it cannot be had.
+// The whole text of an input file, without a UTF-8 byte-order mark at its start, or the reason
+// it cannot be had.
 struct InputText {
     std::optional<std::string> text;
     std::string reason;

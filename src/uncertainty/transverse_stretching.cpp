@@ -1,5 +1,6 @@
 #include "uncertainty/transverse_stretching.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -31,11 +32,17 @@ std::string pointName(Pathline const& path, std::int32_t k) {
     return "Point " + std::to_string(k) + " of particle " + std::to_string(path.particleId);
 }
 
+// The line on the console, and on standard error where the point and the grid come from.
 [[noreturn]] void stopOutside(Pathline const& path, std::int32_t k, char const* what,
-                              std::int32_t index, std::int32_t count) {
-    stopWithConsoleLine(pointName(path, k) + " lies outside the grid: " + what + " " +
-                        std::to_string(index) + " (the grid has " + std::to_string(count) + " " +
-                        what + (count == 1 ? ")" : "s)"));
+                              std::int32_t index, std::int32_t count, GridGeometry const& grid) {
+    stopWithConsoleLine(
+        pointName(path, k) + " lies outside the grid: " + what + " " + std::to_string(index) +
+            " (the grid has " + std::to_string(count) + " " + what + (count == 1 ? ")" : "s)"),
+        "PATHLINE places point " + std::to_string(k) + " of particle " +
+            std::to_string(path.particleId) + " in column " + std::to_string(path.pathColumn(k)) +
+            ", row " + std::to_string(path.pathRow(k)) + ", but the grid of BAS.DAT has " +
+            std::to_string(grid.ncol) + " columns and " + std::to_string(grid.nrow) +
+            " rows: the pathlines belong to another grid");
 }
 
 // The widths that the gradients of a cell at position n of `count` cells divide by, along one
@@ -49,7 +56,11 @@ void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& w
         char shown[32];
         std::snprintf(shown, sizeof shown, "%g", w);
         stopWithConsoleLine(pointName(path, k) + ": " + what + " " + std::to_string(m) +
-                            " has a width of " + shown + "; a width must be above 0");
+                                " has a width of " + shown + "; a width must be above 0",
+                            "BCF.DAT: the velocity gradients of the cell of point " +
+                                std::to_string(k) + " of particle " +
+                                std::to_string(path.particleId) +
+                                " divide by a width that is not above 0");
     };
     check(n);
     if (count == 1) return;
@@ -161,8 +172,8 @@ void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid) {
     if (path.npoints < 2) return;
     for (std::int32_t k = 1; k <= path.npoints; ++k) {
         std::int32_t const i = path.pathRow(k), j = path.pathColumn(k);
-        if (i < 1 || i > grid.nrow) stopOutside(path, k, "row", i, grid.nrow);
-        if (j < 1 || j > grid.ncol) stopOutside(path, k, "column", j, grid.ncol);
+        if (i < 1 || i > grid.nrow) stopOutside(path, k, "row", i, grid.nrow, grid);
+        if (j < 1 || j > grid.ncol) stopOutside(path, k, "column", j, grid.ncol, grid);
         checkWidths(path, k, grid.delr, j, grid.ncol, "column");
         checkWidths(path, k, grid.delc, i, grid.nrow, "row");
     }

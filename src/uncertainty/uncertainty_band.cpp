@@ -15,6 +15,7 @@ namespace velmor {
 namespace {
 
 constexpr std::size_t resultNameLength = 20;
+constexpr std::size_t answerLength = 120;  // all that a text answer holds
 // Console and file text is handed on in pieces of about this size, not line by line.
 constexpr std::size_t chunkSize = std::size_t(1) << 16;
 
@@ -25,33 +26,35 @@ std::string withoutTrailingBlanks(std::string const& name) {
 }
 
 // The file named at the prompt, checked as an open for writing would check it and made ready
-// to be replaced; nullptr, with a line on standard error that says why, when it cannot be, or
-// when it is a file this run reads or wrote. A NUL cannot stand in a file name: the system
-// would read a shorter name and write another file, so such a name fails to open.
+// to be replaced; nullptr, with the reason said on standard error, when it cannot be, or when
+// it is a file this run reads or wrote. A NUL cannot stand in a file name: the system would
+// read a shorter name and write another file, so such a name fails to open.
 std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
-                                             std::string const& name, std::string& why) {
+                                             std::string const& name, std::string& reason) {
     std::string const fileName = withoutTrailingBlanks(name);
-    std::string const shown = "'" + fileName + "'";
-    if (fileName.empty() || fileName.find('\0') != std::string::npos) {
-        why = "no file can have this name";
+    if (fileName.empty()) {
+        reason = "the name is empty";
+    } else if (fileName.find('\0') != std::string::npos) {
+        reason = "a name cannot hold a NUL character";
     } else {
         auto file = std::make_unique<ReplacedFile>(dir / fileName);
         if (file->failed()) {
-            why = file->reason();
+            reason = file->reason();
         } else if (std::optional<std::string> const used =
                        file->replaced() ? runFileAt(*file->replaced()) : std::nullopt) {
             // An input overwritten would spoil the run's own next steps and the data behind it.
-            why = "it is " + *used;
+            reason = "it is " + *used;
         } else {
             return file;
         }
     }
-    note("cannot create result file " + shown + ": " + why);
+    note("cannot create result file '" + fileName + "': " + reason);
     return nullptr;
 }
 
 [[noreturn]] void stopOnResultWrite(std::string const& name, std::string const& reason) {
-    stopWithDiagnostic("cannot write the result file " + withoutTrailingBlanks(name) + ": " + reason);
+    stopWithDiagnostic("cannot write the result file " + withoutTrailingBlanks(name) + ": " +
+                       reason);
 }
 
 }  // namespace
@@ -84,9 +87,14 @@ BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment, d
     return band;
 }
 
-std::string defaultResultFileName(std::int32_t resultNameChar) {
+std::string defaultResultFileName(std::int32_t particleId) {
     std::string name = "RESULT";
-    name += char(static_cast<unsigned char>(resultNameChar & 0xFF));
+    // '1' (49) for particle 1 up to '~' (126) for particle 78; 127 would be DEL, and from
+    // there on the code's low byte would repeat and hold control and non-ASCII bytes
+    if (particleId >= 1 && particleId <= 78)
+        name += char(48 + particleId);
+    else
+        name += std::to_string(particleId);
     name += ".DAT";
     name.resize(resultNameLength, ' ');
     return name;
@@ -100,23 +108,32 @@ void putResultLine(std::string& line, Pathline const& path, std::int32_t k, Band
         putE(line, value, 17, 10);
 }
 
-void writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
-                     std::int32_t resultNameChar, std::filesystem::path const& dir,
-                     Console& console) {
-    std::string name = defaultResultFileName(resultNameChar);
+ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
+                              std::filesystem::path const& dir, Console& console) {
+    std::string name = defaultResultFileName(path.particleId);
     console.out << '\n';
     std::unique_ptr<ReplacedFile> file;
     RefusedAnswers refusals("Name data-file");
     for (;;) {
         std::int32_t status = 0;
         // A name that fails stays as the default offered next.
-        name = CHARMOD(console, -1, status, name, "Name data-file", resultNameLength);
-        std::string why;
-        file = openResultFile(dir, name, why);
+        // taken whole, so that an answer longer than a name can be shown as it was typed
+        std::string const answer =
+            CHARMOD(console, -1, status, name, "Name data-file", answerLength);
+        name = answer.substr(0, resultNameLength);
+        if (std::size_t(status) > resultNameLength)
+            note("answer " + std::to_string(console.linesRead) + ", '" +
+                 withoutTrailingBlanks(answer) + "', is longer than the " +
+                 std::to_string(resultNameLength) + " characters of a result name; the name is '" +
+                 withoutTrailingBlanks(name) + "'");
+        std::string reason;
+        file = openResultFile(dir, name, reason);
         if (file) break;
-        refusals.refused(console, name, "cannot create result file '" +
-                                            withoutTrailingBlanks(name) + "': " + why);
+        refusals.refused(console, name,
+                         "cannot create result file '" + withoutTrailingBlanks(name) + "': " + reason);
     }
+    ResultSummary summary;
+    summary.fileName = withoutTrailingBlanks(name);
 
     // Every point's increment of the running sum is formed up front; the sum itself, with the
     // reset of a negative sum between points, is then run through in the order of the points.
@@ -140,14 +157,18 @@ void writeResultFile(Pathline const& path, StatisticalParameters const& paramete
         screen += '\n';
         BandPoint const band =
             uncertaintyBand(path, k, moment, momentSum, parameters.initialMoment);
+        summary.lastMoment = band.totalMoment;
         putResultLine(text, path, k, band);
         text += '\n';
         flush(chunkSize);
     }
     flush(0);
     if (!file->commit()) stopOnResultWrite(name, file->reason());
-    noteRunFile(file->written(), "the result file " + withoutTrailingBlanks(name) + " of particle " +
+    noteRunFile(file->written(), "the result file " + summary.fileName + " of particle " +
                                      std::to_string(path.particleId) + ", written earlier in this run");
+    summary.hasPoints = path.npoints >= 2;
+    summary.lastHalfWidth = summary.lastMoment > 0.0 ? 2.0 * std::sqrt(summary.lastMoment) : 0.0;
+    return summary;
 }
 
 }  // namespace velmor

@@ -24,20 +24,31 @@ struct BandPoint {
 BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment, double& momentSum,
                           double initialMoment);
 
-// "RESULT" + the character whose code is the low byte of resultNameChar + ".DAT", blank-padded
-// to 20 characters.
-std::string defaultResultFileName(std::int32_t resultNameChar);
+// The default result file's name of a particle, blank-padded to 20 characters: "RESULT", the
+// character of code 48 + particleId and ".DAT" for particles 1 to 78 (RESULT1.DAT ..
+// RESULT9.DAT, RESULT:.DAT for 10, up to RESULT~.DAT), and from 79 on, where that character
+// would be no printable one or repeat an earlier name, "RESULT", the particle number in
+// decimal and ".DAT" (RESULT79.DAT, RESULT1000.DAT).
+std::string defaultResultFileName(std::int32_t particleId);
 
 // Appends the result file's line for point k (without its line end): a blank and E17.10 for
 // pathX(k), pathY(k), the band's four coordinates and its total moment, 120 characters.
 void putResultLine(std::string& line, Pathline const& path, std::int32_t k, BandPoint const& band);
 
-// Asks for the result file's name (default "RESULT" + the character resultNameChar + ".DAT"),
-// then writes one line per point 2..npoints with the band and the moment, and the per-point
-// console lines. A name that cannot be opened brings the prompt back with it as the default; a
-// failure to write or close the file ends the run.
-void writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
-                     std::int32_t resultNameChar, std::filesystem::path const& dir,
-                     Console& console);
+// What a written result file holds at its end, for the run's listing.
+struct ResultSummary {
+    std::string fileName;            // as opened, without trailing blanks
+    bool hasPoints = false;          // false for a path of one point: the file has no line
+    double lastMoment = 0.0;         // the total moment at the last point
+    double lastHalfWidth = 0.0;      // the band's half-width there, 2 sqrt(moment)
+};
+
+// Asks for the result file's name (default defaultResultFileName(path.particleId)), then
+// writes one line per point 2..npoints with the band and the moment, and the per-point console
+// lines. A name that cannot be opened brings the prompt back with it as the default, and says
+// why on standard error, as it says of a name cut to 20 characters; a failure to write or
+// close the file ends the run.
+ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
+                              std::filesystem::path const& dir, Console& console);
 
 }  // namespace velmor

@@ -387,12 +387,100 @@ TEST(PauseForReturn, EndOfInputNamesTheKeyboard) {
         ADD_FAILURE() << "the run went on";
     } catch (RunStopped const& stop) {
         try {
-            stopAtEndOfFile("the keyboard");
+            stopAtEndOfFile("the keyboard", "standard input ended at the opening pause");
         } catch (RunStopped const& expected) {
             EXPECT_EQ(stop.line, expected.line);
             EXPECT_EQ(stop.onStandardError, expected.onStandardError);
         }
     }
+}
+
+}  // namespace
+}  // namespace velmor
+
+namespace velmor {
+namespace {
+
+// A refused answer is named on standard error with its line on standard input and the reason,
+// and so is an answer read only in part; the console shows the prompt again and nothing more.
+struct RefusalCase {
+    std::string_view name;
+    Member const* member;
+    std::string answers;     // the refused one last but one, then an accepted one
+    std::string diagnostic;  // what follows "velmor: answer 2, "
+};
+class RefusedAnswer : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedAnswer, IsNamedWithItsLineAndReason) {
+    RefusalCase const& c = GetParam();
+    std::ostringstream diagnostics;
+    DiagnosticsTo redirected(diagnostics);
+    std::istringstream in("Return at a pause\n" + c.answers);
+    std::ostringstream out;
+    Console console{in, out};
+    pauseForReturn(console);
+    Entry entry;
+    c.member->call(console, -1, "Value", entry);
+    EXPECT_EQ(diagnostics.str(), "velmor: answer 2, " + c.diagnostic + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, RefusedAnswer,
+    testing::Values(
+        RefusalCase{"UnitAfterTheNumber", &r4mod, "100m\n1\n",
+                    "'100m', is not a number; the prompt asks again"},
+        RefusalCase{"DecimalComma", &r4mod, "1,5\n1\n",
+                    "'1,5', is not a number; the prompt asks again"},
+        RefusalCase{"FractionAtAnIntegerPrompt", &j4mod, "12.5\n1\n",
+                    "'12.5', is not a whole number; the prompt asks again"},
+        RefusalCase{"ExponentAtAnIntegerPrompt", &i4mod, "1e3\n1\n",
+                    "'1e3', is not written as a whole number (a sign and digits); the prompt "
+                    "asks again"},
+        RefusalCase{"BeyondFourBytes", &i4inp, "3000000000\n1\n",
+                    "'3000000000', is outside the range -2147483648 to 2147483647; the prompt "
+                    "asks again"},
+        RefusalCase{"BeyondTwoBytes", &i2mod, "40000\n1\n",
+                    "'40000', is outside the range -32768 to 32767; the prompt asks again"},
+        RefusalCase{"TrailingBlanksNotShown", &r4inp, "x   \n1\n",
+                    "'x', is not a number; the prompt asks again"},
+        // only the field's columns count: what stands after them is said to be left
+        RefusalCase{"LongerThanTheField", &r4mod, "0.0012345678\n",
+                    "'0.0012345678', is read as '0.001234567': only its first 11 characters "
+                    "count"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(AnswerLines, AByteOrderMarkBeforeTheFirstIsSkipped) {
+    std::istringstream in("\xEF\xBB\xBF" "2.5\n");
+    std::ostringstream out;
+    Console console{in, out};
+    std::int32_t status = 0;
+    EXPECT_EQ(R4MOD(console, -1, status, 0.5f, "Variance of Y=Ln(K)"), 2.5f);
+    EXPECT_EQ(console.linesRead, 1);
+}
+
+TEST(AnswerLines, TheEndOfInputAtThePromptSaysWhere) {
+    std::istringstream in("\n");
+    std::ostringstream out;
+    Console console{in, out};
+    std::int32_t status = 0;
+    try {
+        pauseForReturn(console);
+        R4MOD(console, -1, status, 0.5f, "Variance of Y=Ln(K)");
+        FAIL() << "no stop";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line, " *** Programm in R4MOD  mit ^Z beendet ***\n ");
+        EXPECT_EQ(stop.diagnostic,
+                  "velmor: standard input ended at the prompt 'Variance of Y=Ln(K)', after its "
+                  "line 1");
+    }
+}
+
+TEST(ClosingPause, TakesTheEndOfInputForReturn) {
+    std::istringstream in("");
+    std::ostringstream out;
+    Console console{in, out};
+    EXPECT_NO_THROW(closingPause(console));
+    EXPECT_EQ(out.str(), "  Press return to continue\n");
 }
 
 }  // namespace

@@ -52,11 +52,13 @@ protected:
         write("BCF.DAT", bcfDat);
         write("VELOCITY.DAT", velocityDat);
     }
-    // Every file of the model folder by name, with its text.
+    // Every file of the model folder by name, with its text; but the listing, which every run
+    // writes anew.
     std::map<std::string, std::string> files() {
         std::map<std::string, std::string> all;
         for (auto const& entry : fs::directory_iterator(model))
-            all[entry.path().filename().string()] =
+            if (entry.path().filename() != "VELMOR.LST")
+                all[entry.path().filename().string()] =
                 entry.is_regular_file() ? read(entry.path().filename().string()) : "(not a file)";
         return all;
     }
@@ -95,7 +97,8 @@ TEST_P(ModelFileIsAPipe, EndsTheRunWithTheOpenLineAndTheReasonInsteadOfWaiting) 
     Outcome const out = finish(child);
     EXPECT_TRUE(out.transcript.ends_with(GetParam().transcriptEnd)) << out.transcript;
     EXPECT_EQ(out.diagnostics, std::string("velmor: cannot open ") + GetParam().file +
-                                   ": it is a named pipe, not a regular file\n");
+                                   " in the working folder: it is a named pipe, not a regular "
+                                   "file\n");
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(files(), before);  // nothing written, nothing left
 }
@@ -261,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "the answers on standard input, which this run reads"},
         RefusedNameCase{"EarlierResult", "RESULT1.DAT",
                         "the result file RESULT1.DAT of particle 1, written earlier in this run"},
+        RefusedNameCase{"Listing", "VELMOR.LST", "VELMOR.LST, the listing of this run"},
         RefusedNameCase{"LinkToAnInput", "LINK", "PATHLINE, which this run reads"},
         RefusedNameCase{"HardLinkToAnInput", "SAME.DAT", "BCF.DAT, which this run reads"}),
     [](auto const& info) { return std::string(info.param.name); });
@@ -299,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"NegativeWidth", "0 0\n0\n0 1.0\n1.0\n0 1.0\n10 -10\n0 1.0\n5\n", velocityDat,
                  twoPoints,
                  "Point 1 of particle 1: column 2 has a width of -10; a width must be above 0\n",
-                 ""},
+                 "velmor: BCF.DAT: the velocity gradients of the cell of point 1 of particle 1 "
+                 "divide by a width that is not above 0\n"},
         StopCase{"CoordinateNotANumber", bcfDat, velocityDat,
                  "@\n@\n@\n1 1.0 5.0 0 0 0.0 1 1 1 1\n1 NaN 5.0 0 0 1.0 2 1 1 1\n", "",
                  "velmor: PATHLINE, point 2 of particle 1: the x coordinate is nan, not a finite "
@@ -424,6 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"DiskFull", "dd if=/dev/zero of=fs/FILL bs=1k count=8 2>/dev/null",
                    "velmor: cannot write the result file RESULT1.DAT: No space left on device\n"},
         ReasonCase{"ReadOnly", "mount -o remount,ro fs",
+                   "velmor: warning: cannot create the listing file VELMOR.LST: Read-only file "
+                   "system; the run goes on without it\n"
                    "velmor: cannot write VINT.DAT: Read-only file system\n"}),
     [](auto const& info) { return std::string(info.param.name); });
 
@@ -442,7 +449,10 @@ TEST_F(Faults, AFolderThatMayNotBeWrittenSaysPermissionDenied) {
                                  "' < ../answers > ../transcript 2> ../diagnostics")
                                     .c_str());
     EXPECT_EQ(exitStatus(raw), 1);
-    EXPECT_EQ(readFile(root / "diagnostics"), "velmor: cannot write VINT.DAT: Permission denied\n");
+    EXPECT_EQ(readFile(root / "diagnostics"),
+              "velmor: warning: cannot create the listing file VELMOR.LST: Permission denied; the "
+              "run goes on without it\n"
+              "velmor: cannot write VINT.DAT: Permission denied\n");
 }
 
 }  // namespace

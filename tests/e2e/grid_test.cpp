@@ -13,8 +13,8 @@ namespace {
 using testing_support::gridReport;
 std::string const bcfNotice = testing_support::bcfNotice();
 std::string const noVelocity = "Error opening file VELOCITY.DAT or file does not exist\n";
-std::string const noVelocityWhy = "velmor: cannot open VELOCITY.DAT: No such file or directory\n";
-std::string const noFile = "No such file or directory\n";
+std::string const noVelocityWhy =
+    "velmor: cannot open VELOCITY.DAT in the working folder: No such file or directory\n";
 std::string const bas3x2 = "grid\n\n         1         2         3         1         4\n";
 
 struct GridRunCase {
@@ -54,18 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "NLAY 125301, NROW 4, NCOL 0\n"},
         GridRunCase{"MissingBas", std::nullopt, std::nullopt,
                     "Error opening file BAS.DAT or file does not exist\n",
-                    "velmor: cannot open BAS.DAT: " + noFile},
+                    "velmor: cannot open BAS.DAT in the working folder: No such file or "
+                    "directory\n"},
         GridRunCase{"BasReadError", "t\nt\n         1        2x         3\n", std::nullopt,
                     "Error reading file BAS.DAT\n",
                     "velmor: BAS.DAT line 3, columns 11-20 (NROW): '2x' is not an integer; the "
                     "line holds five integers in ten-column fields (5I10): NLAY in columns 1-10, "
                     "NROW in 11-20, NCOL in 21-30, NPER and ITMUNI\n"},
         GridRunCase{"BasEndOfFile", "t\nt\n", std::nullopt, "",
-                    "velmor: end of file met while reading BAS.DAT, line 3, the dimension line "
-                    "(NLAY NROW NCOL NPER ITMUNI)\n"},
+                    "velmor: end of file met while reading BAS.DAT\n"
+                    "velmor: BAS.DAT ends before line 3, the dimension line (NLAY NROW NCOL NPER "
+                    "ITMUNI)\n"},
         GridRunCase{"MissingBcf", bas3x2, std::nullopt,
                     gridReport(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n",
-                    "velmor: cannot open BCF.DAT: " + noFile},
+                    "velmor: cannot open BCF.DAT in the working folder: No such file or "
+                    "directory\n"},
         GridRunCase{"BcfReadError", bas3x2, "a\nb\nc\nd\ne\n1 2 three\nf\n4 5\n",
                     gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n",
                     "velmor: BCF.DAT line 6, the 3 column widths DELR begun on line 6: 'three' "
@@ -73,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "DELR, one record, DELC)\n"},
         GridRunCase{"BcfEndOfFile", bas3x2, "a\nb\nc\nd\ne\n1 2 3\nf\n4\n",
                     gridReport(3, 2, 1) + bcfNotice,
-                    "velmor: end of file met while reading BCF.DAT, the 2 row widths DELC begun "
-                    "on line 8 (the file is read without control records: five records, DELR, "
-                    "one record, DELC)\n"},
+                    "velmor: end of file met while reading BCF.DAT\n"
+                    "velmor: BCF.DAT ends in the 2 row widths DELC begun on line 8 (the file is "
+                    "read without control records: five records, DELR, one record, DELC)\n"},
         GridRunCase{"BcfControlRecordNotHonoured", bas3x2,
                     "         1         0\n 0\n         0        1.\n       -11        1.\n"
                     "         0       50.\n",

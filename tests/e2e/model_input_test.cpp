@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         InputCase{"VelocityMissing", std::nullopt, pathHeading,
                   "Error opening file VELOCITY.DAT or file does not exist\n",
-                  "velmor: cannot open VELOCITY.DAT: No such file or directory\n", 1},
+                  "velmor: cannot open VELOCITY.DAT in the working folder: No such file or "
+                  "directory\n",
+                  1},
         InputCase{"VelocityBadValueInAnUnusedBlock", velocityDat(" 0 0 0 0 0 zero\n"), pathHeading,
                   velocityNotice + "Error reading file VELOCITY.DAT\n", "", 1},
         InputCase{"VelocityBadValueInAStoredBlock", velocityDat(" 1 2 3 4 5 6..\n"), pathHeading,
@@ -80,17 +82,26 @@ INSTANTIATE_TEST_SUITE_P(
                   pathHeading, velocityNotice, velocityEnd, 1},
         InputCase{"PathlineMissing", velocityDat(), std::nullopt,
                   velocityNotice + "Error opening file PATHLINE or file does not exist\n",
-                  "velmor: cannot open PATHLINE: No such file or directory\n", 1},
-        // no record of particle 1: straight to the closing pause, a normal end
+                  "velmor: cannot open PATHLINE in the working folder: No such file or "
+                  "directory\n",
+                  1},
+        // no record of particle 1: nothing is computed, which must not look like success
         InputCase{"PathlineWithoutParticleOne", velocityDat(),
                   pathHeading + "  2  5.0  5.0  0.0  0.0  0.0  1  1  1  1\n",
-                  velocityNotice + pathlineNotice + pressReturn(), "", 0},
+                  velocityNotice + pathlineNotice,
+                  "velmor: PATHLINE holds no record of particle 1, so nothing is computed; the "
+                  "particles it holds are 2\n",
+                  1},
         InputCase{"PathlineHeaderOnly", velocityDat(), pathHeading,
-                  velocityNotice + pathlineNotice + pressReturn(), "", 0},
+                  velocityNotice + pathlineNotice,
+                  "velmor: PATHLINE holds no record of particle 1, so nothing is computed; it "
+                  "holds no point record at all\n",
+                  1},
         InputCase{"PathlineEndsInTheHeader", velocityDat(), "one header line\n\n",
                   velocityNotice + pathlineNotice,
-                  "velmor: end of file met while reading PATHLINE, header record 2: the file "
-                  "holds fewer than three header records\n",
+                  "velmor: end of file met while reading PATHLINE\n"
+                  "velmor: PATHLINE ends in header record 2: the file holds fewer than three "
+                  "header records\n",
                   1},
         InputCase{"PathlineBadParticleNumber", velocityDat(),
                   pathHeading + "  1  5.0  5.0  0.0  0.0  0.0  1  1  1  1\n  1.5  6.0\n",
@@ -109,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
             "PathlineLastRecordShortOfTen", velocityDat(),
             pathHeading + "  1  5.0  5.0  0.0  0.0  0.0  1  1  1  1\n  1  6.0  6.0\n",
             velocityNotice + pathlineNotice + " \n  Number of points in trajectory  1:    2\n\n",
-            "velmor: end of file met while reading PATHLINE, record 2, begun on line 5, holds 3 "
-            "of the ten values of a point record\n",
+            "velmor: end of file met while reading PATHLINE\n"
+            "velmor: PATHLINE ends in record 2, begun on line 5, which holds 3 of the ten values "
+            "of a point record\n",
             1},
         // nine values a record: the first read runs on into the next line, and the pass meets
         // the end of the file in the second
@@ -119,9 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
             pathHeading + "  1  5.0  5.0  0.0  0.0  0.0  1  1  1\n  1  6.0  5.0  0.0  0.0  1.0  1  1  1\n"
                           "  1  7.0  5.0  0.0  0.0  2.0  1  1  1\n",
             velocityNotice + pathlineNotice + " \n  Number of points in trajectory  1:    3\n\n",
-            "velmor: end of file met while reading PATHLINE, record 2, begun on line 6, holds 9 "
-            "of the ten values of a point record; line 4 holds 9 values, and the read of a "
-            "record whose line holds fewer than ten runs on into the next line\n",
+            "velmor: end of file met while reading PATHLINE\n"
+            "velmor: PATHLINE ends in record 2, begun on line 6, which holds 9 of the ten values "
+            "of a point record; line 4 holds 9 values, and the read of a record whose line "
+            "holds fewer than ten runs on into the next line\n",
             1}),
     [](auto const& info) { return std::string(info.param.name); });
 

@@ -3,6 +3,7 @@
 // prompt, so the transcript shows everything offered up to there and the stop that follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -75,8 +76,14 @@ struct ParameterCase {
     std::optional<std::string> file;  // nullopt: no DEFAULT_PARAMETER.DAT
     std::string answers;              // after the opening pause, up to the last prompt
     std::string offered;              // what the run writes from the notice to the last prompt
-    std::string diagnostics = "";
+    std::string notes = "";           // on standard error before the end of the answers
 };
+
+// The diagnostic of answers that end at a prompt, after `lines` lines of them.
+std::string endedAt(std::string const& prompt, std::size_t lines) {
+    return "velmor: standard input ended at the prompt '" + prompt + "', after its line " +
+           std::to_string(lines) + "\n";
+}
 void PrintTo(ParameterCase const& c, std::ostream* os) { *os << c.name; }
 
 class ParameterPrompts : public ParameterRun, public testing::WithParamInterface<ParameterCase> {};
@@ -86,7 +93,8 @@ TEST_P(ParameterPrompts, OfferTheValuesReadAndEstimated) {
     if (c.file) write("DEFAULT_PARAMETER.DAT", *c.file);
     Outcome const out = run("\n" + c.answers);
     EXPECT_EQ(out.transcript, modelReport() + readNotice + c.offered + stopAtMoment);
-    EXPECT_EQ(out.diagnostics, c.diagnostics);
+    std::size_t const lines = 1 + std::size_t(std::count(c.answers.begin(), c.answers.end(), '\n'));
+    EXPECT_EQ(out.diagnostics, c.notes + endedAt("Init. trans. 2. moment", lines));
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(read("DEFAULT_PARAMETER.DAT"), c.file.value_or(""));  // created empty, never written
 }
@@ -116,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(DefaultParameterFile, ParameterPrompts, testing::Values
     ParameterCase{"RetriedAndDosAnswers", std::nullopt, "x\r\n1.5\r\n\r\n5\r\n",
                   variancePrompt("0.5000000    ") + variancePrompt("0.5000000    ") +
                       correlationPrompt(" 20.00000    ") + menu + typePrompt +
-                      momentPrompt(" 0.000000    ")}),
+                      momentPrompt(" 0.000000    "),
+                  "velmor: answer 2, 'x', is not a number; the prompt asks again\n"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // The variance 2 and the correlation length 20 from the file, except for type 2 (1 and 50).
@@ -152,6 +161,7 @@ struct StopCase {
     std::string_view name;
     std::string answers;  // after the opening pause
     std::string tail;     // from the notice on
+    std::string diagnostics;
 };
 void PrintTo(StopCase const& c, std::ostream* os) { *os << c.name; }
 
@@ -160,7 +170,7 @@ class ParameterStop : public ParameterRun, public testing::WithParamInterface<St
 TEST_P(ParameterStop, EndOfAnswersStopsTheRunAtThePrompt) {
     Outcome const out = run("\n" + GetParam().answers);
     EXPECT_EQ(out.transcript, modelReport() + readNotice + GetParam().tail);
-    EXPECT_EQ(out.diagnostics, "");
+    EXPECT_EQ(out.diagnostics, GetParam().diagnostics);
     EXPECT_EQ(out.status, 1);
 }
 
@@ -168,11 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
     Prompts, ParameterStop,
     testing::Values(StopCase{"AtTheVariance", "",
                              variancePrompt("0.5000000    ") +
-                                 " *** Programm in R4MOD  mit ^Z beendet ***\n \n"},
+                                 " *** Programm in R4MOD  mit ^Z beendet ***\n \n",
+                             endedAt("Variance of Y=Ln(K)", 1)},
                     StopCase{"AtTheType", "\n\n",
                              variancePrompt("0.5000000    ") + correlationPrompt(" 20.00000    ") +
                                  menu + typePrompt +
-                                 " *** Programm in J4MOD  mit ^Z beendet ***\n \n"}),
+                                 " *** Programm in J4MOD  mit ^Z beendet ***\n \n",
+                             endedAt("Type", 3)}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

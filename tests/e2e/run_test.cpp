@@ -23,29 +23,69 @@ protected:
     }
 };
 
-TEST_F(RunSequence, WithoutParticleOneTheRunGoesStraightToTheClosingPause) {
-    write("PATHLINE", "h1\nh2\nh3\n2 5.0 2.5 0 0 0.0 1 1 1 1\n2 15.0 2.5 0 0 9.0 2 1 1 1\n");
+// A run that computes nothing must not look like success: it says which particles the file
+// holds and ends with status 1, before anything is asked.
+TEST_F(RunSequence, WithoutParticleOneTheRunStopsNamingTheParticlesHeld) {
+    write("PATHLINE", "h1\nh2\nh3\n3 5.0 2.5 0 0 0.0 1 1 1 1\n4 15.0 2.5 0 0 9.0 2 1 1 1\n"
+                      "-5 15.0 2.5 0 0 9.0 2 1 1 1\n");
     Outcome const out = run("\n\n");
-    EXPECT_EQ(out.transcript, banner() + modelReport() + " \n  Read file PATHLINE\n" + pressReturn());
-    EXPECT_EQ(out.diagnostics, "");
-    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.transcript, banner() + modelReport() + " \n  Read file PATHLINE\n");
+    EXPECT_EQ(out.diagnostics,
+              "velmor: PATHLINE holds no record of particle 1, so nothing is computed; the "
+              "particles it holds are 3, 4, 5\n");
+    EXPECT_EQ(out.status, 1);
     EXPECT_FALSE(fs::exists(model / "DEFAULT_PARAMETER.DAT"));  // no parameter was asked for
     EXPECT_FALSE(fs::exists(model / "VINT.DAT"));
+    EXPECT_NE(read("VELMOR.LST").find("\nthe run stopped:\nvelmor: PATHLINE holds no record"),
+              std::string::npos);
+}
+
+TEST_F(RunSequence, APathlineOfHeadersOnlyHoldsNoParticle) {
+    write("PATHLINE", "h1\nh2\nh3\n");
+    Outcome const out = run("\n\n");
+    EXPECT_EQ(out.transcript, banner() + modelReport() + " \n  Read file PATHLINE\n");
+    EXPECT_EQ(out.diagnostics,
+              "velmor: PATHLINE holds no record of particle 1, so nothing is computed; it holds "
+              "no point record at all\n");
+    EXPECT_EQ(out.status, 1);
 }
 
 TEST_F(RunSequence, EndOfAnswersAtTheOpeningPauseEndsTheRunWithADiagnostic) {
     Outcome const out = run("");
     EXPECT_EQ(out.transcript, banner());
-    EXPECT_EQ(out.diagnostics, "velmor: end of file met while reading the keyboard\n");
+    EXPECT_EQ(out.diagnostics,
+              "velmor: end of file met while reading the keyboard\n"
+              "velmor: standard input ended at the opening pause\n");
     EXPECT_EQ(out.status, 1);
 }
 
-TEST_F(RunSequence, EndOfAnswersAtTheClosingPauseIsNoNormalEnd) {
-    write("PATHLINE", "h1\nh2\nh3\n");
-    Outcome const out = run("\n");
-    EXPECT_EQ(out.transcript, banner() + modelReport() + " \n  Read file PATHLINE\n" + pressReturn());
-    EXPECT_EQ(out.diagnostics, "velmor: end of file met while reading the keyboard\n");
-    EXPECT_EQ(out.status, 1);
+// The last result file is complete when the closing pause comes: the end of the answers there
+// is the Return it waits for.
+TEST_F(RunSequence, EndOfAnswersAtTheClosingPauseIsANormalEnd) {
+    write("PATHLINE", "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n");
+    Outcome const out = run("\n\n\n\n\n\n");  // everything but the closing Return
+    EXPECT_EQ(out.transcript.substr(out.transcript.size() - 50),
+              " \n  Read file PATHLINE\n" + pressReturn());
+    EXPECT_EQ(out.diagnostics, "");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_NE(read("RESULT1.DAT"), "");
+    std::string const listing = read("VELMOR.LST");
+    EXPECT_EQ(listing.substr(listing.size() - 12), "\nnormal end\n");
+}
+
+// Particles 1, 2 and 4: particle 4 is never reached, and that is said after the last one.
+TEST_F(RunSequence, AGapInTheParticleNumbersIsSaidAfterTheLastParticle) {
+    write("PATHLINE", "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n"
+                      "2 5.0 2.5 0 0 0.0 1 1 1 1\n2 15.0 2.5 0 0 9.0 2 1 1 1\n"
+                      "4 5.0 2.5 0 0 0.0 1 1 1 1\n4 15.0 2.5 0 0 9.0 2 1 1 1\n"
+                      "6 5.0 2.5 0 0 0.0 1 1 1 1\n");
+    Outcome const out = run(std::string(12, '\n'));
+    EXPECT_EQ(out.diagnostics,
+              "velmor: warning: PATHLINE holds no record of particle 3, where the run ends: its "
+              "3 records of particles 4 to 6 were not used\n");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_TRUE(fs::exists(model / "RESULT2.DAT"));
+    EXPECT_FALSE(fs::exists(model / "RESULT4.DAT"));
 }
 
 TEST_F(RunSequence, ABackwardFileSaysSoForItsParticle) {
@@ -80,7 +120,9 @@ TEST_F(RunSequence, DimensionsNoMemoryCanHoldAreInsufficientMemoryNotACrash) {
                                   "  Number of columns:*****\n"
                                   "  Number of rows:   *****\n"
                                   "  Number of layers:     1\n");
-    EXPECT_EQ(out.diagnostics, "velmor: insufficient memory for the model arrays\n");
+    EXPECT_EQ(out.diagnostics,
+              "velmor: insufficient memory for the column and row widths that BAS.DAT's "
+              "dimensions call for\n");
     EXPECT_EQ(out.status, 1);
 }
 

@@ -63,11 +63,27 @@ protected:
     // expected files of `name`; `inputs` are the files the test put there itself (an input
     // among the expected files must come out unchanged).
     void expectCase(std::string const& name, Outcome const& out, int status,
-                    std::set<std::string> inputs) {
+                    std::set<std::string> inputs, std::string const& diagnostics = "") {
         fs::path const expected = fs::path(VELMOR_SOURCE_DIR) / "tests" / "e2e" / name;
         EXPECT_EQ(out.transcript, readFile(expected / "transcript"));
+        EXPECT_EQ(out.diagnostics, diagnostics);
         EXPECT_EQ(out.status, status);
         inputs.insert({"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE"});
+        // the listing holds the date and the folder: its blocks and its end are checked
+        inputs.insert("VELMOR.LST");
+        std::string const listing = read("VELMOR.LST");
+        std::size_t blocks = 0;
+        for (std::size_t at = listing.find("\nparticle "); at != std::string::npos;
+             at = listing.find("\nparticle ", at + 1))
+            ++blocks;
+        std::size_t results = 0;
+        for (auto const& entry : fs::directory_iterator(expected / "files"))
+            if (entry.path().filename() != "VINT.DAT" &&
+                entry.path().filename() != "DEFAULT_PARAMETER.DAT")
+                ++results;
+        EXPECT_EQ(blocks, results);  // one block for each result file written
+        EXPECT_NE(listing.find(status == 0 ? "\nnormal end\n" : "\nthe run stopped:\n"),
+                  std::string::npos);
         std::set<std::string> outputs;
         for (auto const& entry : fs::directory_iterator(expected / "files")) {
             std::string const file = entry.path().filename().string();
@@ -120,7 +136,9 @@ TEST_F(WholeRun, APointOutsideTheGridStopsBeforeItsParticleIsAskedFor) {
     Outcome const out =
         run("\n"
             "\n\n\n\n\n");
-    expectCase("outside_the_grid", out, 1, {});
+    expectCase("outside_the_grid", out, 1, {},
+               "velmor: PATHLINE places point 2 of particle 2 in column 1, row 3, but the grid of "
+               "BAS.DAT has 3 columns and 2 rows: the pathlines belong to another grid\n");
 }
 
 // A result file that cannot be created brings the prompt back with that name, as often as it
@@ -132,7 +150,9 @@ TEST_F(WholeRun, AResultFileThatCannotBeCreatedIsAskedForAgain) {
             "\n\n\n\n"
             "NODIR/R.DAT\n\nR.DAT\n"
             "\n");
-    expectCase("result_cannot_be_created", out, 0, {});
+    expectCase("result_cannot_be_created", out, 0, {},
+               "velmor: cannot create result file 'NODIR/R.DAT': No such file or directory\n"
+               "velmor: cannot create result file 'NODIR/R.DAT': No such file or directory\n");
 }
 
 // Particles 1 to 10 of one point each: the tenth offers RESULT:.DAT.

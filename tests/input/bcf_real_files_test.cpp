@@ -148,10 +148,7 @@ TEST_F(LaterModelVersion, Bcf6FileEndsTheRunInsteadOfGivingWrongWidths) {
     GridOutcome const out = readGrid();
     ASSERT_TRUE(out.stop.has_value());
     EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
-    EXPECT_EQ(out.stop->diagnostic,
-              "velmor: BCF.DAT line 1: the first record is that of the later block-centred-flow "
-              "file (IBCFCB HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or row "
-              "widths: they are in the model's discretisation file");
+    EXPECT_EQ(out.stop->diagnostic, testing_grid::laterBcfReason);
     EXPECT_FALSE(out.stop->onStandardError);
 }
 

@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     Bas, BasStops,
     testing::Values(BasStopCase{"Missing", std::nullopt,
                                 "Error opening file BAS.DAT or file does not exist", false,
-                                "velmor: cannot open BAS.DAT: No such file or directory"},
+                                "velmor: cannot open BAS.DAT in the working folder: No such "
+                                "file or directory"},
                     BasStopCase{"LetterInAField", "t\nt\n         1        2x        30\n",
                                 "Error reading file BAS.DAT", false,
                                 "velmor: BAS.DAT line 3, columns 11-20 (NROW): '2x' is not an "
@@ -138,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 "velmor: BAS.DAT line 3, columns 1-10 (NLAY): '1.0' is not an "
                                 "integer; " + std::string(layout)},
                     BasStopCase{"OnlyTheHeadings", "t\nt\n",
-                                "velmor: end of file met while reading BAS.DAT, line 3, the "
-                                "dimension line (NLAY NROW NCOL NPER ITMUNI)", true},
-                    BasStopCase{"Empty", "",
-                                "velmor: end of file met while reading BAS.DAT, line 1, a "
-                                "heading line", true}),
+                                "velmor: end of file met while reading BAS.DAT", true,
+                                "velmor: BAS.DAT ends before line 3, the dimension line (NLAY "
+                                "NROW NCOL NPER ITMUNI)"},
+                    BasStopCase{"Empty", "", "velmor: end of file met while reading BAS.DAT",
+                                true, "velmor: BAS.DAT is empty"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 struct PlainBcfCase {
@@ -221,10 +222,10 @@ TEST_F(PlainBcfStop, EndOfFileIsADiagnostic) {
     write("BCF.DAT", plain("1 2 3\n", "5\n"));
     GridOutcome const out = readGrid();
     ASSERT_TRUE(out.stop.has_value());
-    EXPECT_EQ(out.stop->line,
-              "velmor: end of file met while reading BCF.DAT, the 2 row widths DELC begun on "
-              "line 8 (the file is read without control records: five records, DELR, one "
-              "record, DELC)");
+    EXPECT_EQ(out.stop->line, "velmor: end of file met while reading BCF.DAT");
+    EXPECT_EQ(out.stop->diagnostic,
+              "velmor: BCF.DAT ends in the 2 row widths DELC begun on line 8 (the file is read "
+              "without control records: five records, DELR, one record, DELC)");
     EXPECT_TRUE(out.stop->onStandardError);
     EXPECT_EQ(out.console, gridReport(3, 2, 1) + bcfNotice);
 }

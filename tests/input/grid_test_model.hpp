@@ -33,6 +33,12 @@ inline std::string basFor(int nlay, int nrow, int ncol) {
     return "heading 1\nheading 2\n" + std::string(line);
 }
 
+// The reason a BCF.DAT of a later version of the flow model gives for stopping the run.
+inline std::string const laterBcfReason =
+    "velmor: BCF.DAT line 1: the first record is that of the later block-centred-flow file "
+    "(IBCFCB HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or row widths: they are "
+    "in the model's discretisation file";
+
 struct GridOutcome {
     std::optional<GridGeometry> grid;  // empty when the run stopped
     std::optional<RunStopped> stop;

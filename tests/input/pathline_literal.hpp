@@ -112,9 +112,7 @@ std::string particleLoop(Count count, Load load, std::int32_t particles) {
             out << describe(load(id, c, out));
         }
     } catch (RunStopped const& stop) {
-        // the stop itself, not what the diagnostic adds of where (the plain reads know less)
-        out << "[stopped: " << stop.line.substr(0, stop.line.find(','))
-            << (stop.onStandardError ? " (stderr)" : "") << "]\n";
+        out << "[stopped: " << stop.line << (stop.onStandardError ? " (stderr)" : "") << "]\n";
     }
     return out.str();
 }

@@ -204,7 +204,7 @@ TEST_F(PathlineDir, WhatCannotBeOpenedSaysWhy) {
         } catch (RunStopped const& stop) {
             EXPECT_EQ(stop.line, "Error opening file PATHLINE or file does not exist");
             EXPECT_FALSE(stop.onStandardError);
-            EXPECT_EQ(stop.diagnostic, std::string("velmor: cannot open PATHLINE: ") + c.reason);
+            EXPECT_EQ(stop.diagnostic, std::string("velmor: cannot open PATHLINE in the working folder: ") + c.reason);
         }
         EXPECT_EQ(console.str(), "");  // nothing is written before the file is open
     }
@@ -252,7 +252,16 @@ protected:
 
 TEST_F(RealPathline, ModpathFourSampleProblem) {
     if (!useFixture("modpath-demo-s/pathline.s3")) GTEST_SKIP() << "no shared fixtures";
-    EXPECT_EQ(particles(241), 20);
+    std::ostringstream diagnostics;
+    {
+        DiagnosticsTo redirected(diagnostics);
+        EXPECT_EQ(particles(241), 20);
+    }
+    // the one header line is said once, when the file is parsed
+    EXPECT_EQ(diagnostics.str(),
+              "velmor: warning: PATHLINE lines 2 and 3 read as whole point records: the file "
+              "seems to have fewer than three header lines, and those points were taken as a "
+              "header\n");
     PathlineFile file(dir);
     std::ostringstream console;
     Pathline const first = file.load(1, file.countPoints(1, console), console);

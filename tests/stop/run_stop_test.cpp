@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 
 namespace velmor {
@@ -38,8 +39,14 @@ TEST_P(RunStop, WritesEachLineOnItsChannel) {
 INSTANTIATE_TEST_SUITE_P(
     Stops, RunStop,
     testing::Values(
-        StopCase{"OpenFailure", [] { stopOnOpen(ModelFile::bcf); },
-                 "Error opening file BCF.DAT or file does not exist\n", ""},
+        // the system's reason for the open that just failed
+        StopCase{"OpenFailure",
+                 [] {
+                     errno = ENOENT;
+                     stopOnOpen(ModelFile::bcf);
+                 },
+                 "Error opening file BCF.DAT or file does not exist\n",
+                 "velmor: cannot open BCF.DAT in the working folder: No such file or directory\n"},
         StopCase{"ReadFailure", [] { stopOnRead(ModelFile::velocity); },
                  "Error reading file VELOCITY.DAT\n", ""},
         StopCase{"ReadFailureWithItsReason",
@@ -54,8 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Point 2 of particle 1 lies outside\n", "velmor: PATHLINE line 5\n"},
         StopCase{"Diagnostic", [] { stopWithDiagnostic("cannot write VINT.DAT: disk full"); }, "",
                  "velmor: cannot write VINT.DAT: disk full\n"},
-        StopCase{"EndOfFile", [] { stopAtEndOfFile("BAS.DAT", "line 3, the dimension line"); }, "",
-                 "velmor: end of file met while reading BAS.DAT, line 3, the dimension line\n"}),
+        StopCase{"EndOfFile", [] { stopAtEndOfFile("BAS.DAT"); }, "",
+                 "velmor: end of file met while reading BAS.DAT\n"},
+        StopCase{"EndOfFileWithWhere",
+                 [] { stopAtEndOfFile("BAS.DAT", "BAS.DAT ends before line 3"); }, "",
+                 "velmor: end of file met while reading BAS.DAT\n"
+                 "velmor: BAS.DAT ends before line 3\n"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(RunStopReason, IsTheDiagnosticWithoutItsPrefixElseTheLine) {

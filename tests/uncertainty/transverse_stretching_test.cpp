@@ -207,6 +207,7 @@ TEST_P(PathlineInGrid, StopsWithOneLineNamingThePointAndTheCell) {
     } catch (RunStopped const& stop) {
         EXPECT_EQ(stop.line, c.expected);
         EXPECT_FALSE(stop.onStandardError);
+        EXPECT_TRUE(stop.diagnostic.starts_with("velmor: ")) << stop.diagnostic;
     }
 }
 std::vector<double> const threeColumns{2.0, 3.0, 1.0}, fourRows{1.5, 2.5, 1.0, 3.0};

@@ -112,40 +112,45 @@ TEST(ResultLine, HoldsThePointTheBandAndTheMomentIn120Columns) {
 
 struct NameCase {
     char const* name;
-    std::int32_t resultNameChar;
+    std::int32_t particleId;
     std::string expected;
 };
 class DefaultResultName : public testing::TestWithParam<NameCase> {};
-TEST_P(DefaultResultName, AppendsTheLowByteOfTheCounter) {
-    EXPECT_EQ(defaultResultFileName(GetParam().resultNameChar), GetParam().expected);
+TEST_P(DefaultResultName, IsOneCharacterUpToParticle78ThenTheNumber) {
+    EXPECT_EQ(defaultResultFileName(GetParam().particleId), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Particles, DefaultResultName,
-                         testing::Values(NameCase{"First", 49, "RESULT1.DAT         "},
-                                         NameCase{"Ninth", 57, "RESULT9.DAT         "},
-                                         NameCase{"TenthTakesTheColon", 58, "RESULT:.DAT         "},
-                                         NameCase{"EleventhTheSemicolon", 59,
+                         testing::Values(NameCase{"First", 1, "RESULT1.DAT         "},
+                                         NameCase{"Ninth", 9, "RESULT9.DAT         "},
+                                         NameCase{"TenthTakesTheColon", 10, "RESULT:.DAT         "},
+                                         NameCase{"EleventhTheSemicolon", 11,
                                                   "RESULT;.DAT         "},
-                                         NameCase{"Particle208WrapsToNul", 256,
-                                                  std::string("RESULT\0.DAT         ", 20)},
-                                         NameCase{"Particle209StartsAgain", 257,
-                                                  std::string("RESULT\1.DAT         ", 20)}),
+                                         NameCase{"Particle78TheTilde", 78, "RESULT~.DAT         "},
+                                         // DEL would follow, then bytes above 127 and a NUL
+                                         NameCase{"Particle79InDecimal", 79, "RESULT79.DAT        "},
+                                         NameCase{"Particle208", 208, "RESULT208.DAT       "},
+                                         NameCase{"Particle257", 257, "RESULT257.DAT       "},
+                                         NameCase{"Particle1000", 1000, "RESULT1000.DAT      "},
+                                         NameCase{"LargestFitsTheTwentyCharacters", 2147483647,
+                                                  "RESULT2147483647.DAT"}),
                          [](auto const& info) { return std::string(info.param.name); });
 
 class ResultFile : public testing::Test {
 protected:
     ScratchDir dir{"result-file"};
     StatisticalParameters parameters;
-    std::ostringstream screen;
+    std::ostringstream screen, diagnostics;
+    DiagnosticsTo redirected{diagnostics};
 
     ResultFile() {
         parameters.varianceY = 1.0f;
         parameters.correlationLength = 2.0f;
     }
     // Runs the result-file step on the typed answers, returning how often the name was asked.
-    int write(Pathline const& path, std::string const& answers, std::int32_t resultNameChar = 49) {
+    int write(Pathline const& path, std::string const& answers) {
         std::istringstream keyboard(answers);
         Console console{keyboard, screen};
-        writeResultFile(path, parameters, resultNameChar, dir.path, console);
+        writeResultFile(path, parameters, dir.path, console);
         std::string const text = screen.str();
         int prompts = 0;
         for (std::size_t at = text.find("Name data-file"); at != std::string::npos;
@@ -182,13 +187,18 @@ TEST_F(ResultFile, ANameThatCannotBeOpenedIsAskedForAgain) {
     EXPECT_EQ(write(path, "ADIR\nNOWHERE/R.DAT\nGOOD.DAT\n"), 3);
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "GOOD.DAT"));
     EXPECT_FALSE(std::filesystem::exists(dir.path / "NOWHERE"));
+    EXPECT_EQ(diagnostics.str(),
+              "velmor: cannot create result file 'ADIR': Is a directory\n"
+              "velmor: cannot create result file 'NOWHERE/R.DAT': No such file or directory\n");
 }
 
-TEST_F(ResultFile, ANameHoldingANulNeverOpensAnotherFile) {
+TEST_F(ResultFile, ANameCutToTwentyCharactersIsSaid) {
     Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
-    EXPECT_EQ(write(path, "\nR208.DAT\n", 256), 2);  // particle 208 offers RESULT\0.DAT
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "RESULT"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "R208.DAT"));
+    EXPECT_EQ(write(path, "RESULTS_OF_PARTICLE_ONE.DAT\n"), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "RESULTS_OF_PARTICLE_"));
+    EXPECT_EQ(diagnostics.str(),
+              "velmor: answer 1, 'RESULTS_OF_PARTICLE_ONE.DAT', is longer than the 20 characters "
+              "of a result name; the name is 'RESULTS_OF_PARTICLE_'\n");
 }
 
 // A write beyond the file-size limit fails as a write to a full disk would, with the reason,

@@ -1,0 +1,145 @@
+#include "run/run_listing.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include "cli/command_line.hpp"
+#include "textio/layout.hpp"
+#include "textio/text_file.hpp"
+
+namespace velmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "2026-12-23 16:21:07", local time.
+std::string dateAndTime(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// Two blanks, a label left-justified in 24 columns, then the value.
+std::string entry(std::string_view label, std::string_view value) {
+    std::string line = "  " + std::string(label);
+    line.resize(std::max<std::size_t>(line.size() + 1, 26), ' ');
+    return line + std::string(value) + '\n';
+}
+
+// A number for a person to read: seven significant digits, the precision of a typed value,
+// in the shortest form ("1059.684", "0.5", "1.25e-05").
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    return text;
+}
+
+// An input file of the folder: its size and modification time, or that it is absent.
+std::string inputFile(fs::path const& dir, std::string_view name) {
+    std::string line = entry(name, "");
+    line.pop_back();
+    struct stat info {};
+    if (::stat((dir / name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return line + "absent\n";
+    std::string bytes;
+    putI(bytes, std::int64_t(info.st_size), 12);  // sizes right-justified, one under the other
+    return line + bytes + " bytes, modified " + dateAndTime(info.st_mtime) + '\n';
+}
+
+std::string_view momentTypeName(std::int32_t type) {
+    switch (type) {
+        case 0: return "0 (typed or read from DEFAULT_PARAMETER.DAT)";
+        case 1: return "1 (estimated at the stagnation point downstream)";
+        case 2: return "2 (estimated at the stagnation point upstream)";
+    }
+    return "no such type: the moment as offered";
+}
+
+}  // namespace
+
+RunListing::RunListing(fs::path const& dir) {
+    fs::path const path = dir / listingFileName;
+    file_ = std::fopen(path.c_str(), "w");
+    if (file_ == nullptr) {
+        warn("cannot create the listing file " + std::string(listingFileName) + ": " +
+             std::strerror(errno) + "; the run goes on without it");
+        return;
+    }
+    // No result may be written over the listing.
+    if (struct stat st {}; fstat(fileno(file_), &st) == 0)
+        noteRunFile({st.st_dev, st.st_ino}, std::string(listingFileName) + ", the listing of this run");
+    std::error_code ec;
+    fs::path folder = fs::canonical(dir, ec);
+    if (ec) folder = dir;
+    std::string head = "velmor " + std::string(programVersion()) + "\n\n";
+    head += entry("run started", dateAndTime(std::time(nullptr)));
+    head += entry("folder", folder.string());
+    head += "\ninput files\n";
+    for (std::string_view name :
+         {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE", "DEFAULT_PARAMETER.DAT"})
+        head += inputFile(dir, name);
+    write(head);
+}
+
+RunListing::~RunListing() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void RunListing::write(std::string const& text) {
+    if (file_ == nullptr) return;
+    bool const written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
+                         std::fflush(file_) == 0;
+    if (written) return;
+    warn("cannot write the listing file " + std::string(listingFileName) + ": " +
+         std::strerror(errno) + "; the run goes on without it");
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+void RunListing::grid(GridGeometry const& grid) {
+    double width = 0.0, height = 0.0;
+    for (double const w : grid.delr.values()) width += w;
+    for (double const w : grid.delc.values()) height += w;
+    write("\ngrid\n" + entry("columns", std::to_string(grid.ncol)) +
+          entry("rows", std::to_string(grid.nrow)) + entry("layers", std::to_string(grid.nlay)) +
+          entry("extent", number(width) + " by " + number(height) +
+                              " (the sums of the column and the row widths)"));
+}
+
+void RunListing::particle(Pathline const& path, StatisticalParameters const& parameters,
+                          std::int32_t momentType, ResultSummary const& result) {
+    std::string block = "\nparticle " + std::to_string(path.particleId) + "\n";
+    block += entry("direction", path.trackingDirection < 0 ? "backward" : "forward");
+    block += entry("points", std::to_string(path.npoints));
+    block += entry("path length",
+                   number(path.npoints >= 1 ? path.pathDistance(path.npoints) : 0.0));
+    block += entry("variance of Y", number(parameters.variance()));
+    block += entry("correlation length", number(parameters.lambda()));
+    block += entry("moment type", momentTypeName(momentType));
+    block += entry("initial moment", number(parameters.initialMoment));
+    block += entry("result file", result.fileName);
+    if (result.hasPoints) {
+        block += entry("moment at last point", number(result.lastMoment));
+        block += entry("band half-width there", number(result.lastHalfWidth));
+    } else {
+        block += entry("moment at last point", "none: a path of one point has no band");
+    }
+    write(block);
+}
+
+void RunListing::normalEnd() { write("\nnormal end\n"); }
+
+void RunListing::stopped(RunStopped const& stop) {
+    std::string text = "\nthe run stopped:\n" + stop.line + '\n';
+    if (!stop.diagnostic.empty()) text += stop.diagnostic + '\n';
+    write(text);
+}
+
+}  // namespace velmor

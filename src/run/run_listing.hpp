@@ -1,0 +1,47 @@
+#pragma once
+// VELMOR.LST, the listing of a run, as the flow model and the tracker each write one: what the
+// run read, what it computed for each particle and how it ended, in plain text for a person to
+// read a week later. Created afresh at the start of each run (an older one is replaced) and
+// written as the run goes: each particle's block is flushed once its result file is complete,
+// so a run that stops early leaves the blocks of the particles it finished.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "input/grid_geometry.hpp"
+#include "input/pathline.hpp"
+#include "params/statistical_parameters.hpp"
+#include "stop/run_stop.hpp"
+#include "uncertainty/uncertainty_band.hpp"
+
+namespace velmor {
+
+inline constexpr std::string_view listingFileName = "VELMOR.LST";
+
+class RunListing {
+public:
+    // Creates VELMOR.LST in `dir` and writes its head: the program's version, the date and time,
+    // the folder and its input files with their sizes and modification times. A listing that
+    // cannot be written earns one warning, and the run goes on without it.
+    explicit RunListing(std::filesystem::path const& dir);
+    ~RunListing();
+    RunListing(RunListing const&) = delete;
+    RunListing& operator=(RunListing const&) = delete;
+
+    // The grid as read: columns, rows, layers and the extent, the sums of the widths.
+    void grid(GridGeometry const& grid);
+    // One particle's block, once its result file is complete.
+    void particle(Pathline const& path, StatisticalParameters const& parameters,
+                  std::int32_t momentType, ResultSummary const& result);
+    // The last lines: "normal end", or the lines that stopped the run.
+    void normalEnd();
+    void stopped(RunStopped const& stop);
+
+private:
+    void write(std::string const& text);  // the text, flushed
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace velmor
