@@ -2,50 +2,23 @@
 // The statistics are fixed from it, then the initial moment of each type (0, 1, 2), every
 // prompt answered with its default, as a run does. The file must never be written, what it
 // says must be warnings, and no stop may escape with every answer given.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
 
-namespace {
-
-namespace fs = std::filesystem;
-
-fs::path const& directory() {
-    static fs::path const dir = [] {
-        // fuzz/run.sh points TMPDIR into the build tree and removes it afterwards.
-        fs::path d =
-            fs::temp_directory_path() / ("velmor-parameters-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(d);
-        std::atexit([] { fs::remove_all(directory()); });
-        return d;
-    }();
-    return dir;
-}
-
-std::string readBack(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     using namespace velmor;
     std::string const text(reinterpret_cast<char const*>(data), size);
-    fs::path const& dir = directory();
+    std::filesystem::path const& dir = fuzz::fuzzFolder("parameters");
     std::ofstream(dir / "DEFAULT_PARAMETER.DAT", std::ios::binary) << text;
     std::ostringstream said;
     DiagnosticsTo const quiet(said);
@@ -66,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::istringstream lines(said.str());
     for (std::string line; std::getline(lines, line);)
         if (!line.starts_with("velmor: warning: ")) fuzz::finding("not a warning: " + line);
-    if (readBack(dir / "DEFAULT_PARAMETER.DAT") != text) fuzz::finding("the file was written");
+    if (fuzz::readBack(dir / "DEFAULT_PARAMETER.DAT") != text) fuzz::finding("the file was written");
     return 0;
 }

@@ -2,8 +2,8 @@
 // standard input (with a PATHLINE of two particles), then PATHLINE itself (with every answer
 // the default). Whatever the run does, it must end normally or by one of its stops; it must
 // leave every input file as it was, no temporary file behind, and every result file it wrote
-// complete: lines of 121 characters. Answers that hold a slash are not run: a name typed there
-// could lead out of the folder.
+// complete: lines of 121 characters (the listing VELMOR.LST aside). Answers that hold a slash
+// are not run: a name typed there could lead out of the folder.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,11 +13,11 @@
 #include <fstream>
 #include <map>
 #include <new>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "run/run_driver.hpp"
 
@@ -40,27 +40,9 @@ std::string const twoParticles =
     "1 1.0 1.0 0 0 0.0 1 1 1 1\n1 12.0 2.0 0 0 1.0 2 1 1 1\n1 25.0 8.0 0 0 2.0 3 2 1 1\n"
     "2 2.0 9.0 0 0 0.0 1 2 1 1\n2 3.0 8.0 0 0 1.0 1 2 1 1\n";
 
-fs::path const& directory() {
-    static fs::path const dir = [] {
-        // fuzz/run.sh points TMPDIR into the build tree and removes it afterwards.
-        fs::path d = fs::temp_directory_path() / ("velmor-run-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(d);
-        std::atexit([] { fs::remove_all(directory()); });
-        return d;
-    }();
-    return dir;
-}
-
-std::string readBack(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void runOnce(std::string const& pathline, std::string const& answers) {
     using namespace velmor;
-    fs::path const& dir = directory();
+    fs::path const& dir = fuzz::fuzzFolder("run");
     // A fresh folder: the model, and nothing a run before left.
     for (auto const& entry : fs::directory_iterator(dir)) {
         std::string const name = entry.path().filename().string();
@@ -82,19 +64,20 @@ void runOnce(std::string const& pathline, std::string const& answers) {
         }
     }
     for (auto const& [name, text] : modelFiles())
-        if (readBack(dir / name) != text) fuzz::finding(name + " was changed");
-    if (readBack(dir / "PATHLINE") != pathline) fuzz::finding("PATHLINE was changed");
+        if (fuzz::readBack(dir / name) != text) fuzz::finding(name + " was changed");
+    if (fuzz::readBack(dir / "PATHLINE") != pathline) fuzz::finding("PATHLINE was changed");
     for (auto const& entry : fs::directory_iterator(dir)) {
         std::string const name = entry.path().filename().string();
-        if (modelFiles().count(name) || name == "PATHLINE" || name.starts_with(".VINT.DAT."))
+        if (modelFiles().count(name) || name == "PATHLINE" || name == "VELMOR.LST" ||
+            name.starts_with(".VINT.DAT."))
             continue;
-        // A temporary file is named "." + its target + "." + process and count; a result may be
-        // named with a dot first too.
-        if (std::regex_match(name, std::regex(R"(\..+\.[0-9]+-[0-9]+)")))
+        // A temporary file is named "." + its target + "." + this process and a count; a result
+        // may be named with a dot first too.
+        if (name.starts_with(".") && name.find("." + std::to_string(getpid()) + "-") != std::string::npos)
             fuzz::finding("a temporary file was left: " + name);
         if (!entry.is_regular_file()) continue;
         std::size_t const lineLength = name == "VINT.DAT" ? 41 : 121;
-        std::string const text = readBack(entry.path());
+        std::string const text = fuzz::readBack(entry.path());
         std::size_t at = 0;
         while (at < text.size()) {
             std::size_t const end = text.find('\n', at);

@@ -48,9 +48,7 @@ class Faults : public VelmorRun {
 protected:
     void SetUp() override {
         VelmorRun::SetUp();
-        write("BAS.DAT", basDat);
-        write("BCF.DAT", bcfDat);
-        write("VELOCITY.DAT", velocityDat);
+        writeModel(basDat, bcfDat, velocityDat);
     }
     // Every file of the model folder by name, with its text; but the listing, which every run
     // writes anew.
