@@ -21,20 +21,23 @@ public:
     // that worked.
     //
     // A durable file reaches the disk before it is renamed, so that not even a crash of the
-    // machine can leave the name with a file of no text. A repeated one is a file replaced again
-    // and again as a run goes (VINT.DAT, for every particle): it is not waited for on the disk,
-    // and the file it replaces is kept, hidden, to take the next text, so that a run of many
-    // particles does not make and delete a file for each; the kept file is removed when the
-    // process ends.
-    enum class Kind { durable, repeated };
+    // machine can leave the name with a file of no text: for a file written once by a command.
+    // A complete one is renamed as soon as all its text is written and the file closed, without
+    // waiting for the disk: for files a run writes one after the other, where a wait for each
+    // would cost more than the computation (a crash of the machine is then the one fault that
+    // may cost a file). A repeated one is a file replaced again and again as a run goes
+    // (VINT.DAT, for every particle): complete, and the file it replaces is kept, hidden, to
+    // take the next text, so that a run of many particles does not make and delete a file for
+    // each; the kept file is removed when the process ends.
+    enum class Kind { durable, complete, repeated };
     explicit ReplacedFile(std::filesystem::path target, Kind kind = Kind::durable);
     ~ReplacedFile();  // removes the temporary file unless commit() succeeded
     ReplacedFile(ReplacedFile const&) = delete;
     ReplacedFile& operator=(ReplacedFile const&) = delete;
 
     void write(std::string_view text);  // appends; a failure is kept for commit() to report
-    // Flushes the text to the disk and renames the temporary file over the target. Returns
-    // true when the target now holds the whole text.
+    // Closes the temporary file (a durable one once its text is on the disk) and renames it over
+    // the target. Returns true when the target now holds the whole text.
     bool commit();
 
     bool failed() const { return !reason_.empty(); }

@@ -255,9 +255,7 @@ void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
 
     // Replaced only when complete, and never when the name leads to another file of the run.
     std::string const whatItIs = "VINT.DAT, which this run writes";
-    // Replaced for every particle: not waited for on the disk (a crash of the machine could cost
-    // one particle's lines, which the next run writes again), and one file takes turns with the
-    // one it replaces instead of a new file for each particle.
+    // Replaced for every particle: one file takes turns with the one it replaces.
     ReplacedFile file(dir / "VINT.DAT", ReplacedFile::Kind::repeated);
     if (!file.failed() && file.replaced()) {
         if (std::optional<std::string> const used = runFileAt(*file.replaced());

@@ -37,7 +37,8 @@ std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
     } else if (fileName.find('\0') != std::string::npos) {
         reason = "a name cannot hold a NUL character";
     } else {
-        auto file = std::make_unique<ReplacedFile>(dir / fileName);
+        // One file per particle: complete before it is put in place, not waited for on the disk.
+        auto file = std::make_unique<ReplacedFile>(dir / fileName, ReplacedFile::Kind::complete);
         if (file->failed()) {
             reason = file->reason();
         } else if (std::optional<std::string> const used =
