@@ -1,6 +1,9 @@
-// Reading the model input of a large model: VELOCITY.DAT of a 1000 x 1000 grid, and PATHLINE of
-// 1000 particles of 1000 points each, counted and loaded particle after particle as a run does,
-// beside one plain parse of the same file.
+// Reading the model input of a large model: VELOCITY.DAT of a 1000 x 1000 grid, streamed as a
+// run reads it beside the whole file copied into memory first and parsed from there (the way it
+// was read before: the file's size again in memory); and PATHLINE of 1000 particles of 1000
+// points each, counted and loaded particle after particle as a run does, beside one plain parse
+// of the same file. The peak memory of a whole run of the 1000 x 1000 grid is measured by
+// bench/velocity_memory.sh.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -94,6 +97,23 @@ void BM_ReadVelocityField(benchmark::State& state) {
     state.SetItemsProcessed(std::int64_t(state.iterations()) * 6 * gridSize * gridSize);
 }
 BENCHMARK(BM_ReadVelocityField)->Unit(benchmark::kMillisecond)->MinTime(1.5);
+
+// The reference: the whole file in memory, then the same parse over it.
+void BM_ReadVelocityWholeFileFirst(benchmark::State& state) {
+    model();
+    for (auto _ : state) {
+        GridArray<double> scratch(gridSize, gridSize);
+        VelocityField field{
+            GridArray<double>(gridSize, gridSize), GridArray<double>(gridSize, gridSize),
+            GridArray<double>(gridSize, gridSize), GridArray<double>(gridSize, gridSize)};
+        std::string const text = *readWholeFile(model().dir / "VELOCITY.DAT");
+        parseVelocityField(text, field, scratch);
+        benchmark::DoNotOptimize(field.vRowFace(gridSize, gridSize));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(model().velocityBytes));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * 6 * gridSize * gridSize);
+}
+BENCHMARK(BM_ReadVelocityWholeFileFirst)->Unit(benchmark::kMillisecond)->MinTime(1.5);
 
 // What the particle loop asks of PATHLINE in a whole run: a count and a load per particle and
 // the final count that finds none.

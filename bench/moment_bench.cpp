@@ -1,6 +1,7 @@
 // The cost of the moment integral along a long pathline: the kernel alone, the plain
-// term-by-term evaluation with the closed-form kernel in 80-bit arithmetic, and the increments
-// formed up front on one core and on all of them, and the whole result-file step.
+// term-by-term evaluation with the closed-form kernel in 80-bit arithmetic, the increments
+// formed up front with the plain pair loop and with the vectorised one, each on one core and on
+// all of them, and the whole result-file step.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
+#include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -30,14 +32,7 @@ constexpr std::int32_t longPath = 20'000;
 // A gently curving path of about one length unit per step, with a smooth stretching exponent
 // of modest size; the correlation length is a tenth of the path, the program's default.
 Pathline curvingPath(std::int32_t n) {
-    Pathline p;
-    p.particleId = 1;
-    p.npoints = n;
-    p.pathX = OneBased<double>(n);
-    p.pathY = OneBased<double>(n);
-    p.pathTime = OneBased<double>(n);
-    p.pathDistance = OneBased<double>(n);
-    p.logStretch = OneBased<double>(n);
+    Pathline p = velmor::sizedPathline(1, n);
     double x = 0.0, y = 0.0, heading = 0.0;
     for (std::int32_t k = 1; k <= n; ++k) {
         p.pathX(k) = x;
@@ -144,17 +139,28 @@ int threadsOf(benchmark::State const& state) {
     return state.range(0) == 0 ? omp_get_num_procs() : int(state.range(0));
 }
 
+// Args: the number of threads (0 for all the machine's cores), then the pair loop: 0 the plain
+// loop (the loop as it has always been, the reference), 1 the fastest this processor runs.
 void BM_MomentIncrements(benchmark::State& state) {
     Pathline const path = curvingPath(longPath);
     StatisticalParameters const s = parametersFor(path);
     omp_set_num_threads(threadsOf(state));
+    velmor::PairLoop const loop =
+        state.range(1) == 0 ? velmor::PairLoop::plain : velmor::PairLoop::fastest;
     for (auto _ : state) {
-        OneBased<double> const increments = velmor::momentIncrements(path, s);
+        OneBased<double> const increments = velmor::momentIncrements(path, s, loop);
         benchmark::DoNotOptimize(increments.values().data());
     }
     state.counters["threads"] = threadsOf(state);
+    // pairs of segments a second: (n - 1)(n - 2) / 2 cross pairs
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(longPath - 1) *
+                            std::int64_t(longPath - 2) / 2);
 }
-BENCHMARK(BM_MomentIncrements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MomentIncrements)
+    ->ArgNames({"threads", "vector"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Discards what is written, as a console nobody reads.
 struct NullBuffer : std::streambuf {

@@ -30,8 +30,6 @@ void expectReaderOutcome(Read read, std::initializer_list<std::string_view> file
             known = known ||
                     (!stop.onStandardError &&
                      (stop.line == "Error reading file " + file ||
-                      // the grid reader names the record or array of BCF.DAT that failed
-                      stop.line.starts_with("Error reading file " + file + ", ") ||
                       stop.line == "Error opening file " + file + " or file does not exist")) ||
                     (stop.onStandardError &&
                      // the reader may say where in the file, after a comma
@@ -40,6 +38,10 @@ void expectReaderOutcome(Read read, std::initializer_list<std::string_view> file
                                             ", ")));
         }
         if (!known) finding("unexpected stop: " + stop.line);
+        // where and why, when said, is one more line of the program's own
+        if (!stop.diagnostic.empty() && (!stop.diagnostic.starts_with("velmor: ") ||
+                                         stop.diagnostic.find('\n') != std::string::npos))
+            finding("diagnostic not one line of velmor's: " + stop.diagnostic);
     } catch (std::bad_alloc const&) {
     }
 }

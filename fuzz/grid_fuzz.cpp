@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         std::ofstream(dir / "BCF.DAT", std::ios::binary) << input.substr(nul + 1);
     }
     std::ostringstream console;
-    // A control record of BCF.DAT that cannot be honoured ends the run with a line of its own,
-    // naming the file, the array and the reason: the outcome check takes those too.
+    // A control record of BCF.DAT that cannot be honoured ends the run with the fixed line and
+    // a diagnostic naming the line, the array and the reason: the outcome check takes those too.
     fuzz::expectReaderOutcome([&] { readGridGeometry(dir, console); }, {"BAS.DAT", "BCF.DAT"});
     return 0;
 }

@@ -3,13 +3,12 @@
 #include <cctype>
 #include <vector>
 
+#include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace velmor {
 namespace {
 using Source = ArrayControl::Source;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);

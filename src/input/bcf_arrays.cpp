@@ -6,6 +6,7 @@
 
 #include "input/model_array.hpp"
 #include "stop/run_stop.hpp"
+#include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"
 
@@ -14,17 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isBlankLine(std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
-
 // The numbers at the start of a record, counted as items separated by blanks or commas, and
 // counted as ten-column fields; a count stops at the first item or field that is no number
 // (or, for the fields, holds items separated by blanks).
 std::size_t freeFormNumbers(std::string_view line) {
     std::size_t count = 0, k = 0;
-    auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; };
+    auto separator = [](char c) { return isBlank(c) || c == ','; };
     for (;;) {
         while (k < line.size() && separator(line[k])) ++k;
         if (k == line.size()) return count;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "input/companion_file.hpp"
+#include "textio/char_class.hpp"
 #include "textio/format_read.hpp"
 #include "textio/text_file.hpp"
 
@@ -13,11 +14,6 @@ namespace {
 using Source = ArrayControl::Source;
 using Result = ModelArrayRead::Result;
 
-bool isBlankLine(std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
-
 ModelArrayRead failed(std::string reason, std::size_t line, bool positionKnown = true) {
     return {Result::failed, std::move(reason), positionKnown, line};
 }
@@ -25,21 +21,26 @@ ModelArrayRead failed(std::string reason, std::size_t line, bool positionKnown =
 // The values of one array from `in`, where they stand after their control record (`inHere`)
 // or in a file of their own. A failure names the line of `in` it stands on.
 ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& control,
-                          std::span<double> target) {
+                          std::span<double> target, std::size_t rowLength) {
     std::size_t const firstLine = in.lineNumber();
-    ReadStatus status;
-    if (control.freeFormat()) {
-        status = in.read({FreeTarget(target)});
-    } else {
-        std::optional<InputFormat> const format = InputFormat::parse(control.format);
+    std::optional<InputFormat> format;
+    if (!control.freeFormat()) {
+        format = InputFormat::parse(control.format);
         // where the values end in this file is unknown
         if (!format)
             return failed("format '" + control.format + "' cannot be read", firstLine, !inHere);
-        status = readFormatted(in, *format, target);
     }
-    if (status == ReadStatus::error && control.freeFormat())
-        return failed("'" + std::string(in.lastItem()) + "' is not a number", in.lastItemLine(),
-                      !inHere);
+    std::size_t const row = rowLength > 0 ? rowLength : std::max<std::size_t>(target.size(), 1);
+    ReadStatus status = ReadStatus::ok;
+    std::size_t start = 0;
+    do {  // an array of no values still reads one record
+        std::span<double> const values =
+            target.subspan(start, std::min(row, target.size() - start));
+        status = format ? readFormatted(in, *format, values) : in.read({FreeTarget(values)});
+        start += row;
+    } while (status == ReadStatus::ok && start < target.size());
+    if (status == ReadStatus::error && !format)
+        return failed("'" + in.refusedItem() + "' is not a number", in.lastItemLine(), !inHere);
     if (status == ReadStatus::error)  // the record read last is the one that failed
         return failed("a value cannot be read with format '" + control.format + "'",
                       in.lineAt(in.offset() == 0 ? 0 : in.offset() - 1), !inHere);
@@ -57,7 +58,7 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
 }  // namespace
 
 ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& dir,
-                              std::span<double> values, bool wanted) {
+                              std::span<double> values, bool wanted, std::size_t rowLength) {
     std::size_t const recordLine = in.lineNumber();
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok || isBlankLine(line))
@@ -71,7 +72,7 @@ ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& d
         case Source::constant:
             std::fill(values.begin(), values.end(), control->cnstnt);
             return {};
-        case Source::here: return readValues(in, true, *control, values);
+        case Source::here: return readValues(in, true, *control, values, rowLength);
         case Source::file: {
             if (!wanted) return {};
             std::string const shown = "'" + control->fileName + "'";
@@ -85,7 +86,7 @@ ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& d
                 file.verdict == Verdict::regular ? readWholeFile(file.path) : std::nullopt;
             if (!other) return failedHere("cannot open OPEN/CLOSE file " + shown);
             FreeFormReader companion(*other);
-            ModelArrayRead read = readValues(companion, false, *control, values);
+            ModelArrayRead read = readValues(companion, false, *control, values, rowLength);
             if (read.result != Result::failed) return read;
             return failedHere("OPEN/CLOSE file " + shown + " line " + std::to_string(read.line) +
                               ": " + read.reason);

@@ -38,7 +38,11 @@ struct ModelArrayRead {
 // `dir` is the model's folder, where OPEN/CLOSE names lead. With `wanted` false the values are
 // only passed over where they stand in `in`, and a record naming another place (OPEN/CLOSE,
 // EXTERNAL, binary) is accepted without reading it; `values` then serves as scratch.
+// A two-dimensional array (`rowLength` > 0 values to a row, values.size() a multiple of it) is
+// read row by row, as the flow model reads it: each row starts a new record, whether it is read
+// with a format or free-form, and what its last record holds beyond it is not read.
 ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& dir,
-                              std::span<double> values, bool wanted = true);
+                              std::span<double> values, bool wanted = true,
+                              std::size_t rowLength = 0);
 
 }  // namespace velmor

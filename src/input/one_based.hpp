@@ -2,11 +2,9 @@
 // Arrays numbered from 1, as the model numbers its columns, rows and points.
 //
 // The storage is zero-filled by calloc, so a huge count read from a file costs no memory until
-// values are really stored. Counts come from the model files unchecked, so the arrays of a run
-// together may claim no more than the memory the machine had available when the first of them
-// was made: beyond that calloc may still succeed on an overcommitting system, and the run would
-// be killed while filling the arrays instead of being told. A claim past that budget (or an
-// overflowing size) throws std::bad_alloc, which the program reports as insufficient memory.
+// values are really stored. Every array claims its size from the memory budget
+// (input/memory_budget.hpp): a claim past it (or an overflowing size) throws std::bad_alloc,
+// which the program reports as insufficient memory.
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
@@ -19,12 +17,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "input/memory_budget.hpp"
+
 namespace velmor {
 
 namespace detail {
-// The budget of all arrays alive at once.
-void claimMemory(std::size_t bytes);
-void releaseMemory(std::size_t bytes) noexcept;
 
 // Zero-filled storage of n trivially copyable values.
 template <class T>

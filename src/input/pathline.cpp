@@ -30,7 +30,7 @@ ReadStatus skipHeaders(FreeFormReader& reader, std::string& failure) {
 // "PATHLINE line 57 (record 54): 'abc' is not a number": the item that a read could not
 // convert, where it stands.
 std::string badItem(FreeFormReader const& reader, std::int32_t record) {
-    std::string const item(reader.lastItem());
+    std::string const item(reader.refusedItem());
     double number = 0.0;
     bool const isNumber = FreeFormReader(item).read({number}) == ReadStatus::ok;
     return "PATHLINE line " + std::to_string(reader.lastItemLine()) + " (record " +
@@ -230,11 +230,20 @@ PathlineRecords::Unused PathlineRecords::unusedFrom(std::int32_t firstMissing) c
     Unused unused;
     for (auto const& [particle, n] : countOf_) {
         if (particle >= 1 && particle < firstMissing) continue;
+        unused.lowest = unused.records == 0 ? particle : std::min(unused.lowest, particle);
+        unused.highest = unused.records == 0 ? particle : std::max(unused.highest, particle);
         unused.records += n;
-        if (unused.lowest == 0 || particle < unused.lowest) unused.lowest = particle;
-        unused.highest = std::max(unused.highest, particle);
     }
     return unused;
+}
+
+std::int32_t PathlineRecords::ownDirection(std::int32_t particleId, PathlineCount count) const {
+    std::int32_t const records = std::min(std::max(count.recordCount, 0), loaded_);
+    std::int32_t last = 0;
+    if (auto const found = pointsOf_.find(particleOf(particleId)); found != pointsOf_.end())
+        for (Point const& point : found->second)
+            if (point.record <= records) last = point.record;
+    return last > 0 && particleOfRecord_[std::size_t(last - 1)] < 0 ? -1 : 1;
 }
 
 PathlineFile::PathlineFile(std::filesystem::path dir) : path_(std::move(dir)) {}

@@ -47,6 +47,11 @@ public:
     // count.npoints elements; then the direction, start point and distances. Ends the run on a
     // read error or an end of file anywhere in the records it reads.
     void load(Pathline& path, std::int32_t particleId, PathlineCount count) const;
+    // The sign of the particle's own last record among the count.recordCount records that load
+    // reads: -1 when it is negative, +1 otherwise. A tracker writes one direction per run, and
+    // load takes it from the file's last record; a file put together from several runs tells
+    // each particle's own direction only here.
+    std::int32_t ownDirection(std::int32_t particleId, PathlineCount count) const;
 
     // The particle numbers the file holds records of (|p|, ascending), for a diagnostic: at
     // most `shown` of them, then how many more.

@@ -1,7 +1,9 @@
 #include "input/velocity_field.hpp"
 
+#include <cstring>
 #include <ostream>
 #include <span>
+#include <string>
 
 #include "stop/run_stop.hpp"
 #include "textio/free_form.hpp"
@@ -10,15 +12,64 @@
 namespace velmor {
 namespace {
 
-// Every read of VELOCITY.DAT must succeed; its end is not expected before block 6 is complete.
-void check(ReadStatus status) { stopUnlessRead(status, ModelFile::velocity); }
-
-// A block is one read of nrow x ncol values, row by row: line breaks inside it mean nothing,
-// and the rest of the line holding its last value is passed over. One span target keeps the
-// whole block in a single read, which is what makes a grid of millions of cells read fast.
-void readBlock(FreeFormReader& reader, GridArray<double>& block) {
-    check(reader.read({FreeTarget(block.values())}));  // an empty grid's block takes one line
+// An item as a diagnostic quotes it: cut to a readable length, with the bytes that would not
+// show on a terminal replaced.
+std::string quotedItem(std::string_view item) {
+    constexpr std::size_t most = 40;
+    std::string q = "'";
+    for (char const c : item.substr(0, most)) q += c >= ' ' && c <= '~' ? c : '?';
+    return q + (item.size() > most ? "...'" : "'");
 }
+
+// The reads of VELOCITY.DAT in order: every one must succeed, and its end is not expected before
+// block 6 is complete. A read that fails ends the run with the file's fixed line and a
+// diagnostic naming the block and the row and column where it stopped.
+class VelocityReader {
+public:
+    VelocityReader(FreeFormReader& reader, FileLines const* file) : reader_(reader), file_(file) {}
+
+    // Header line `line` of block `block` (the file's title is line 1 of block 1).
+    void header(int block, int line) {
+        if (reader_.skipText() == ReadStatus::ok) return;
+        endOfFile(where(block) + ": the file ends before header line " + std::to_string(line));
+    }
+
+    // A block is one read of nrow x ncol values, row by row: line breaks inside it mean nothing,
+    // and the rest of the line holding its last value is passed over. One span target keeps
+    // the whole block in a single read, which is what makes a grid of millions of cells read
+    // fast; an empty grid's block takes one line.
+    void values(int block, GridArray<double>& values) {
+        ReadStatus const status = reader_.read({FreeTarget(values.values())});
+        if (status == ReadStatus::ok) return;
+        std::string const at = values.values().empty() ? where(block) : cell(block, values);
+        if (status == ReadStatus::error)
+            stopOnRead(ModelFile::velocity, at + ": " + quotedItem(reader_.refusedItem()) +
+                                                " is not a number");
+        endOfFile(at + (values.values().empty() ? ": the file ends before the block's line"
+                                                : ": the file ends before this value"));
+    }
+
+private:
+    static std::string where(int block) { return "velmor: VELOCITY.DAT block " + std::to_string(block); }
+
+    std::string cell(int block, GridArray<double> const& values) const {
+        std::size_t const k = reader_.valuesBeforeStop();
+        std::size_t const ncol = std::size_t(values.ncol());
+        return where(block) + ", row " + std::to_string(k / ncol + 1) + ", column " +
+               std::to_string(k % ncol + 1);
+    }
+
+    // The end of the text: the end of the file, or a read of it that failed.
+    [[noreturn]] void endOfFile(std::string diagnostic) const {
+        if (file_ != nullptr && file_->readError() != 0)
+            stopOnRead(ModelFile::velocity,
+                       "velmor: VELOCITY.DAT: " + std::string(std::strerror(file_->readError())));
+        stopAtEndOfFile(fileName(ModelFile::velocity), std::move(diagnostic));
+    }
+
+    FreeFormReader& reader_;
+    FileLines const* file_;
+};
 
 void clearNoData(GridArray<double>& block) {
     // `>=` and not `!(v < limit)`: a value that is not a number must stay as it is.
@@ -26,23 +77,29 @@ void clearNoData(GridArray<double>& block) {
         if (v >= noDataLimit) v = 0.0;
 }
 
-}  // namespace
-
-void parseVelocityField(std::string_view text, VelocityField& field, GridArray<double>& scratch) {
-    FreeFormReader reader(text);
-    check(reader.skipText());
-    readBlock(reader, scratch);  // block 1: read and checked, never used
+void parse(FreeFormReader& reader, FileLines const* file, VelocityField& field,
+           GridArray<double>& scratch) {
+    VelocityReader in(reader, file);
+    in.header(1, 1);
+    in.values(1, scratch);  // block 1: read and checked, never used
     GridArray<double>* const blocks[] = {&field.vColCentre, &field.vRowCentre, &scratch,
                                          &field.vColFace, &field.vRowFace};
-    for (GridArray<double>* block : blocks) {
-        check(reader.skipText());
-        check(reader.skipText());
-        readBlock(reader, *block);  // scratch again for block 4, replacing block 1
+    for (int b = 2; b <= 6; ++b) {
+        in.header(b, 1);
+        in.header(b, 2);
+        in.values(b, *blocks[b - 2]);  // scratch again for block 4, replacing block 1
     }
     // Whatever follows block 6 is not read.
     for (GridArray<double>* block :
          {&field.vColCentre, &field.vRowCentre, &field.vColFace, &field.vRowFace})
         clearNoData(*block);
+}
+
+}  // namespace
+
+void parseVelocityField(std::string_view text, VelocityField& field, GridArray<double>& scratch) {
+    FreeFormReader reader(text);
+    parse(reader, nullptr, field, scratch);
 }
 
 VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry const& grid,
@@ -53,10 +110,14 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
     VelocityField field{
         GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol),
         GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol)};
-    std::string const text = readModelFile(dir, ModelFile::velocity);
+    // The file is read piece by piece, each number converted as it is met: only the arrays
+    // take memory in proportion to the grid.
+    FileLines file(dir / "VELOCITY.DAT");
+    if (!file.isOpen()) stopOnOpen(ModelFile::velocity, file.reason());
     console << " \n"
                "  Read file VELOCITY.DAT\n";
-    parseVelocityField(text, field, scratch);
+    FreeFormReader reader(file);
+    parse(reader, &file, field, scratch);
     return field;  // scratch is released here
 }
 

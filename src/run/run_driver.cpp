@@ -81,7 +81,8 @@ void endOfParticles(PathlineRecords const& records, std::int32_t particleId) {
             : "particles " + std::to_string(unused.lowest) + " to " + std::to_string(unused.highest);
     warn("PATHLINE holds no record of particle " + std::to_string(particleId) +
          ", where the run ends: its " + std::to_string(unused.records) + " record" +
-         (unused.records == 1 ? "" : "s") + " of " + particles + " were not used");
+         (unused.records == 1 ? " of " + particles + " was" : "s of " + particles + " were") +
+         " not used");
 }
 
 // The run's sequence; `memoryFor` names, at each step, what the arrays it makes are for.

@@ -2,16 +2,34 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace velmor {
 namespace {
 
-using Node = InputFormat::Node;
-using Kind = InputFormat::Node::Kind;
+// One descriptor of a format, or a group of them.
+struct Node {
+    enum class Kind { real, integer, skip, tab, tabLeft, tabRight, slash, scale, colon, group };
+    Kind kind = Kind::real;
+    std::int32_t repeat = 1;     // a group's or a descriptor's repeat count
+    std::int32_t w = 0, d = 0;   // field width and decimals; n of nX, Tn, TLn, TRn; k of kP
+    std::vector<Node> children;  // of a group
+};
+using Kind = Node::Kind;
+
+}  // namespace
+
+struct InputFormat::Tree {
+    std::vector<Node> items;     // the format's top level
+    std::size_t reversion = 0;   // where a record after the first goes on: the last group
+};
+
+namespace {
 
 // The format's text between its outer parentheses, blanks removed and upper-cased, as Fortran
 // ignores blanks and letter case in a format.
@@ -69,7 +87,7 @@ private:
         if (sign && (at('+') || at('-'))) ++p_;
         std::int64_t n = 0;
         std::size_t digits = 0;
-        while (p_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[p_]))) {
+        while (p_ < s_.size() && isDigit(s_[p_])) {
             n = std::min<std::int64_t>(n * 10 + (s_[p_++] - '0'), INT32_MAX);
             ++digits;
         }
@@ -80,6 +98,7 @@ private:
         return std::int32_t(s_[start] == '-' ? -n : n);
     }
 
+    // One descriptor or group, with its repeat count.
     std::optional<Node> item() {
         std::optional<std::int32_t> const count = number(true);
         if (p_ >= s_.size()) return std::nullopt;
@@ -95,17 +114,8 @@ private:
         }
         if (node.repeat < 1) return std::nullopt;
         switch (c) {
-            case '(': {
-                if (++depth_ > maxDepth) return std::nullopt;
-                std::optional<std::vector<Node>> children = list();
-                --depth_;
-                // a group that reads nothing only moves the column; repeated it could keep the
-                // reader busy for ever, and no model file needs one
-                if (!children || !hasData(*children)) return std::nullopt;
-                node.kind = Kind::group;
-                node.children = std::move(*children);
-                return node;
-            }
+            case '(':
+                return group(node);
             case 'F':
             case 'D':
             case 'G':
@@ -113,52 +123,76 @@ private:
             case 'E':
                 if (at('S') || at('N')) ++p_;
                 return realField(node);
-            case 'I': {
-                std::optional<std::int32_t> const w = number();
-                if (!w || *w < 1) return std::nullopt;
-                if (at('.')) {  // Iw.m: m matters only on output
-                    ++p_;
-                    if (!number()) return std::nullopt;
-                }
-                node.kind = Kind::integer;
-                node.w = *w;
-                return node;
-            }
+            case 'I':
+                return integerField(node);
             case 'X':
                 node.kind = Kind::skip;
                 node.w = node.repeat;
                 node.repeat = 1;
                 return node;
-            case 'T': {
-                node.kind = Kind::tab;
-                if (at('L') || at('R'))
-                    node.kind = s_[p_++] == 'L' ? Kind::tabLeft : Kind::tabRight;
-                std::optional<std::int32_t> const n = number();
-                if (count || !n || *n < (node.kind == Kind::tab ? 1 : 0)) return std::nullopt;
-                node.w = *n;
-                return node;
-            }
+            case 'T':
+                return count ? std::nullopt : tab(node);
             case '/':
                 node.kind = Kind::slash;
                 return node;
+            default:
+                return count ? std::nullopt : control(c, node);
+        }
+    }
+
+    std::optional<Node> group(Node node) {
+        if (++depth_ > maxDepth) return std::nullopt;
+        std::optional<std::vector<Node>> children = list();
+        --depth_;
+        // a group that reads nothing only moves the column; repeated it could keep the reader
+        // busy for ever, and no model file needs one
+        if (!children || !hasData(*children)) return std::nullopt;
+        node.kind = Kind::group;
+        node.children = std::move(*children);
+        return node;
+    }
+
+    std::optional<Node> integerField(Node node) {
+        std::optional<std::int32_t> const w = number();
+        if (!w || *w < 1) return std::nullopt;
+        if (at('.')) {  // Iw.m: m matters only on output
+            ++p_;
+            if (!number()) return std::nullopt;
+        }
+        node.kind = Kind::integer;
+        node.w = *w;
+        return node;
+    }
+
+    // Tn, TLn, TRn (no repeat count).
+    std::optional<Node> tab(Node node) {
+        node.kind = Kind::tab;
+        if (at('L') || at('R')) node.kind = s_[p_++] == 'L' ? Kind::tabLeft : Kind::tabRight;
+        std::optional<std::int32_t> const n = number();
+        if (!n || *n < (node.kind == Kind::tab ? 1 : 0)) return std::nullopt;
+        node.w = *n;
+        return node;
+    }
+
+    // The descriptors that take no repeat count and read nothing: ':', BN, S, SP, SS.
+    std::optional<Node> control(char c, Node node) {
+        switch (c) {
             case ':':
                 node.kind = Kind::colon;
-                return count ? std::nullopt : std::optional(node);
+                return node;
             case 'B':  // BN is how every field is read already; BZ is not honoured
-                if (count || !at('N')) return std::nullopt;
+                if (!at('N')) return std::nullopt;
                 ++p_;
-                node.kind = Kind::skip;
-                node.w = 0;
-                return node;
+                break;
             case 'S':  // sign control matters only on output
-                if (count) return std::nullopt;
                 if (at('P') || at('S')) ++p_;
-                node.kind = Kind::skip;
-                node.w = 0;
-                return node;
+                break;
             default:
                 return std::nullopt;
         }
+        node.kind = Kind::skip;
+        node.w = 0;
+        return node;
     }
 
     std::optional<Node> realField(Node node) {
@@ -187,23 +221,15 @@ private:
     int depth_ = 0;
 };
 
-// A field holds an exponent when it has an exponent letter or a sign after its first
-// character; only a field without one is scaled by kP.
-bool hasExponent(std::string_view field) {
-    std::size_t const first = field.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    return field.find_first_of("EeDdQq+-", first + 1) != std::string_view::npos;
-}
-
 // One read statement in progress.
 class FormattedRead {
 public:
     FormattedRead(FreeFormReader& in, std::span<double> values) : in_(in), values_(values) {}
 
-    ReadStatus run(InputFormat const& format) {
+    // The format's top-level items; records after the first go on from `reversion`.
+    ReadStatus run(std::vector<Node> const& items, std::size_t reversion) {
         if (!nextRecord()) return status_;
-        std::vector<Node> const& items = format.top().children;
-        for (std::size_t from = 0;; from = format.reversionStart()) {
+        for (std::size_t from = 0;; from = reversion) {
             for (std::size_t k = from; k < items.size() && !stop_; ++k) step(items[k]);
             if (stop_ || next_ == values_.size()) return status_;
             if (!nextRecord()) return status_;  // the list goes on in a new record
@@ -271,9 +297,8 @@ private:
             values_[next_++] = double(*v);
             return;
         }
-        std::optional<double> v = readF8Field(text, node.d);
+        std::optional<double> const v = readScaledF8Field(text, node.d, scale_);
         if (!v) return fail();
-        if (scale_ != 0 && !hasExponent(text)) *v /= std::pow(10.0, scale_);
         values_[next_++] = *v;
     }
 
@@ -301,20 +326,18 @@ std::optional<InputFormat> InputFormat::parse(std::string_view text) {
     FormatParser parser(*body);
     std::optional<std::vector<Node>> items = parser.list();
     if (!items || !parser.atEnd() || !hasData(*items)) return std::nullopt;
-    InputFormat format;
-    format.top_.kind = Kind::group;
-    format.top_.children = std::move(*items);
-    std::vector<Node> const& top = format.top_.children;
-    for (std::size_t k = top.size(); k-- > 0;)
-        if (top[k].kind == Kind::group) {
-            format.reversion_ = k;
+    auto tree = std::make_shared<Tree>();
+    tree->items = std::move(*items);
+    for (std::size_t k = tree->items.size(); k-- > 0;)
+        if (tree->items[k].kind == Kind::group) {
+            tree->reversion = k;
             break;
         }
-    return format;
+    return InputFormat(std::move(tree));
 }
 
 ReadStatus readFormatted(FreeFormReader& in, InputFormat const& format, std::span<double> values) {
-    return FormattedRead(in, values).run(format);
+    return FormattedRead(in, values).run(format.tree_->items, format.tree_->reversion);
 }
 
 }  // namespace velmor

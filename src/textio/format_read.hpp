@@ -7,11 +7,11 @@
 // format's list is used up before the values, reading goes on in the next record from the last
 // top-level group (or from the start when there is none), as Fortran reverts a format.
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "textio/free_form.hpp"
 
@@ -26,19 +26,12 @@ public:
     // without any data field.
     static std::optional<InputFormat> parse(std::string_view text);
 
-    struct Node {
-        enum class Kind { real, integer, skip, tab, tabLeft, tabRight, slash, scale, colon, group };
-        Kind kind = Kind::real;
-        std::int32_t repeat = 1;     // a group's or a descriptor's repeat count
-        std::int32_t w = 0, d = 0;   // field width and decimals; n of nX, Tn, TLn, TRn; k of kP
-        std::vector<Node> children;  // of a group
-    };
-    Node const& top() const { return top_; }
-    std::size_t reversionStart() const { return reversion_; }  // index into top().children
-
 private:
-    Node top_;
-    std::size_t reversion_ = 0;
+    struct Tree;  // the parsed descriptors, known only to the reader
+    explicit InputFormat(std::shared_ptr<Tree const> tree) : tree_(std::move(tree)) {}
+    std::shared_ptr<Tree const> tree_;
+    friend ReadStatus readFormatted(FreeFormReader& in, InputFormat const& format,
+                                    std::span<double> values);
 };
 
 // One formatted read statement of values.size() reals: takes whole lines from `in` as records

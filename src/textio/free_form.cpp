@@ -1,177 +1,45 @@
 #include "textio/free_form.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <system_error>
 
+#include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
+#include "textio/fortran_number.hpp"
 
 namespace velmor {
 namespace {
 
-// Character classes of list-directed input. A carriage return is a blank, so that CR LF ends a
-// line like LF alone; a tab is a blank.
-enum : unsigned char { other = 0, blank = 1, comma = 2, slash = 3, lineEnd = 4 };
-
-constexpr std::array<unsigned char, 256> classTable() {
-    std::array<unsigned char, 256> t{};
-    t[' '] = blank;
-    t['\t'] = blank;
-    t['\r'] = blank;
-    t[','] = comma;
-    t['/'] = slash;
-    t['\n'] = lineEnd;
-    return t;
-}
-constexpr std::array<unsigned char, 256> charClass = classTable();
-
-inline unsigned char classOf(char c) { return charClass[static_cast<unsigned char>(c)]; }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // An integer item is an integer field without blanks (an item holds none): an optional sign
 // and at least one digit, within the target's range. The target is set only when it converts.
-template <class Int>
-bool store(std::optional<Int> const value, Int& out) {
+template <class Value>
+bool store(std::optional<Value> const value, Value& out) {
     if (value) out = *value;
     return value.has_value();
 }
 
-// Rewrites the Fortran forms that from_chars does not take: a leading plus, a D (or Q)
-// exponent letter, and an exponent given by its sign alone (1.5+3). Empty when the token is
-// no number at all.
-std::string normalisedReal(std::string_view token) {
-    std::string s;
-    std::size_t i = 0;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-        if (token[i] == '-') s += '-';
-        ++i;
-    }
-    bool digits = false, point = false;
-    for (; i < token.size(); ++i) {
-        char const c = token[i];
-        if (isDigit(c)) {
-            digits = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-        s += c;
-    }
-    if (!digits) {
-        // Infinity and NaN in any case, as Fortran reads them.
-        std::string rest(token.substr(i));
-        for (char& c : rest) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (s.size() <= 1 && (rest == "inf" || rest == "infinity" || rest == "nan"))
-            return s + rest;
-        return {};
-    }
-    if (i == token.size()) return s;
-    char const c = token[i];
-    if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') {
-        ++i;
-    } else if (c != '+' && c != '-') {
-        return {};
-    }
-    s += 'e';
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) s += token[i++];
-    if (i == token.size()) return {};
-    for (; i < token.size(); ++i) {
-        if (!isDigit(token[i])) return {};
-        s += token[i];
-    }
-    return s;
+// A real item is exactly one number of the grammar, read with the model-file policy.
+std::optional<FortranNumber> wholeNumber(std::string_view token) {
+    FortranNumber number;
+    if (scanFortranNumber(token, number) != token.size()) return std::nullopt;
+    return number;
 }
 
-template <class Real>
-bool parseReal(std::string_view text, Real& out) {
-    Real value{};
-    auto const [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                           std::chars_format::general);
-    if (ptr != text.data() + text.size()) return false;
-    if (ec == std::errc::result_out_of_range) {
-        // Beyond the range of the type: an infinity or a zero, as the C library rounds it.
-        std::string const z(text);
-        if constexpr (std::is_same_v<Real, float>) {
-            value = std::strtof(z.c_str(), nullptr);
-        } else {
-            value = std::strtod(z.c_str(), nullptr);
-        }
-    } else if (ec != std::errc()) {
-        return false;
-    }
-    out = value;
-    return true;
+bool storeItem(std::string_view token, double& out) {
+    std::optional<FortranNumber> const n = wholeNumber(token);
+    return n && store(toDouble(*n, RealPolicy::modelFile), out);
 }
-
-// The numbers of a model file mostly have few digits and a small exponent ("0.1234567E-03").
-// Such a number is an integer of at most 15 digits times a power of ten of at most 22, both
-// exact in a double, so one multiplication or division gives the correctly rounded value.
-// Anything else is left to from_chars (false).
-bool toDoubleFast(std::string_view token, double& out) {
-    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    char const* p = token.data();
-    char const* const end = p + token.size();
-    bool const negative = *p == '-';
-    if (negative) ++p;
-    std::uint64_t mantissa = 0;
-    int significant = 0, exponent = 0;
-    bool anyDigit = false;
-    for (; p < end && isDigit(*p); ++p) {
-        anyDigit = true;
-        if (mantissa != 0 || *p != '0') ++significant;
-        mantissa = mantissa * 10 + std::uint64_t(*p - '0');
-        if (significant > 15) return false;
-    }
-    if (p < end && *p == '.') {
-        for (++p; p < end && isDigit(*p); ++p) {
-            anyDigit = true;
-            if (mantissa != 0 || *p != '0') ++significant;
-            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
-            --exponent;
-            if (significant > 15) return false;
-        }
-    }
-    if (!anyDigit) return false;
-    if (p < end) {
-        if (*p != 'E' && *p != 'e') return false;
-        ++p;
-        bool const negativeExponent = p < end && *p == '-';
-        if (p < end && (*p == '-' || *p == '+')) ++p;
-        if (p == end) return false;
-        int e = 0;
-        for (; p < end; ++p) {
-            if (!isDigit(*p) || e > 1000) return false;
-            e = e * 10 + (*p - '0');
-        }
-        exponent += negativeExponent ? -e : e;
-    }
-    if (exponent < -22 || exponent > 22) return false;
-    double value = double(mantissa);
-    value = exponent < 0 ? value / powersOfTen[-exponent] : value * powersOfTen[exponent];
-    out = negative ? -value : value;
-    return true;
+bool storeItem(std::string_view token, float& out) {
+    std::optional<FortranNumber> const n = wholeNumber(token);
+    return n && store(toFloat(*n, RealPolicy::modelFile), out);
 }
-
-template <class Real>
-bool toReal(std::string_view token, Real& out) {
-    if constexpr (std::is_same_v<Real, double>) {
-        if (toDoubleFast(token, out)) return true;
-    }
-    // The common forms go straight to from_chars; it also takes "nan(...)", which is no
-    // Fortran number.
-    if (token[0] != '+' && token.back() != ')' && parseReal(token, out)) return true;
-    std::string const s = normalisedReal(token);
-    return !s.empty() && parseReal(std::string_view(s), out);
+bool storeItem(std::string_view token, std::int32_t& out) {
+    return store(readI4Field(token), out);
+}
+bool storeItem(std::string_view token, std::int16_t& out) {
+    return store(readI2Field(token), out);
 }
 
 }  // namespace
@@ -181,6 +49,17 @@ struct FreeFormReader::Item {
     std::string_view token;
 };
 
+bool FreeFormReader::more() {
+    if (pos_ < text_.size()) return true;
+    if (source_ == nullptr) return false;
+    base_ += text_.size();
+    text_ = source_->next();
+    pos_ = 0;
+    // A piece holds whole lines: the line of the last item taken has ended with the last one.
+    lastItemPos_ = npos;
+    return !text_.empty();
+}
+
 ReadStatus FreeFormReader::nextItem(Item& item) {
     if (repeatLeft_ > 0) {
         --repeatLeft_;
@@ -188,15 +67,16 @@ ReadStatus FreeFormReader::nextItem(Item& item) {
         item.token = repeatToken_;
         return ReadStatus::ok;
     }
-    std::size_t const n = text_.size();
     for (;;) {
-        while (pos_ < n && classOf(text_[pos_]) == blank) ++pos_;
-        if (pos_ >= n) return ReadStatus::endOfFile;
-        switch (classOf(text_[pos_])) {
-            case lineEnd:
+        while (pos_ < text_.size() && listCharOf(text_[pos_]) == ListChar::blank) ++pos_;
+        if (!more()) return ReadStatus::endOfFile;
+        switch (listCharOf(text_[pos_])) {
+            case ListChar::blank:  // the rest of a run of blanks, in the next piece
+                continue;
+            case ListChar::lineEnd:
                 ++pos_;  // the end of a line separates like a blank
                 continue;
-            case comma:
+            case ListChar::comma:
                 lastItemPos_ = pos_++;
                 if (pendingSeparator_) {  // the comma that ends the value before it
                     pendingSeparator_ = false;
@@ -204,37 +84,42 @@ ReadStatus FreeFormReader::nextItem(Item& item) {
                 }
                 item.kind = Item::Kind::null;  // nothing between two separators
                 return ReadStatus::ok;
-            case slash:
+            case ListChar::slash:
                 lastItemPos_ = pos_++;
                 item.kind = Item::Kind::slash;
                 return ReadStatus::ok;
-            default:
+            case ListChar::other:
                 break;
         }
         std::size_t const start = pos_;
-        while (pos_ < n && classOf(text_[pos_]) == other) ++pos_;
+        while (pos_ < text_.size() && listCharOf(text_[pos_]) == ListChar::other) ++pos_;
         lastItemPos_ = pos_ - 1;
         pendingSeparator_ = true;
-        std::string_view token = text_.substr(start, pos_ - start);
-        lastToken_ = token;
-        item.kind = Item::Kind::value;
-        item.token = token;
-        // r*v: r copies of v; r*: r null values. Only digits before the asterisk make a repeat
-        // count: "****" or "x*y" in a heading is an item like any other.
-        std::size_t const star = token.find('*');
-        std::string_view const count = token.substr(0, std::min(star, token.size()));
-        if (star != std::string_view::npos && !count.empty() &&
-            std::all_of(count.begin(), count.end(), isDigit)) {
-            std::int32_t r = 0;
-            if (!store(readI4Field(count), r) || r == 0) return ReadStatus::error;
-            repeatToken_ = token.substr(star + 1);
-            repeatNull_ = repeatToken_.empty();
-            repeatLeft_ = std::size_t(r) - 1;
-            item.kind = repeatNull_ ? Item::Kind::null : Item::Kind::value;
-            item.token = repeatToken_;
-        }
-        return ReadStatus::ok;
+        return takeToken(text_.substr(start, pos_ - start), item);
     }
+}
+
+ReadStatus FreeFormReader::takeToken(std::string_view token, Item& item) {
+    item.kind = Item::Kind::value;
+    item.token = token;
+    // r*v: r copies of v; r*: r null values. Only digits before the asterisk make a repeat
+    // count: "****" or "x*y" in a heading is an item like any other.
+    std::size_t const star = token.find('*');
+    std::string_view const count = token.substr(0, std::min(star, token.size()));
+    if (star == std::string_view::npos || count.empty() ||
+        !std::all_of(count.begin(), count.end(), isDigit))
+        return ReadStatus::ok;
+    std::int32_t r = 0;
+    if (!store(readI4Field(count), r) || r == 0) {
+        refused_ = token;
+        return ReadStatus::error;
+    }
+    repeatToken_ = token.substr(star + 1);
+    repeatNull_ = repeatToken_.empty();
+    repeatLeft_ = std::size_t(r) - 1;
+    item.kind = repeatNull_ ? Item::Kind::null : Item::Kind::value;
+    item.token = repeatToken_;
+    return ReadStatus::ok;
 }
 
 void FreeFormReader::beginStatement() {
@@ -242,7 +127,8 @@ void FreeFormReader::beginStatement() {
     repeatLeft_ = 0;
     repeatNull_ = false;
     lastItemPos_ = npos;
-    lastToken_ = {};
+    valuesBefore_ = 0;
+    refused_.clear();
 }
 
 void FreeFormReader::endStatement() {
@@ -254,6 +140,91 @@ void FreeFormReader::endStatement() {
     repeatLeft_ = 0;
 }
 
+// One value of the list: stored when the item is a value, left as it is for a null value; a
+// slash ends the read.
+template <class Store>
+ReadStatus FreeFormReader::fillOne(Store const& store, bool& slash) {
+    Item item;
+    ReadStatus const status = nextItem(item);
+    if (status != ReadStatus::ok) return status;
+    if (item.kind == Item::Kind::slash) {
+        slash = true;
+        return ReadStatus::ok;
+    }
+    if (item.kind == Item::Kind::value && !store(item.token)) {
+        refused_ = item.token;
+        return ReadStatus::error;
+    }
+    ++valuesBefore_;
+    return ReadStatus::ok;
+}
+
+// From values[e] on, as many values as the text gives in the common form: a short number
+// after blanks or line ends, itself followed by a separator, converted as it is scanned.
+// Returns the index of the first value it leaves to the general way (an item of another form,
+// a repeat, a comma or slash, or the end of the piece in hand).
+std::size_t FreeFormReader::fastValues(std::span<double> values, std::size_t e) {
+    char const* const begin = text_.data();
+    char const* const end = begin + text_.size();
+    char const* p = begin + pos_;
+    std::size_t const first = e;
+    char const* lastEnd = nullptr;  // just after the last value taken
+    FortranNumber number;
+    while (e < values.size()) {
+        while (p < end && (listCharOf(*p) == ListChar::blank || *p == '\n')) ++p;
+        if (p == end) break;
+        char const* const q = p + scanFortranNumber(std::string_view(p, std::size_t(end - p)), number);
+        if (q == p || (q < end && listCharOf(*q) == ListChar::other) ||
+            !exactDouble(number, 0, values[e]))
+            break;
+        lastEnd = p = q;
+        ++e;
+    }
+    pos_ = std::size_t(p - begin);
+    if (lastEnd != nullptr) {
+        lastItemPos_ = std::size_t(lastEnd - begin) - 1;
+        pendingSeparator_ = true;
+    }
+    valuesBefore_ += e - first;
+    return e;
+}
+
+// A run of doubles, the bulk of a model file: the common items the fast way, every other item
+// (a repeat, a comma, a slash, a long or unusual number) and each new piece the general way.
+ReadStatus FreeFormReader::fillRun(std::span<double> values, bool& slash) {
+    for (std::size_t e = 0; e < values.size(); ++e) {
+        if (repeatLeft_ == 0) {
+            e = fastValues(values, e);
+            if (e == values.size()) break;
+        }
+        ReadStatus const status =
+            fillOne([&](std::string_view token) { return storeItem(token, values[e]); }, slash);
+        if (status != ReadStatus::ok || slash) return status;
+    }
+    return ReadStatus::ok;
+}
+
+ReadStatus FreeFormReader::fill(FreeTarget const& target, bool& slash) {
+    return std::visit(
+        [&](auto const& slot) -> ReadStatus {
+            using Slot = std::decay_t<decltype(slot)>;
+            if constexpr (std::is_same_v<Slot, std::span<double>>) {
+                return fillRun(slot, slash);
+            } else if constexpr (std::is_same_v<Slot, FreeText>) {
+                return fillOne(
+                    [&](std::string_view token) {
+                        slot.text->assign(token.substr(0, slot.length));
+                        return true;
+                    },
+                    slash);
+            } else {
+                return fillOne([&](std::string_view token) { return storeItem(token, *slot); },
+                               slash);
+            }
+        },
+        target.slot());
+}
+
 ReadStatus FreeFormReader::read(std::span<FreeTarget const> targets) {
     // A list that holds no value at all (none, or only runs of none) still takes one line.
     if (std::all_of(targets.begin(), targets.end(),
@@ -261,44 +232,10 @@ ReadStatus FreeFormReader::read(std::span<FreeTarget const> targets) {
         return skipLine();
     beginStatement();
     ReadStatus status = ReadStatus::ok;
-    Item item;
+    bool slash = false;
     for (FreeTarget const& target : targets) {
-        for (std::size_t e = 0; e < target.count(); ++e) {
-            status = nextItem(item);
-            if (status != ReadStatus::ok) break;
-            if (item.kind == Item::Kind::slash) break;
-            if (item.kind == Item::Kind::null) continue;
-            bool converted = false;
-            switch (target.kind()) {
-                case FreeTarget::Kind::real8:
-                    converted = toReal(item.token, *static_cast<double*>(target.target()));
-                    break;
-                case FreeTarget::Kind::real8s:
-                    converted = toReal(item.token, static_cast<double*>(target.target())[e]);
-                    break;
-                case FreeTarget::Kind::real4:
-                    converted = toReal(item.token, *static_cast<float*>(target.target()));
-                    break;
-                case FreeTarget::Kind::int4:
-                    converted = store(readI4Field(item.token),
-                                      *static_cast<std::int32_t*>(target.target()));
-                    break;
-                case FreeTarget::Kind::int2:
-                    converted = store(readI2Field(item.token),
-                                      *static_cast<std::int16_t*>(target.target()));
-                    break;
-                case FreeTarget::Kind::text:
-                    static_cast<std::string*>(target.target())
-                        ->assign(item.token.substr(0, target.textLength()));
-                    converted = true;
-                    break;
-            }
-            if (!converted) {
-                status = ReadStatus::error;
-                break;
-            }
-        }
-        if (status != ReadStatus::ok || item.kind == Item::Kind::slash) break;
+        status = fill(target, slash);
+        if (status != ReadStatus::ok || slash) break;
     }
     if (status == ReadStatus::endOfFile) {
         pos_ = text_.size();
@@ -314,7 +251,7 @@ std::size_t FreeFormReader::lineAt(std::size_t offset) const {
 }
 
 ReadStatus FreeFormReader::skipLine() {
-    if (pos_ >= text_.size()) return ReadStatus::endOfFile;
+    if (!more()) return ReadStatus::endOfFile;
     std::size_t const nl = text_.find('\n', pos_);
     pos_ = nl == std::string_view::npos ? text_.size() : nl + 1;
     return ReadStatus::ok;
@@ -326,7 +263,7 @@ ReadStatus FreeFormReader::skipText(std::size_t length) {
 }
 
 ReadStatus FreeFormReader::takeLine(std::string_view& line) {
-    if (pos_ >= text_.size()) return ReadStatus::endOfFile;
+    if (!more()) return ReadStatus::endOfFile;
     std::size_t const nl = text_.find('\n', pos_);
     std::size_t const end = nl == std::string_view::npos ? text_.size() : nl;
     line = text_.substr(pos_, end - pos_);

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string.h>  // memrchr
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -141,6 +144,63 @@ std::optional<std::string> runFileAt(FileIdentity identity) {
     for (auto const& [known, what] : *runFiles)
         if (known == identity) return what;
     return std::nullopt;
+}
+
+FileLines::FileLines(std::filesystem::path const& path, std::size_t bufferSize)
+    : file_(nullptr, &std::fclose), buffer_(std::max<std::size_t>(bufferSize, 2)) {
+    OpenedInput const opened = openInputFile(path);
+    if (!opened.opened()) {
+        openFailure_ = opened.reason;
+        return;
+    }
+    file_.reset(::fdopen(opened.fd, "rb"));
+    if (!file_) {
+        openFailure_ = std::strerror(errno);
+        ::close(opened.fd);
+        return;
+    }
+    noteRunFile(opened.identity, path.filename().string() + ", which this run reads");
+    fill();  // a file that cannot be read at all is told apart from the start
+}
+
+std::string FileLines::reason() const {
+    if (!openFailure_.empty()) return openFailure_;
+    return std::strerror(error_ != 0 ? error_ : EIO);
+}
+
+// Reads until the buffer is full or the file ends.
+void FileLines::fill() {
+    while (!atEndOfFile_ && filled_ < buffer_.size()) {
+        std::size_t const n =
+            std::fread(buffer_.data() + filled_, 1, buffer_.size() - filled_, file_.get());
+        filled_ += n;
+        if (n == 0) {
+            atEndOfFile_ = true;
+            if (std::ferror(file_.get())) error_ = errno != 0 ? errno : EIO;
+        }
+    }
+}
+
+std::string_view FileLines::next() {
+    if (!file_) return {};
+    // What the last piece gave out is done with; the start of a line after it moves to the front.
+    std::memmove(buffer_.data(), buffer_.data() + given_, filled_ - given_);
+    filled_ -= given_;
+    given_ = 0;
+    for (;;) {
+        fill();
+        if (atEndOfFile_) {  // the rest of the file, its last line perhaps without a line end
+            given_ = filled_;
+            break;
+        }
+        auto const* const last = static_cast<char const*>(::memrchr(buffer_.data(), '\n', filled_));
+        if (last != nullptr) {
+            given_ = std::size_t(last - buffer_.data()) + 1;
+            break;
+        }
+        buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+    }
+    return {buffer_.data(), given_};
 }
 
 }  // namespace velmor

@@ -1,14 +1,21 @@
 #pragma once
 // The input files of a run: each opened once, without waiting on a pipe, and taken only when it
-// is a regular file; its whole text read in one piece and parsed from memory. Every file read
-// is noted with its identity, so that an output name that leads to an input can be refused.
+// is a regular file; most model files read whole, in memory, a large one piece by piece through
+// a buffer of fixed size, so that only the values read from it take memory. Every file read is
+// noted with its identity, so that an output name that leads to an input can be refused.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "textio/free_form.hpp"
 
 namespace velmor {
 
@@ -54,7 +61,8 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
 // that is not a regular file, ends the run with its open-error line and the reason.
 std::string readModelFile(std::filesystem::path const& dir, ModelFile file);
 
-// The whole content of a regular file; nullopt when it cannot be opened or read.
+// The whole content of a regular file, without a UTF-8 byte-order mark at its start; nullopt
+// when it cannot be opened or read.
 std::optional<std::string> readWholeFile(std::filesystem::path const& path);
 
 // The files of one run, noted as they are read or written, with what they are to the run
@@ -71,5 +79,35 @@ public:
 void noteRunFile(FileIdentity identity, std::string description);
 // The description of the running run's file with this identity, when there is one.
 std::optional<std::string> runFileAt(FileIdentity identity);
+
+// A file read in pieces of whole lines, for a FreeFormReader. The buffer grows only for a line
+// longer than it.
+class FileLines : public TextSource {
+public:
+    // Opened as openInputFile opens it, and noted as a file this run reads under its name.
+    explicit FileLines(std::filesystem::path const& path, std::size_t bufferSize = 1 << 20);
+    // Opened, and its first piece read: false for a file that cannot be opened or read at all
+    // (a missing file, a pipe, a directory).
+    bool isOpen() const { return file_ != nullptr && error_ == 0; }
+    // Why the file is not open, in the system's words or as "it is a named pipe".
+    std::string reason() const;
+    // The error number of a read that failed after the first piece; 0 when none did (the end
+    // of the text was then the end of the file).
+    int readError() const { return error_; }
+
+    std::string_view next() override;
+    bool exhausted() const override { return atEndOfFile_ && given_ == filled_; }
+
+private:
+    void fill();
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    std::vector<char> buffer_;
+    std::size_t filled_ = 0;  // characters of the file in the buffer
+    std::size_t given_ = 0;   // of those, the ones the last piece gave out
+    bool atEndOfFile_ = false;
+    int error_ = 0;
+    std::string openFailure_;
+};
 
 }  // namespace velmor

@@ -12,12 +12,6 @@
 
 namespace velmor {
 
-// First-order covariance of the velocity component transverse to the mean flow between two
-// points r correlation lengths apart along it, normalised by the squared mean velocity and the
-// variance, for an isotropic exponential Y field: tends to 1/8 at r = 0. Accurate to a few
-// 1e-17 absolute for every r > 0; NaN gives NaN.
-double transverseVelocityCovariance(double r);
-
 // Adds the terms of segment k (the segment joining points k-1 and k) to momentSum, writes the
 // point's console line and returns M(k). Calls must come for k = 2, 3, ..., npoints in turn,
 // after momentSum was set to 0.
@@ -27,12 +21,20 @@ double transverseVelocityCovariance(double r);
 double accumulateMoment(std::int32_t k, double& momentSum, Pathline const& path,
                         StatisticalParameters const& parameters, std::ostream& console);
 
+// The form of the loop over the pairs of segments: the fastest this processor runs (vectorised
+// where it can be), or the plain loop. Both give the same bits.
+enum class PairLoop { fastest, plain };
+
 // The amount by which each point k = 2..npoints extends momentSum: the diagonal term of
-// segment k and twice its cross terms with every earlier segment. It does not depend on
-// momentSum, so all points are formed at once, spread over the machine's cores; element 1 is 0.
-// Each agrees with the term-by-term sum of accumulateMoment to within about 1e-15 of the sum
-// of the absolute values of its terms.
-OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters const& parameters);
+// segment k and twice its cross terms with every earlier segment. It depends only on points 1
+// to k and not on momentSum, so all points are formed at once, spread over the machine's
+// cores, each summed by one thread in a fixed order: the same bits for any number of threads.
+// Element 1 is 0. The moments M(k) formed from them agree with those of accumulateMoment to
+// within 5e-14 of the sum of the absolute values of all their terms on paths of up to 700
+// points (the tests measure at most 2.6e-14): the difference is that of two orders of
+// summation, and grows with the number of terms.
+OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters const& parameters,
+                                  PairLoop loop = PairLoop::fastest);
 
 // M(k) = (variance * momentSum) * exp(2 logStretch(k)): the running sum carried to point k by
 // the stretching of the flow there.

@@ -101,6 +101,10 @@ std::string defaultResultFileName(std::int32_t particleId) {
     return name;
 }
 
+std::string offeredResultFile(std::int32_t particleId) {
+    return withoutTrailingBlanks(defaultResultFileName(particleId));
+}
+
 void putResultLine(std::string& line, Pathline const& path, std::int32_t k, BandPoint const& band) {
     // 1X, 7E17.10
     putTR(line, 1);

@@ -31,6 +31,10 @@ BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment, d
 // decimal and ".DAT" (RESULT79.DAT, RESULT1000.DAT).
 std::string defaultResultFileName(std::int32_t particleId);
 
+// The file that the offer for particle `particleId` names when it is taken at the prompt:
+// defaultResultFileName without the blanks that pad the prompt's text (RESULT1.DAT).
+std::string offeredResultFile(std::int32_t particleId);
+
 // Appends the result file's line for point k (without its line end): a blank and E17.10 for
 // pathX(k), pathY(k), the band's four coordinates and its total moment, 120 characters.
 void putResultLine(std::string& line, Pathline const& path, std::int32_t k, BandPoint const& band);

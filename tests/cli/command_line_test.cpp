@@ -90,10 +90,12 @@ TEST(CommandLine, FailuresAreOneLineNamingTheCommand) {
     EXPECT_EQ(stopped.err, "velmor-demo: Error reading file BAS.DAT\n");
     // a stop with a reason: the reason alone, in the command's one line
     Outcome const explained = run({}, [](auto const&, std::ostream&) {
-        stopOnRead(ModelFile::bcf, "BCF.DAT line 3, array DELR: 'x' is not a number");
+        stopOnRead(ModelFile::velocity, "velmor: VELOCITY.DAT block 2, row 1, column 3: 'x' is "
+                                        "not a number");
     });
     EXPECT_EQ(explained.status, 1);
-    EXPECT_EQ(explained.err, "velmor-demo: BCF.DAT line 3, array DELR: 'x' is not a number\n");
+    EXPECT_EQ(explained.err,
+              "velmor-demo: VELOCITY.DAT block 2, row 1, column 3: 'x' is not a number\n");
     Outcome const diagnosed = run({}, [](auto const&, std::ostream&) {
         stopWithDiagnostic("end of file met while reading PATHLINE");
     });

@@ -74,12 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "velmor: cannot open VELOCITY.DAT in the working folder: No such file or "
                   "directory\n",
                   1},
-        InputCase{"VelocityBadValueInAnUnusedBlock", velocityDat(" 0 0 0 0 0 zero\n"), pathHeading,
-                  velocityNotice + "Error reading file VELOCITY.DAT\n", "", 1},
+        // The fixed line on the console, and where the file failed on standard error.
+        InputCase{"VelocityBadValueInAnUnusedBlock", velocityDat("  0.1 0.2\n", " 4*0.0 x 0\n"),
+                  pathHeading, velocityNotice + "Error reading file VELOCITY.DAT\n",
+                  "velmor: VELOCITY.DAT block 1, row 2, column 2: 'x' is not a number\n", 1},
         InputCase{"VelocityBadValueInAStoredBlock", velocityDat(" 1 2 3 4 5 6..\n"), pathHeading,
-                  velocityNotice + "Error reading file VELOCITY.DAT\n", "", 1},
+                  velocityNotice + "Error reading file VELOCITY.DAT\n",
+                  "velmor: VELOCITY.DAT block 2, row 2, column 3: '6..' is not a number\n", 1},
         InputCase{"VelocityEndsInTheLastBlock", velocityDat().substr(0, velocityDat().size() - 10),
-                  pathHeading, velocityNotice, velocityEnd, 1},
+                  pathHeading, velocityNotice,
+                  velocityEnd +
+                      "velmor: VELOCITY.DAT block 6, row 2, column 3: the file ends before this "
+                      "value\n",
+                  1},
         InputCase{"PathlineMissing", velocityDat(), std::nullopt,
                   velocityNotice + "Error opening file PATHLINE or file does not exist\n",
                   "velmor: cannot open PATHLINE in the working folder: No such file or "

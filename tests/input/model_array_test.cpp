@@ -44,6 +44,21 @@ TEST_F(ModelArray, EachSourceGivesItsValuesAndLeavesTheNextRecord) {
     EXPECT_EQ(file.rest, "next");
 }
 
+// A grid array is read a row at a time: each row starts a record of its own, however many
+// fields the format or the line holds.
+TEST_F(ModelArray, AGridArrayIsReadRowByRow) {
+    std::vector<double> values(4);
+    FreeFormReader formatted("         5         1(20I3)\n  1  2\n  3  4\nnext\n");
+    EXPECT_EQ(readModelArray(formatted, dir, values, true, 2).result, Result::read);
+    EXPECT_EQ(values, (std::vector<double>{1, 2, 3, 4}));
+    std::string_view line;
+    EXPECT_EQ(formatted.takeLine(line), ReadStatus::ok);
+    EXPECT_EQ(line, "next");
+    FreeFormReader free("INTERNAL 1 (FREE) 0\n5 6 7\n8 9\n");
+    EXPECT_EQ(readModelArray(free, dir, values, true, 2).result, Result::read);
+    EXPECT_EQ(values, (std::vector<double>{5, 6, 8, 9}));  // the 7 is past row 1's values
+}
+
 TEST_F(ModelArray, WhatIsNotAControlRecordOrCannotBeReadIsSaid) {
     EXPECT_EQ(read("1.0 2.0\n", 2).outcome.result, Result::notControlRecord);
     EXPECT_EQ(read("\n", 2).outcome.result, Result::notControlRecord);

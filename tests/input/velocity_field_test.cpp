@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +174,7 @@ struct FailureCase {
     std::string text;
     std::string line;
     bool onStandardError;
+    std::string diagnostic;  // where the file failed, on a line of its own
 };
 
 class VelocityFailure : public VelocityFile, public testing::WithParamInterface<FailureCase> {};
@@ -182,24 +186,113 @@ TEST_P(VelocityFailure, EndsTheRunAfterTheNotice) {
     EXPECT_EQ(console, " \n  Read file VELOCITY.DAT\n");
     EXPECT_EQ(stop.line, GetParam().line);
     EXPECT_EQ(stop.onStandardError, GetParam().onStandardError);
+    EXPECT_EQ(stop.diagnostic, GetParam().diagnostic);
 }
 
 std::string const readError = "Error reading file VELOCITY.DAT";
 std::string const endOfFile = "velmor: end of file met while reading VELOCITY.DAT";
 
+std::string const at = "velmor: VELOCITY.DAT block ";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, VelocityFailure,
     testing::Values(
-        FailureCase{"BadValueInBlockOne", singleCell("1.0", "x1"), readError, false},
+        FailureCase{"BadValueInBlockOne", singleCell("1.0", "x1"), readError, false,
+                    at + "1, row 1, column 1: 'x1' is not a number"},
         FailureCase{"BadValueInBlockFour",
-                    velocityText({"0\n", "1\n", "1\n", "0.5.5\n", "1\n", "1\n"}), readError, false},
+                    velocityText({"0\n", "1\n", "1\n", "0.5.5\n", "1\n", "1\n"}), readError, false,
+                    at + "4, row 1, column 1: '0.5.5' is not a number"},
         FailureCase{"BadValueInAStoredBlock",
-                    velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", "1..\n"}), readError, false},
-        FailureCase{"EmptyFile", "", endOfFile, true},
+                    velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", "1..\n"}), readError, false,
+                    at + "6, row 1, column 1: '1..' is not a number"},
+        FailureCase{"ZeroRepeatCount", singleCell("0*1.0"), readError, false,
+                    at + "2, row 1, column 1: '0*1.0' is not a number"},
+        // a long item is cut, a byte that would not show is replaced
+        FailureCase{"LongItemIsCut", singleCell(std::string(60, '7') + "\x01x"), readError, false,
+                    at + "2, row 1, column 1: '" + std::string(40, '7') + "...' is not a number"},
+        FailureCase{"ControlCharacterReplaced", singleCell("1\x7f"), readError, false,
+                    at + "2, row 1, column 1: '1?' is not a number"},
+        FailureCase{"EmptyFile", "", endOfFile, true,
+                    at + "1: the file ends before header line 1"},
         FailureCase{"EndInsideTheLastBlock", velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", ""}),
-                    endOfFile, true},
-        FailureCase{"EndInAHeader", "header\n0.0\nonly one header line\n", endOfFile, true}),
+                    endOfFile, true, at + "6, row 1, column 1: the file ends before this value"},
+        FailureCase{"EndInAHeader", "header\n0.0\nonly one header line\n", endOfFile, true,
+                    at + "2: the file ends before header line 2"}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// The row and column of a value that is not a number count row by row over the grid.
+TEST_F(VelocityFile, DiagnosticNamesTheRowAndColumn) {
+    std::string block5 = "1 2 3 4\n5 6 7 8 9\n10 11 abc 13";  // value 12 of a 3 x 5 grid
+    write(velocityText({"15*0\n", "15*0\n", "15*0\n", "15*0\n", block5 + "\n", "15*0\n"}));
+    std::string console;
+    RunStopped const stop = stopOf(grid(3, 5), console);
+    EXPECT_EQ(stop.line, readError);
+    EXPECT_EQ(stop.diagnostic, "velmor: VELOCITY.DAT block 5, row 3, column 2: 'abc' is not a number");
+}
+
+// A file of many pieces: every value read as it is in the whole text, to the last bit, and the
+// values that straddle the ends of the reader's pieces among them.
+TEST_F(VelocityFile, StreamedReadGivesTheValuesOfTheWholeText) {
+    std::int32_t const nrow = 120, ncol = 110;  // about 1.2 MB of text
+    std::uint64_t seed = 7;
+    auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+    std::vector<std::string> blocks;
+    for (int b = 1; b <= 6; ++b) {
+        std::string lines;
+        char buf[48];
+        for (std::int32_t k = 1; k <= nrow * ncol; ++k) {
+            double const v = (double(next() >> 11) / 9007199254740992.0 - 0.5) * 2e-3;
+            // the flow model's E15.7, sometimes longer or unusual forms the general way reads
+            switch (next() % 50) {
+                case 0: std::snprintf(buf, sizeof buf, " %.17G", v); break;
+                case 1:  // a D exponent
+                    std::snprintf(buf, sizeof buf, " %.6E", v);
+                    *std::strchr(buf, 'E') = 'D';
+                    break;
+                case 2: std::snprintf(buf, sizeof buf, " 1.0E+30"); break;
+                default: std::snprintf(buf, sizeof buf, "%15.7E", v); break;
+            }
+            lines += buf;
+            if (k % 10 == 0 || k == nrow * ncol) lines += '\n';
+        }
+        blocks.push_back(lines);
+    }
+    std::string const text = velocityText(blocks);
+    write(text);
+    std::ostringstream console;
+    VelocityField const streamed = readVelocityField(dir, grid(nrow, ncol), console);
+    VelocityField whole{GridArray<double>(nrow, ncol), GridArray<double>(nrow, ncol),
+                        GridArray<double>(nrow, ncol), GridArray<double>(nrow, ncol)};
+    GridArray<double> scratch(nrow, ncol);
+    parseVelocityField(text, whole, scratch);
+    // and each value of block 6 as from_chars converts its text
+    std::string_view rest(text);
+    rest.remove_prefix(rest.find("header line A of block 6"));
+    for (int header = 0; header < 2; ++header) rest.remove_prefix(rest.find('\n') + 1);
+    std::vector<double> block6;
+    for (std::size_t p = 0; block6.size() < std::size_t(nrow * ncol);) {
+        p = rest.find_first_not_of(" \n", p);
+        std::size_t const end = rest.find_first_of(" \n", p);
+        std::string token(rest.substr(p, end - p));
+        for (char& c : token)
+            if (c == 'D') c = 'E';
+        double v = 0.0;
+        std::from_chars(token.data(), token.data() + token.size(), v);
+        block6.push_back(v >= noDataLimit ? 0.0 : v);
+        p = end;
+    }
+    for (GridArray<double> const* kept : {&streamed.vColCentre, &streamed.vRowCentre,
+                                          &streamed.vColFace, &streamed.vRowFace}) {
+        GridArray<double> const& same = kept == &streamed.vColCentre  ? whole.vColCentre
+                                        : kept == &streamed.vRowCentre ? whole.vRowCentre
+                                        : kept == &streamed.vColFace   ? whole.vColFace
+                                                                       : whole.vRowFace;
+        ASSERT_EQ(0, std::memcmp(kept->values().data(), same.values().data(),
+                                 kept->values().size_bytes()));
+    }
+    for (std::size_t k = 0; k < block6.size(); ++k)
+        ASSERT_EQ(streamed.vRowFace.values()[k], block6[k]) << "value " << k + 1 << " of block 6";
+}
 
 TEST_F(VelocityFile, MissingFileGivesTheOpenMessageAndNoNotice) {
     std::string console;

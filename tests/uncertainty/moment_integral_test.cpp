@@ -1,7 +1,9 @@
 #include "uncertainty/moment_integral.hpp"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "uncertainty/covariance_kernel.hpp"
+#include "uncertainty/pair_kernel_sum.hpp"
 #include "uncertainty/path_builder.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -17,66 +21,8 @@ namespace {
 
 using testing_paths::makePath;
 using testing_paths::PathPoint;
-
-// Exact values of the kernel, worked out once in 113-bit arithmetic (the power series below
-// r = 4, the closed form above) and rounded to 22 digits.
-struct KernelValue {
-    double r, k;
-};
-KernelValue const exactKernel[] = {
-    {9.9999999999999998e-20, 1.249999999999999999867e-01},
-    {9.9999999999999998e-13, 1.249999999998666666667e-01},
-    {1e-08, 1.249999986666666729167e-01},
-    {9.9999999999999995e-07, 1.249998666667291666476e-01},  // the closed form gives -3995 here
-    {1.0000000000000001e-05, 1.249986666729166476190e-01},
-    {0.0001, 1.249866672916476194810e-01},
-    {0.001, 1.248667291476233871005e-01},
-    {0.01, 1.236728976623711530862e-01},
-    {0.10000000000000001, 1.122730452588317413272e-01},
-    {0.25, 9.529150549844841323805e-02},
-    {0.5, 7.182562724377887671091e-02},
-    {1, 3.877285305682660330295e-02},
-    {1.5, 1.843667453303895623740e-02},
-    {2, 6.118784683297044587877e-03},
-    {2.0604, 5.017543835560601148765e-03},
-    {2.3995000000000002, 2.025638475896549068137e-07},  // near the zero crossing
-    {2.5, -1.161741459166735401018e-03},
-    {2.9999999900000001, -5.295305722894040278531e-03},  // either side of the change of form
-    {3, -5.295305782944819196974e-03},
-    {3.0407999999999999, -5.534024819185651604096e-03},
-    {4.54, -8.748608406741778706030e-03},  // near the minimum
-    {5, -8.607819540391752511938e-03},
-    {7.5, -6.170891822224020264510e-03},
-    {10, -4.106805449471396479245e-03},
-    {20, -1.193750126103955062819e-03},
-    {39.990000000000002, -3.091371657899227049363e-04},
-    {40.009999999999998, -3.088316970030575256439e-04},
-    {100, -4.991000000000000000000e-05},
-    {10000, -4.999999100000000000000e-09},
-    {100000000, -4.999999999999991000000e-17},
-    {1e+20, -5.000000000000000000000e-41},
-    {9.9999999999999997e+199, 0.0},  // -5e-401 is below the smallest double
-};
-
-TEST(TransverseVelocityCovariance, AgreesWithExactValuesToTwoParts1e16ForEverySeparation) {
-    for (KernelValue const& v : exactKernel)
-        EXPECT_NEAR(transverseVelocityCovariance(v.r), v.k, 2e-16) << "r = " << v.r;
-}
-
-TEST(TransverseVelocityCovariance, GivesTheTabulatedReferenceValues) {
-    EXPECT_NEAR(transverseVelocityCovariance(0.1), 0.1122730453, 5e-11);
-    EXPECT_NEAR(transverseVelocityCovariance(0.5), 0.07182562724, 5e-12);
-    EXPECT_NEAR(transverseVelocityCovariance(1.0), 0.03877285306, 5e-12);
-    EXPECT_NEAR(transverseVelocityCovariance(2.0), 0.006118784683, 5e-13);
-    EXPECT_NEAR(transverseVelocityCovariance(5.0), -0.008607819540, 5e-13);
-}
-
-TEST(TransverseVelocityCovariance, StaysFiniteForHugeSeparationsAndLetsNaNThrough) {
-    double const inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(transverseVelocityCovariance(inf), 0.0);
-    EXPECT_EQ(transverseVelocityCovariance(std::numeric_limits<double>::max()), 0.0);
-    EXPECT_TRUE(std::isnan(transverseVelocityCovariance(std::nan(""))));
-}
+using testing_paths::readText;
+using testing_paths::ScratchDir;
 
 // The two ways of running the moment integral along a path, as the result file runs it: the
 // plain term-by-term sum and the increments formed up front. Either gives M(k) for k = 2..n,
@@ -233,7 +179,8 @@ struct PathCase {
     float lambda;               // against steps of about 1 length unit
 };
 class IncrementsAgainstPlainSum : public testing::TestWithParam<PathCase> {};
-TEST_P(IncrementsAgainstPlainSum, AgreeToElevenDigitsOfTheSumOfAbsoluteTerms) {
+// The tolerance that momentIncrements states; these paths give at most 2.6e-14.
+TEST_P(IncrementsAgainstPlainSum, AgreeToWithin5e14OfTheSumOfAbsoluteTerms) {
     PathCase const& c = GetParam();
     Pathline const path = curvingPath(c.npoints, c.stretching, c.offset, 42);
     StatisticalParameters const p = parameters(0.7f, c.lambda);
@@ -243,7 +190,7 @@ TEST_P(IncrementsAgainstPlainSum, AgreeToElevenDigitsOfTheSumOfAbsoluteTerms) {
     for (std::int32_t k = 2; k <= path.npoints; ++k) {
         std::size_t const at = std::size_t(k - 1);
         double const scale = p.variance() * std::exp(2.0 * path.logStretch(k)) * bound[at];
-        ASSERT_NEAR(fast[at], plain[at], 1e-11 * scale) << "point " << k;
+        ASSERT_NEAR(fast[at], plain[at], 5e-14 * scale) << "point " << k;
     }
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -254,6 +201,123 @@ INSTANTIATE_TEST_SUITE_P(
                     // exponents beyond 300 keep the factor of each pair whole
                     PathCase{"HugeStretchingKeepsThePairFactor", 400, 15.0, 320.0, 10.0f}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// The increments' bits, NaN included, for comparisons that must be exact.
+std::vector<std::uint64_t> bitsOf(OneBased<double> const& increments, std::int32_t last) {
+    std::vector<std::uint64_t> bits;
+    for (std::int32_t k = 1; k <= last; ++k)
+        bits.push_back(std::bit_cast<std::uint64_t>(increments(k)));
+    return bits;
+}
+
+// Runs `run` on the given number of OpenMP threads and restores the number after.
+template <class Run>
+auto onThreads(int threads, Run const& run) {
+    int const before = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    auto result = run();
+    omp_set_num_threads(before);
+    return result;
+}
+
+TEST(PairLoops, TheVectorisedOneIsTakenWhereTheProcessorHasAvx2) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+    EXPECT_NE(vectorPairKernelSum(), nullptr);
+#else
+    EXPECT_EQ(vectorPairKernelSum(), nullptr);
+#endif
+}
+
+// The vectorised pair loop against the plain one: the same bits for every point, on paths that
+// take every branch of the vectorised kernel (separations all in one quarter of a correlation
+// length, spread over several, beyond the table, none at all, and mixtures of them in one
+// vector), lengths that leave one to three segments after the last whole vector, and pairs that
+// keep their factor whole.
+class PairLoopsAgree : public testing::TestWithParam<PathCase> {};
+TEST_P(PairLoopsAgree, BitForBit) {
+    PathCase const& c = GetParam();
+    Pathline const path = curvingPath(c.npoints, c.stretching, c.offset, 7);
+    StatisticalParameters const p = parameters(0.7f, c.lambda);
+    EXPECT_EQ(bitsOf(momentIncrements(path, p, PairLoop::fastest), path.npoints),
+              bitsOf(momentIncrements(path, p, PairLoop::plain), path.npoints));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PairLoopsAgree,
+    testing::Values(PathCase{"TwoPoints", 2, 0.5, 0.1, 5.0f},
+                    PathCase{"OneSegmentPastAVector", 8, 0.5, 0.1, 5.0f},
+                    PathCase{"TwoSegmentsPastAVector", 9, 0.5, 0.1, 5.0f},
+                    PathCase{"ThreeSegmentsPastAVector", 10, 0.5, 0.1, 5.0f},
+                    PathCase{"PastAWholeBlock", 600, 0.5, 0.1, 40.0f},
+                    PathCase{"SeparationsAcrossTheWholeTable", 700, 2.0, 0.4, 15.0f},
+                    PathCase{"MostlyBeyondTheTable", 700, 0.5, 0.1, 0.3f},
+                    PathCase{"AroundTheEndOfTheTable", 500, 0.5, 0.1, 10.0f},
+                    PathCase{"NoSeparationForAnyPair", 300, 0.5, 0.1, 3e38f},
+                    PathCase{"ZeroCorrelationLength", 300, 0.5, 0.1, 0.0f},
+                    PathCase{"SomePairsKeepTheirFactorWhole", 400, 400.0, 0.0, 10.0f},
+                    PathCase{"AllPairsKeepTheirFactorWhole", 400, 15.0, 320.0, 10.0f},
+                    // the long path of the benchmarks, whose result file depends on these bits
+                    PathCase{"TwentyThousandPoints", 20'000, 0.4, 0.0, 2000.0f}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(PairLoops, AgreeOnANaNStretchingAndOnNaNAndInfiniteCoordinates) {
+    Pathline path = curvingPath(200, 0.5, 0.1, 3);
+    path.logStretch(50) = std::nan("");
+    path.pathX(120) = std::numeric_limits<double>::infinity();
+    path.pathY(150) = std::nan("");
+    StatisticalParameters const p = parameters(0.7f, 5.0f);
+    EXPECT_EQ(bitsOf(momentIncrements(path, p, PairLoop::fastest), path.npoints),
+              bitsOf(momentIncrements(path, p, PairLoop::plain), path.npoints));
+}
+
+// An increment depends on the points up to its own only: a stretching that makes the pairs of
+// the last segment keep their factor whole changes no earlier point's increment, not a bit.
+TEST(MomentIncrements, OfEarlierPointsDoNotDependOnTheLastPoint) {
+    Pathline path = curvingPath(400, 0.5, 0.1, 11);
+    StatisticalParameters const p = parameters(0.7f, 10.0f);
+    for (PairLoop const loop : {PairLoop::fastest, PairLoop::plain}) {
+        Pathline raised = path;
+        raised.logStretch(400) = 700.0;
+        OneBased<double> const before = momentIncrements(path, p, loop);
+        OneBased<double> const after = momentIncrements(raised, p, loop);
+        EXPECT_EQ(bitsOf(after, 399), bitsOf(before, 399));
+        EXPECT_NE(after(400), before(400));
+    }
+}
+
+// Each increment is summed by one thread in a fixed order, whatever the number of threads.
+TEST(MomentIncrements, AreTheSameBitsOnOneTwoOrAllThreads) {
+    Pathline const path = curvingPath(3000, 1.0, 0.2, 5);
+    StatisticalParameters const p = parameters(0.7f, 12.0f);
+    for (PairLoop const loop : {PairLoop::fastest, PairLoop::plain}) {
+        auto const bits = [&](int threads) {
+            return onThreads(threads,
+                             [&] { return bitsOf(momentIncrements(path, p, loop), 3000); });
+        };
+        std::vector<std::uint64_t> const one = bits(1);
+        EXPECT_EQ(bits(2), one);
+        EXPECT_EQ(bits(omp_get_num_procs()), one);
+    }
+}
+
+TEST(ResultFileOnThreads, IsTheSameBytesOnOneTwoOrAllThreads) {
+    ScratchDir const dir("threads");
+    Pathline const path = curvingPath(3000, 1.0, 0.2, 5);
+    StatisticalParameters const p = parameters(0.7f, 12.0f);
+    auto const file = [&](int threads) {
+        return onThreads(threads, [&] {
+            std::istringstream keyboard("\n");
+            std::ostringstream screen;
+            Console console{keyboard, screen};
+            writeResultFile(path, p, dir.path, console);
+            return readText(dir.path / "RESULT1.DAT");
+        });
+    };
+    std::string const one = file(1);
+    EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 2999);
+    EXPECT_EQ(file(2), one);
+    EXPECT_EQ(file(omp_get_num_procs()), one);
+}
 
 TEST(MomentLine, HasTheLayoutOfTheConsole) {
     Pathline const path = makePath({{0.0, 0.0, 0.0}, {10.0, 0.0, 12.5}});

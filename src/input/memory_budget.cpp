@@ -1,9 +1,11 @@
-#include "input/one_based.hpp"
+#include "input/memory_budget.hpp"
 
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <fstream>
+#include <new>
 #include <string>
 
 namespace velmor::detail {

@@ -1,0 +1,143 @@
+#include "map/markup.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace velmor {
+namespace {
+
+constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The length of the valid UTF-8 sequence that starts at text[k], or 0 when none does.
+std::size_t utf8Length(std::string_view text, std::size_t k) {
+    auto const byte = [&](std::size_t n) { return static_cast<unsigned char>(text[n]); };
+    unsigned char const lead = byte(k);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (k + length > text.size()) return 0;
+    for (std::size_t n = 1; n < length; ++n) {
+        if ((byte(k + n) & 0xC0u) != 0x80u) return 0;
+        code = (code << 6) | (byte(k + n) & 0x3Fu);
+    }
+    bool const overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    bool const surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (overlong || surrogate || code > 0x10FFFF || code == 0xFFFE || code == 0xFFFF) return 0;
+    return length;
+}
+
+// The text with each invalid byte replaced and each ASCII character passed through `ascii`.
+template <class Ascii>
+std::string escaped(std::string_view text, Ascii ascii) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t k = 0; k < text.size();) {
+        std::size_t const n = utf8Length(text, k);
+        if (n == 0) {
+            out += replacement;
+            ++k;
+        } else if (n == 1) {
+            ascii(out, text[k]);
+            ++k;
+        } else {
+            out += text.substr(k, n);
+            k += n;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string pixelText(double value) {
+    char buf[64];
+    auto const r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    std::string text(buf, r.ptr);
+    if (std::size_t const point = text.find('.'); point != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    return text;
+}
+
+std::string significantText(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buf[64];
+    auto const r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
+    return std::string(buf, r.ptr);
+}
+
+std::string readableText(double value) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "inf" : "-inf");
+    double const magnitude = std::fabs(value);
+    int decimals = 0;
+    if (magnitude != 0.0 && magnitude < 1000.0)
+        decimals = std::min(12, 3 - int(std::floor(std::log10(magnitude))));
+    char buf[400];
+    auto const r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string text(buf, r.ptr);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+std::string xmlText(std::string_view text) {
+    return escaped(text, [](std::string& out, char c) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                    out += replacement;
+                else
+                    out += c;
+        }
+    });
+}
+
+std::string jsonText(std::string_view text) {
+    return escaped(text, [](std::string& out, char c) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+            out += buf;
+        } else {
+            out += c;
+        }
+    });
+}
+
+}  // namespace velmor

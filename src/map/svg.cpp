@@ -1,0 +1,575 @@
+#include "map/svg.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "map/markup.hpp"
+
+namespace velmor {
+namespace {
+
+// Okabe and Ito's eight colours, which stay apart for every common kind of colour blindness;
+// the yellow and the black come last, as they stand out least from the grey cells.
+constexpr std::array<std::string_view, 8> palette = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
+                                                     "#E69F00", "#56B4E9", "#F0E442", "#000000"};
+
+std::string_view colourOf(std::size_t n) { return palette[n % palette.size()]; }
+
+// The picture's layout, in pixels.
+constexpr double margin = 16;
+constexpr double titleHeight = 30;
+constexpr double columnLabelHeight = 18;
+constexpr double rowLabelWidth = 34;
+constexpr double legendWidth = 300;
+constexpr double legendGap = 28;
+constexpr double labelFont = 11;
+constexpr double legendFont = 12;
+constexpr std::size_t legendLineLength = 40;  // characters of a symbol's label on one line
+constexpr double minimumDrawnGap = 0.25;      // closer points of a long path add nothing visible
+constexpr double allLinesFrom = 3;            // cells narrower than this show only every tenth line
+
+struct Point {
+    double x, y;
+};
+
+// Model coordinates to pixels: x to the right, y upward, one scale on both axes.
+struct View {
+    double x0, y1;  // the left and top edges of what is shown, in model units
+    double left, top, scale;
+    double px(double x) const { return left + (x - x0) * scale; }
+    double py(double y) const { return top + (y1 - y) * scale; }
+    Point at(double x, double y) const { return {px(x), py(y)}; }
+};
+
+void attribute(std::string& out, std::string_view name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += pixelText(value);
+    out += '"';
+}
+
+std::string pointList(std::vector<Point> const& points) {
+    std::string list;
+    for (Point const& p : points) {
+        if (!list.empty()) list += ' ';
+        list += pixelText(p.x) + "," + pixelText(p.y);
+    }
+    return list;
+}
+
+// The points without those closer than minimumDrawnGap to the last one kept; the first and the
+// last are always kept.
+std::vector<Point> thinned(std::vector<Point> const& points) {
+    std::vector<Point> kept;
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        bool const end = n == 0 || n + 1 == points.size();
+        if (!end &&
+            std::hypot(points[n].x - kept.back().x, points[n].y - kept.back().y) < minimumDrawnGap)
+            continue;
+        kept.push_back(points[n]);
+    }
+    return kept;
+}
+
+// The round length of 1, 2 or 5 times a power of ten nearest (by ratio) to `target`.
+double roundLength(double target) {
+    double const power = std::pow(10.0, std::floor(std::log10(target)));
+    double best = power;
+    for (double const m : {1.0, 2.0, 5.0, 10.0})
+        if (std::fabs(std::log(m * power / target)) < std::fabs(std::log(best / target)))
+            best = m * power;
+    return best;
+}
+
+// Which of the cells 1..n get a number: those at multiples of a round step wide enough for the
+// text on average, each kept only when it stands clear of the last one written.
+std::vector<std::int32_t> labelled(std::vector<double> const& centres, double room) {
+    std::int32_t const n = std::int32_t(centres.size());
+    double const span = std::fabs(centres.back() - centres.front());
+    double const average = n > 1 ? span / (n - 1) : room;
+    std::int32_t step = 1;  // 1, 2, 5, 10, 20, 50, ...
+    for (std::int32_t power = 1; average * step < room && step < n; power *= 10)
+        for (std::int32_t const m : {1, 2, 5}) {
+            step = m * power;
+            if (average * step >= room || step >= n) break;
+        }
+    std::vector<std::int32_t> chosen;
+    double last = 0.0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        if (k != 1 && k % step != 0) continue;
+        double const c = centres[std::size_t(k - 1)];
+        if (!chosen.empty() && std::fabs(c - last) < room) continue;
+        chosen.push_back(k);
+        last = c;
+    }
+    return chosen;
+}
+
+// The text in lines of at most `length` characters, broken at blanks (a longer word stands on
+// a line of its own). Characters are counted as bytes, which is near enough for the ASCII of
+// the reasons and names shown.
+std::vector<std::string> wrapped(std::string const& text, std::size_t length) {
+    std::vector<std::string> lines{""};
+    for (std::size_t k = 0; k < text.size();) {
+        std::size_t const end = std::min(text.find(' ', k), text.size());
+        std::string const word = text.substr(k, end - k);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > length)
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        k = end + 1;
+    }
+    return lines;
+}
+
+// An arrowhead centred on `at` pointing along the unit vector (dx, dy), tip first.
+std::string arrowHead(Point at, double dx, double dy) {
+    constexpr double ahead = 5.0, behind = 4.0, half = 3.6;
+    Point const tip{at.x + dx * ahead, at.y + dy * ahead};
+    Point const base{at.x - dx * behind, at.y - dy * behind};
+    return "<polygon class=\"arrow\" points=\"" +
+           pointList({tip,
+                      {base.x - dy * half, base.y + dx * half},
+                      {base.x + dy * half, base.y - dx * half}}) +
+           "\"/>\n";
+}
+
+// Arrowheads at every fifth of the path's length, pointing the way the water flows.
+std::string arrowHeads(std::vector<Point> const& points, std::int32_t direction) {
+    double total = 0.0;
+    for (std::size_t n = 1; n < points.size(); ++n)
+        total += std::hypot(points[n].x - points[n - 1].x, points[n].y - points[n - 1].y);
+    std::string out;
+    if (!(total > 0.0)) return out;
+    std::size_t n = 1;
+    double before = 0.0;  // the length up to points[n - 1]
+    for (int fifth = 1; fifth <= 4; ++fifth) {
+        double const at = total * fifth / 5.0;
+        double length = std::hypot(points[n].x - points[n - 1].x, points[n].y - points[n - 1].y);
+        while ((before + length < at || length == 0.0) && n + 1 < points.size()) {
+            before += length;
+            ++n;
+            length = std::hypot(points[n].x - points[n - 1].x, points[n].y - points[n - 1].y);
+        }
+        if (length == 0.0) break;
+        double const t = std::clamp((at - before) / length, 0.0, 1.0);
+        Point const a = points[n - 1], b = points[n];
+        double const dx = (b.x - a.x) / length * direction, dy = (b.y - a.y) / length * direction;
+        out += arrowHead({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, dx, dy);
+    }
+    return out;
+}
+
+std::string textElement(double x, double y, std::string const& content,
+                        std::string_view extra = {}) {
+    std::string out = "<text";
+    attribute(out, "x", x);
+    attribute(out, "y", y);
+    if (!extra.empty()) {
+        out += ' ';
+        out += extra;
+    }
+    return out + ">" + xmlText(content) + "</text>\n";
+}
+
+std::string rectElement(double x, double y, double w, double h, std::string_view extra = {}) {
+    std::string out = "<rect";
+    attribute(out, "x", x);
+    attribute(out, "y", y);
+    attribute(out, "width", w);
+    attribute(out, "height", h);
+    if (!extra.empty()) {
+        out += ' ';
+        out += extra;
+    }
+    return out + "/>\n";
+}
+
+std::string lineElement(double x1, double y1, double x2, double y2) {
+    std::string out = "<line";
+    attribute(out, "x1", x1);
+    attribute(out, "y1", y1);
+    attribute(out, "x2", x2);
+    attribute(out, "y2", y2);
+    return out + "/>\n";
+}
+
+class Picture {
+public:
+    Picture(MapModel const& model, SvgOptions const& options)
+        : model_(model), options_(options), columns_(columnEdges(model)), rows_(rowEdges(model)) {
+        layOut();
+    }
+    std::string svg();
+
+private:
+    void layOut();
+    void cells(std::string& out, bool inactive);
+    void grid(std::string& out);
+    void labels(std::string& out);
+    void bands(std::string& out);
+    void paths(std::string& out);
+    void wells(std::string& out);
+    void scaleBar(std::string& out);
+    double legend(std::string& out);  // gives the legend's lowest y
+    std::vector<Point> pathPoints(MapParticle const& particle) const;
+    Point wellCentre(Well const& well) const;
+
+    MapModel const& model_;
+    SvgOptions const& options_;
+    std::vector<double> columns_, rows_;
+    View view_{};
+    double mapWidth_ = 0, mapHeight_ = 0, height_ = 0;
+    double legendLeft_ = 0;
+};
+
+void Picture::layOut() {
+    // What is shown: the grid, grown to hold every point of the paths and bands outside it.
+    double x0 = columns_.front(), x1 = columns_.back(), y0 = rows_.back(), y1 = rows_.front();
+    auto const hold = [&](double x, double y) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    };
+    for (MapParticle const& particle : model_.particles) {
+        for (std::int32_t k = 1; k <= particle.path.npoints; ++k)
+            hold(particle.path.pathX(k), particle.path.pathY(k));
+        if (particle.hasBand)
+            for (ResultLine const& line : particle.band) {
+                hold(line.xLeft, line.yLeft);
+                hold(line.xRight, line.yRight);
+            }
+    }
+    double const width = options_.width;
+    double const left = margin + rowLabelWidth, top = margin + titleHeight + columnLabelHeight;
+    double const room = width - left - legendGap - legendWidth - margin;
+    double scale = room / (x1 - x0);
+    // a tall grid is kept within a page's height
+    double const tallest = 1.4 * width;
+    if ((y1 - y0) * scale > tallest) scale = tallest / (y1 - y0);
+    view_ = View{x0, y1, left, top, scale};
+    mapWidth_ = (x1 - x0) * scale;
+    mapHeight_ = (y1 - y0) * scale;
+    legendLeft_ = width - margin - legendWidth;
+}
+
+std::vector<Point> Picture::pathPoints(MapParticle const& particle) const {
+    std::vector<Point> points;
+    points.reserve(std::size_t(particle.path.npoints));
+    for (std::int32_t k = 1; k <= particle.path.npoints; ++k)
+        points.push_back(view_.at(particle.path.pathX(k), particle.path.pathY(k)));
+    return points;
+}
+
+Point Picture::wellCentre(Well const& well) const {
+    double const x =
+        0.5 * (columns_[std::size_t(well.column - 1)] + columns_[std::size_t(well.column)]);
+    double const y = 0.5 * (rows_[std::size_t(well.row - 1)] + rows_[std::size_t(well.row)]);
+    return view_.at(x, y);
+}
+
+// The cells of IBOUND 0 (inactive) or below 0 (constant head), as runs along each row.
+void Picture::cells(std::string& out, bool inactive) {
+    if (!model_.ibound.read()) return;
+    out += inactive ? "<g class=\"inactive\" fill=\"#4d4d4d\">\n"
+                    : "<g class=\"constant-head\" fill=\"#000080\" fill-opacity=\"0.3\">\n";
+    GridArray<std::int32_t> const& ibound = model_.ibound.values;
+    for (std::int32_t i = 1; i <= ibound.nrow(); ++i) {
+        for (std::int32_t j = 1; j <= ibound.ncol();) {
+            auto const marked = [&](std::int32_t c) {
+                return inactive ? ibound(i, c) == 0 : ibound(i, c) < 0;
+            };
+            if (!marked(j)) {
+                ++j;
+                continue;
+            }
+            std::int32_t end = j;
+            while (end < ibound.ncol() && marked(end + 1)) ++end;
+            double const x0 = view_.px(columns_[std::size_t(j - 1)]);
+            double const x1 = view_.px(columns_[std::size_t(end)]);
+            double const y0 = view_.py(rows_[std::size_t(i - 1)]);
+            double const y1 = view_.py(rows_[std::size_t(i)]);
+            out += rectElement(x0, y0, x1 - x0, y1 - y0);
+            j = end + 1;
+        }
+    }
+    out += "</g>\n";
+}
+
+void Picture::grid(std::string& out) {
+    double const top = view_.py(rows_.front()), bottom = view_.py(rows_.back());
+    double const left = view_.px(columns_.front()), right = view_.px(columns_.back());
+    double narrowest = INFINITY;
+    for (double const w : model_.grid.delr.values()) narrowest = std::min(narrowest, w);
+    bool const everyColumn = narrowest * view_.scale >= allLinesFrom;
+    narrowest = INFINITY;
+    for (double const w : model_.grid.delc.values()) narrowest = std::min(narrowest, w);
+    bool const everyRow = narrowest * view_.scale >= allLinesFrom;
+
+    // Coordinates are pixels already, so strokes are pixels wide without any scaling; the
+    // paths and band edges still say so, for a picture placed in a document that scales it.
+    out += "<g class=\"grid\" stroke=\"#a6a6a6\" stroke-width=\"0.6\">\n";
+    for (std::size_t j = 1; j + 1 < columns_.size(); ++j)
+        if (everyColumn || j % 10 == 0) {
+            double const x = view_.px(columns_[j]);
+            out += lineElement(x, top, x, bottom);
+        }
+    for (std::size_t i = 1; i + 1 < rows_.size(); ++i)
+        if (everyRow || i % 10 == 0) {
+            double const y = view_.py(rows_[i]);
+            out += lineElement(left, y, right, y);
+        }
+    out += "</g>\n";
+    out += "<g class=\"frame\" fill=\"none\" stroke=\"#262626\" stroke-width=\"1.2\">\n";
+    out += rectElement(left, top, right - left, bottom - top);
+    out += "</g>\n";
+}
+
+// Column numbers above the map, row numbers to its left.
+void Picture::labels(std::string& out) {
+    out += "<g class=\"labels\" font-size=\"" + pixelText(labelFont) + "\" fill=\"#404040\">\n";
+    std::vector<double> centres;
+    for (std::size_t j = 1; j < columns_.size(); ++j)
+        centres.push_back(view_.px(0.5 * (columns_[j - 1] + columns_[j])));
+    double const digits = double(std::to_string(model_.grid.ncol).size());
+    double const labelTop = view_.top - 5;
+    for (std::int32_t j : labelled(centres, digits * labelFont * 0.62 + 5))
+        out += textElement(centres[std::size_t(j - 1)], labelTop, std::to_string(j),
+                           "text-anchor=\"middle\"");
+    centres.clear();
+    for (std::size_t i = 1; i < rows_.size(); ++i)
+        centres.push_back(view_.py(0.5 * (rows_[i - 1] + rows_[i])));
+    double const labelRight = view_.left - 5;
+    for (std::int32_t i : labelled(centres, labelFont + 2))
+        out += textElement(labelRight, centres[std::size_t(i - 1)] + labelFont * 0.36,
+                           std::to_string(i), "text-anchor=\"end\"");
+    out += textElement(view_.left + mapWidth_, labelTop - labelFont - 2, "column",
+                       "text-anchor=\"end\" font-style=\"italic\"");
+    out +=
+        textElement(labelRight, view_.top - 5, "row", "text-anchor=\"end\" font-style=\"italic\"");
+    out += "</g>\n";
+}
+
+void Picture::bands(std::string& out) {
+    for (std::size_t n = 0; n < model_.particles.size(); ++n) {
+        MapParticle const& particle = model_.particles[n];
+        if (!particle.hasBand) continue;
+        std::vector<Point> leftEdge, rightEdge;
+        for (ResultLine const& line : particle.band) {
+            leftEdge.push_back(view_.at(line.xLeft, line.yLeft));
+            rightEdge.push_back(view_.at(line.xRight, line.yRight));
+        }
+        leftEdge = thinned(leftEdge);
+        rightEdge = thinned(rightEdge);
+        std::vector<Point> ring = leftEdge;
+        ring.insert(ring.end(), rightEdge.rbegin(), rightEdge.rend());
+        std::string const colour(colourOf(n));
+        std::string const p = std::to_string(particle.path.particleId);
+        out += "<g class=\"band p" + p + "\" stroke=\"" + colour + "\">\n";
+        out += "<polygon points=\"" + pointList(ring) + "\" fill=\"" + colour +
+               "\" fill-opacity=\"0.25\" fill-rule=\"nonzero\" stroke=\"none\"/>\n";
+        for (std::vector<Point> const* edge : {&leftEdge, &rightEdge})
+            out += "<polyline class=\"edge\" points=\"" + pointList(*edge) +
+                   "\" fill=\"none\" stroke-width=\"0.7\" stroke-opacity=\"0.8\" "
+                   "vector-effect=\"non-scaling-stroke\"/>\n";
+        out += "</g>\n";
+    }
+}
+
+void Picture::paths(std::string& out) {
+    for (std::size_t n = 0; n < model_.particles.size(); ++n) {
+        MapParticle const& particle = model_.particles[n];
+        std::string const colour(colourOf(n));
+        std::string const p = std::to_string(particle.path.particleId);
+        std::vector<Point> const points = pathPoints(particle);
+        out += "<g class=\"path p" + p + "\" fill=\"" + colour + "\">\n";
+        out += "<polyline points=\"" + pointList(thinned(points)) + "\" fill=\"none\" stroke=\"" +
+               colour +
+               "\" stroke-width=\"1.8\" stroke-linejoin=\"round\" stroke-linecap=\"round\" "
+               "vector-effect=\"non-scaling-stroke\"/>\n";
+        out += arrowHeads(points, particle.direction);
+        out += "</g>\n";
+    }
+    out += "<g class=\"start\" stroke=\"white\" stroke-width=\"0.8\">\n";
+    for (std::size_t n = 0; n < model_.particles.size(); ++n) {
+        MapParticle const& particle = model_.particles[n];
+        Point const start = view_.at(particle.path.pathX(1), particle.path.pathY(1));
+        std::string circle = "<circle class=\"p" + std::to_string(particle.path.particleId) + "\"";
+        attribute(circle, "cx", start.x);
+        attribute(circle, "cy", start.y);
+        out += circle + " r=\"3.5\" fill=\"" + std::string(colourOf(n)) + "\"/>\n";
+    }
+    out += "</g>\n";
+}
+
+std::string wellSymbol(Point c, std::optional<double> q) {
+    constexpr double half = 5;
+    bool const open = q && *q >= 0;
+    return rectElement(c.x - half, c.y - half, 2 * half, 2 * half,
+                       open ? "class=\"injection\" fill=\"white\" stroke-width=\"2\""
+                            : (q ? "class=\"pumping\"" : "class=\"unknown\""));
+}
+
+void Picture::wells(std::string& out) {
+    if (model_.wells.empty()) return;
+    out += "<g class=\"wells\" fill=\"#D00000\" stroke=\"#700000\" stroke-width=\"1\">\n";
+    for (Well const& well : model_.wells) out += wellSymbol(wellCentre(well), well.q);
+    out += "</g>\n";
+}
+
+void Picture::scaleBar(std::string& out) {
+    double const gridWidth = columns_.back() - columns_.front();
+    double const length = roundLength(gridWidth / 5.0);
+    double const w = length * view_.scale;
+    double const x = view_.left, y = view_.top + mapHeight_ + 18;
+    out += "<g class=\"scalebar\" font-size=\"" + pixelText(legendFont) + "\">\n";
+    out += rectElement(x, y, w, 6, "class=\"bar\" fill=\"white\" stroke=\"#262626\"");
+    out += rectElement(x, y, w / 2, 6, "fill=\"#262626\"");
+    out += textElement(x, y + 20, "0", "text-anchor=\"middle\"");
+    out += textElement(x + w, y + 20, readableText(length) + " " + options_.unit,
+                       "class=\"length\" text-anchor=\"middle\"");
+    out += "</g>\n";
+}
+
+double Picture::legend(std::string& out) {
+    double const x = legendLeft_;
+    double y = view_.top + 4;
+    out += "<g class=\"legend\" font-size=\"" + pixelText(legendFont) + "\" fill=\"#1a1a1a\">\n";
+    out += textElement(x, y, "Particles", "font-weight=\"bold\"");
+    y += 16;
+    constexpr double number = 36, direction = 58, points = 122, band = 170;
+    std::string_view const small = "fill=\"#595959\" font-size=\"10\"";
+    out += textElement(x + number, y, "no.", small);
+    out += textElement(x + direction, y, "direction", small);
+    out += textElement(x + points, y, "points", small);
+    out += textElement(x + band, y, "half-width at end", small);
+    for (std::size_t n = 0; n < model_.particles.size(); ++n) {
+        MapParticle const& particle = model_.particles[n];
+        y += 18;
+        std::string const colour(colourOf(n));
+        if (particle.hasBand)
+            out += rectElement(x, y - 9, 28, 10,
+                               "fill=\"" + colour + "\" fill-opacity=\"0.25\" stroke=\"none\"");
+        std::string line = "<line";
+        attribute(line, "x1", x);
+        attribute(line, "y1", y - 4);
+        attribute(line, "x2", x + 28);
+        attribute(line, "y2", y - 4);
+        out += line + " stroke=\"" + colour + "\" stroke-width=\"1.8\"/>\n";
+        out += textElement(x + number, y, std::to_string(particle.path.particleId));
+        out += textElement(x + direction, y, particle.direction < 0 ? "backward" : "forward");
+        out += textElement(x + points, y, std::to_string(particle.path.npoints));
+        std::string halfWidth = "no band";
+        if (particle.hasBand)
+            halfWidth = "\xC2\xB1" + readableText(2.0 * std::sqrt(particle.band.back().moment)) +
+                        " " + options_.unit;
+        out += textElement(x + band, y, halfWidth, particle.hasBand ? "" : "fill=\"#595959\"");
+    }
+    y += 30;
+    out += textElement(x, y, "Symbols", "font-weight=\"bold\"");
+    auto const entry = [&](std::string const& symbol, std::string const& label) {
+        y += 20;
+        out += symbol;
+        std::vector<std::string> const lines = wrapped(label, legendLineLength);
+        for (std::size_t n = 0; n < lines.size(); ++n)
+            out += textElement(x + 36, y + 15.0 * double(n), lines[n]);
+        y += 15.0 * double(lines.size() - 1);
+    };
+    std::string_view const grey = "#595959";
+    std::string dot = "<circle";
+    attribute(dot, "cx", x + 14);
+    attribute(dot, "cy", y + 16);
+    entry(dot + " r=\"3.5\" fill=\"" + std::string(grey) + "\" stroke=\"white\"/>\n",
+          "start point (point 1)");
+    std::string arrow = "<g fill=\"" + std::string(grey) + "\">\n";
+    std::string shaft = "<line";
+    attribute(shaft, "x1", x);
+    attribute(shaft, "y1", y + 16);
+    attribute(shaft, "x2", x + 28);
+    attribute(shaft, "y2", y + 16);
+    arrow += shaft + " stroke=\"" + std::string(grey) + "\" stroke-width=\"1.8\"/>\n";
+    arrow += arrowHead({x + 16, y + 16}, 1.0, 0.0) + "</g>\n";
+    entry(arrow, "flow direction (arrows along each path)");
+    if (std::any_of(model_.particles.begin(), model_.particles.end(),
+                    [](MapParticle const& p) { return p.hasBand; }))
+        entry(rectElement(x, y + 11, 28, 10,
+                          "fill=\"" + std::string(grey) + "\" fill-opacity=\"0.25\""),
+              "uncertainty band, \xC2\xB1"
+              "2\xCF\x83 across the path");
+    bool pumping = false, injection = false, unknown = false;
+    for (Well const& well : model_.wells) {
+        pumping = pumping || (well.q && *well.q < 0);
+        injection = injection || (well.q && *well.q >= 0);
+        unknown = unknown || !well.q;
+    }
+    std::string_view const wellStyle = "<g fill=\"#D00000\" stroke=\"#700000\">\n";
+    if (pumping)
+        entry(std::string(wellStyle) + wellSymbol({x + 14, y + 16}, -1.0) + "</g>\n",
+              "pumping well (Q < 0)");
+    if (injection)
+        entry(std::string(wellStyle) + wellSymbol({x + 14, y + 16}, 1.0) + "</g>\n",
+              "injection well (Q > 0)");
+    if (unknown)
+        entry(std::string(wellStyle) + wellSymbol({x + 14, y + 16}, std::nullopt) + "</g>\n",
+              "well (rate not given)");
+    std::string const layer = " of layer " + std::to_string(model_.layer);
+    if (model_.ibound.read()) {
+        std::span<std::int32_t const> const codes = model_.ibound.values.values();
+        if (std::find(codes.begin(), codes.end(), 0) != codes.end())
+            entry(rectElement(x, y + 10, 28, 12, "fill=\"#4d4d4d\""), "inactive cell" + layer);
+        if (std::any_of(codes.begin(), codes.end(), [](std::int32_t v) { return v < 0; }))
+            entry(rectElement(x, y + 10, 28, 12, "fill=\"#000080\" fill-opacity=\"0.3\""),
+                  "constant-head cell" + layer);
+    } else {
+        entry("", "cells not shaded: " + model_.ibound.unread);
+    }
+    out += "</g>\n";
+    return y + 6;
+}
+
+std::string Picture::svg() {
+    std::string legendText;
+    double const legendBottom = legend(legendText);
+    double const mapBottom = view_.top + mapHeight_ + 44;  // the scale bar and its numbers
+    height_ = std::ceil(std::max(mapBottom, legendBottom) + margin);
+    std::string out;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+    attribute(out, "width", options_.width);
+    attribute(out, "height", height_);
+    out += " viewBox=\"0 0 " + pixelText(options_.width) + " " + pixelText(height_) +
+           "\" font-family=\"sans-serif\">\n";
+    std::string files;
+    for (std::string const& file : model_.filesRead) files += (files.empty() ? "" : ", ") + file;
+    out += "<title>" + xmlText("Pathlines and uncertainty bands from " + files) + "</title>\n";
+    out += rectElement(0, 0, options_.width, height_, "class=\"background\" fill=\"white\"");
+    out += textElement(margin, margin + 14,
+                       "Pathlines and their uncertainty bands (\xC2\xB1"
+                       "2\xCF\x83), layer " +
+                           std::to_string(model_.layer),
+                       "font-size=\"16\" font-weight=\"bold\" fill=\"#1a1a1a\"");
+    cells(out, true);
+    cells(out, false);
+    grid(out);
+    labels(out);
+    bands(out);
+    wells(out);
+    paths(out);
+    scaleBar(out);
+    out += legendText;
+    out += "</svg>\n";
+    return out;
+}
+
+}  // namespace
+
+std::string mapSvg(MapModel const& model, SvgOptions const& options) {
+    return Picture(model, options).svg();
+}
+
+}  // namespace velmor

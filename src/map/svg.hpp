@@ -1,0 +1,25 @@
+#pragma once
+// The map as an SVG picture: the grid in the model's plan-view frame, the inactive and
+// constant-head cells of one layer, the bands under all paths, the paths with their start
+// points and arrows the way the water flows, the wells, a scale bar and a legend.
+#include <string>
+
+#include "map/map_model.hpp"
+
+namespace velmor {
+
+struct SvgOptions {
+    int width = 1000;                  // of the whole picture, in pixels
+    std::string unit = "model units";  // the length unit, as the scale bar and legend name it
+};
+
+// The picture's width, at least the room the legend and a map need.
+constexpr int minimumSvgWidth = 600;
+
+// A self-contained SVG 1.1 file (no scripts, fonts or images from elsewhere): groups with the
+// classes grid, frame, labels, inactive, constant-head, band pN, wells, path pN, start,
+// scalebar and legend; coordinates in pixels with at most two decimals; the same model gives
+// the same bytes. options.width must be at least minimumSvgWidth.
+std::string mapSvg(MapModel const& model, SvgOptions const& options);
+
+}  // namespace velmor

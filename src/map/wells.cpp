@@ -1,0 +1,198 @@
+#include "map/wells.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "textio/fixed_fields.hpp"
+#include "textio/text_file.hpp"
+
+namespace velmor {
+namespace {
+
+std::vector<std::string_view> splitItems(std::string_view line, std::string_view separators) {
+    std::vector<std::string_view> items;
+    std::size_t k = 0;
+    while (k < line.size()) {
+        k = line.find_first_not_of(separators, k);
+        if (k == std::string_view::npos) break;
+        std::size_t const end = std::min(line.find_first_of(separators, k), line.size());
+        items.push_back(line.substr(k, end - k));
+        k = end;
+    }
+    return items;
+}
+
+std::optional<std::int32_t> integerItem(std::string_view item) {
+    if (item.empty() || item.find(' ') != std::string_view::npos) return std::nullopt;
+    return readI4Field(item);
+}
+
+std::optional<double> realItem(std::string_view item) {
+    if (item.empty() || item.find(' ') != std::string_view::npos) return std::nullopt;
+    return readF8Field(item, 0);
+}
+
+// Layer, row, column and rate of one line: free-form items, or else ten-column fields.
+std::optional<Well> wellLine(std::string_view line) {
+    std::vector<std::string_view> const items = splitItems(line, " \t\r,");
+    if (items.size() >= 4) {
+        auto const l = integerItem(items[0]), r = integerItem(items[1]), c = integerItem(items[2]);
+        auto const q = realItem(items[3]);
+        if (l && r && c && q) return Well{*l, *r, *c, *q};
+    }
+    auto const l = readI4Field(fieldAt(line, 0, 10)), r = readI4Field(fieldAt(line, 10, 10)),
+               c = readI4Field(fieldAt(line, 20, 10));
+    auto const q = readF8Field(fieldAt(line, 30, 10), 0);
+    if (l && r && c && q) return Well{*l, *r, *c, *q};
+    return std::nullopt;
+}
+
+// The first one or two integers of a line, the rest (options, comments) left alone.
+std::optional<std::int32_t> leadingInteger(std::string_view line, std::size_t n) {
+    std::vector<std::string_view> const items = splitItems(line, " \t\r,");
+    if (items.size() > n)
+        if (auto const v = integerItem(items[n])) return v;
+    return readI4Field(fieldAt(line, 10 * n, 10));
+}
+
+bool startsWithWord(std::string_view line, std::string_view word) {
+    std::vector<std::string_view> const items = splitItems(line, " \t\r,");
+    if (items.empty() || items[0].size() != word.size()) return false;
+    return std::equal(word.begin(), word.end(), items[0].begin(), [](char a, char b) {
+        return a == std::toupper(static_cast<unsigned char>(b));
+    });
+}
+
+bool isComment(std::string_view line) {
+    std::size_t const first = line.find_first_not_of(" \t\r");
+    return first == std::string_view::npos || line[first] == '#' || line[first] == '!' ||
+           line.substr(first, 2) == "//";
+}
+
+// The form of blocks (BEGIN OPTIONS ... END OPTIONS, BEGIN PERIOD n ... END PERIOD): the wells
+// of the first PERIOD block that lists any, each "Layer Row Column Q [aux] [name]".
+std::optional<std::vector<Well>> blockWells(std::vector<std::string_view> const& lines,
+                                            std::string& failure) {
+    bool inPeriod = false;
+    std::vector<Well> wells;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        std::string_view const line = lines[n];
+        if (isComment(line)) continue;
+        std::vector<std::string_view> const items = splitItems(line, " \t\r,");
+        bool const period =
+            items.size() >= 2 && (startsWithWord(line, "BEGIN") || startsWithWord(line, "END"));
+        auto const blockIs = [&](std::string_view word) {
+            return period && items[1].size() == word.size() &&
+                   std::equal(word.begin(), word.end(), items[1].begin(), [](char a, char b) {
+                       return a == std::toupper(static_cast<unsigned char>(b));
+                   });
+        };
+        if (!inPeriod) {
+            inPeriod = startsWithWord(line, "BEGIN") && blockIs("PERIOD");
+            continue;
+        }
+        if (startsWithWord(line, "END")) {
+            if (!wells.empty()) return wells;
+            inPeriod = false;
+            continue;
+        }
+        std::optional<Well> const well = wellLine(line);
+        if (!well) {
+            failure = "line " + std::to_string(n + 1) + " is not a line Layer Row Column Q";
+            return std::nullopt;
+        }
+        wells.push_back(*well);
+    }
+    if (inPeriod) {
+        failure = "ends inside a PERIOD block";
+        return std::nullopt;
+    }
+    return wells;
+}
+
+}  // namespace
+
+std::optional<Well> parseWell(std::string_view text) {
+    std::vector<std::string_view> items;
+    for (std::size_t start = 0;;) {
+        std::size_t const comma = text.find(',', start);
+        items.push_back(text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    if (items.size() != 3 && items.size() != 4) return std::nullopt;
+    auto const l = integerItem(items[0]), r = integerItem(items[1]), c = integerItem(items[2]);
+    if (!l || !r || !c) return std::nullopt;
+    Well well{*l, *r, *c, std::nullopt};
+    if (items.size() == 4) {
+        well.q = realItem(items[3]);
+        if (!well.q) return std::nullopt;
+    }
+    return well;
+}
+
+std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
+                                              std::string& failure) {
+    std::optional<std::string> const text = readWholeFile(file);
+    if (!text) {
+        failure = "cannot be read";
+        return std::nullopt;
+    }
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text->size();) {
+        std::size_t end = std::min(text->find('\n', start), text->size());
+        lines.push_back(std::string_view(*text).substr(start, end - start));
+        start = end + 1;
+    }
+    std::size_t n = 0;
+    auto const lineNumber = [&] { return "line " + std::to_string(n + 1); };
+    while (n < lines.size() && (lines[n].starts_with('#') ||
+                                lines[n].find_first_not_of(" \t\r") == std::string_view::npos))
+        ++n;
+    if (n < lines.size() && startsWithWord(lines[n], "BEGIN")) return blockWells(lines, failure);
+    if (n < lines.size() && startsWithWord(lines[n], "PARAMETER")) {
+        std::optional<std::int32_t> const npwel = leadingInteger(lines[n], 1);
+        if (npwel && *npwel > 0) {
+            failure =
+                "defines its wells by parameters, which the map does not read; give them "
+                "with --well";
+            return std::nullopt;
+        }
+        ++n;
+    }
+    if (n >= lines.size() || !leadingInteger(lines[n], 0)) {
+        failure = "has no line MXACTW IWELCB";
+        return std::nullopt;
+    }
+    ++n;  // MXACTW IWELCB [options]
+    while (n < lines.size()) {
+        if (lines[n].find_first_not_of(" \t\r") == std::string_view::npos) {
+            ++n;
+            continue;
+        }
+        std::optional<std::int32_t> const itmp = leadingInteger(lines[n], 0);
+        if (!itmp) {
+            failure = lineNumber() + " is not a line ITMP [NP]";
+            return std::nullopt;
+        }
+        std::int32_t const np = std::max(leadingInteger(lines[n], 1).value_or(0), 0);
+        ++n;
+        std::vector<Well> wells;
+        for (std::int32_t k = 0; k < *itmp; ++k, ++n) {
+            std::optional<Well> const well = n < lines.size() ? wellLine(lines[n]) : std::nullopt;
+            if (!well) {
+                failure = n < lines.size()
+                              ? lineNumber() + " is not a line Layer Row Column Q"
+                              : "ends before its " + std::to_string(*itmp) + " wells are listed";
+                return std::nullopt;
+            }
+            wells.push_back(*well);
+        }
+        if (!wells.empty()) return wells;
+        n += std::size_t(np);  // the names of parameters in use, which add no listed wells
+    }
+    return std::vector<Well>{};
+}
+
+}  // namespace velmor

@@ -1,0 +1,43 @@
+#pragma once
+// The flow model's binary files (budget, heads, binary grid) held in memory and read as a
+// stream of little-endian values without record markers, with every read checked against the
+// end of the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velmor {
+
+class BinaryStream {
+public:
+    explicit BinaryStream(std::string_view bytes) : bytes_(bytes) {}
+
+    std::size_t size() const { return bytes_.size(); }
+    std::size_t position() const { return pos_; }
+    std::size_t left() const { return bytes_.size() - pos_; }
+    bool has(std::size_t n) const { return n <= left(); }
+    bool atEnd() const { return pos_ == bytes_.size(); }
+
+    // Each read below needs has(n) of its n bytes; the caller checks it first.
+    std::int32_t int32();
+    double real(int bytes);  // a 4-byte real widened, or an 8-byte one
+    std::string_view text(std::size_t n);
+    void skip(std::size_t n) { pos_ += n; }
+    void seek(std::size_t pos) { pos_ = pos; }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+// Every character printable ASCII (32..126), as the labels of the model's records are.
+bool isPrintableLabel(std::string_view text);
+// The label without its leading and trailing blanks.
+std::string_view trimmedLabel(std::string_view text);
+
+// The whole of a binary file; failCommand("FILE: cannot be opened") when it cannot be read.
+std::string readBinaryFile(std::filesystem::path const& path);
+
+}  // namespace velmor

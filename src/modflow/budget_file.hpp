@@ -1,0 +1,46 @@
+#pragma once
+// The flow model's binary cell-by-cell budget file: a stream of records, each a 36-byte header
+// (KSTP, KPER, TEXT of 16 characters, NCOL, NROW, NLAY) and, when NLAY < 0 (the compact form),
+// a second header (IMETH, DELT, PERTIM, TOTIM) before values laid out by IMETH. Reals are 4 or
+// 8 bytes, which the file does not say: the walk over every record that fits decides.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmor {
+
+struct BudgetRecord {
+    std::int32_t kstp = 0, kper = 0;
+    std::string text;                          // the label, its blanks trimmed
+    std::int32_t ncol = 0, nrow = 0, nlay = 0;  // as written: NLAY < 0 in the compact form
+    std::int32_t imeth = 0;                    // 0 for the non-compact form
+    std::size_t values = 0;                    // where the values (or the list) begin
+    std::size_t end = 0;                       // where the next record begins
+
+    bool compact() const { return nlay < 0; }
+    // NCOL x NROW x |NLAY|: the values of a full-array record (non-compact, IMETH 0 or 1).
+    std::size_t fullArraySize() const;
+    bool fullArray() const { return !compact() || imeth == 0 || imeth == 1; }
+};
+
+struct BudgetFile {
+    std::string name;    // as given, for the messages
+    int realBytes = 4;   // 4 or 8
+    std::vector<BudgetRecord> records;
+    std::string bytes;
+};
+
+// The records of the bytes of a budget file, by the precision whose walk fits: every label
+// printable, every IMETH 0..6, no count negative and the last record ending at the last byte.
+// Fails (failCommand "NAME: reason") for an empty file, a file whose walk stops on a record
+// that runs past the end after whole ones (truncated), and one that fits neither precision.
+BudgetFile parseBudgetFile(std::string bytes, std::string name);
+BudgetFile readBudgetFile(std::filesystem::path const& path);
+
+// The values of a full-array record as doubles, in the file's order (layer, row, column).
+std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record);
+
+}  // namespace velmor

@@ -1,0 +1,70 @@
+// velmor-map on real model files and on the bundled example model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "e2e/velmor_run.hpp"
+#include "map/map_run.hpp"
+#include "test_directory.hpp"
+
+namespace velmor {
+namespace {
+
+using namespace testing_support;
+
+class RealMap : public MapFolder {};
+
+// The tracker's sample problem with its classic basic-package file (IBOUND given as constants)
+// and its own block-centred-flow file: 27 x 27 cells of 400 .. 40 .. 400 m, 20 paths, no bands.
+TEST_F(RealMap, TheTrackersSampleProblemDrawsItsCellsWhereTheWidthsPutThem) {
+    fs::path const source = e2e::sharedFixture("modpath-demo-s");
+    if (source.empty()) GTEST_SKIP() << "../shared is absent";
+    copy(source / "demo-s.bas", "BAS.DAT");
+    copy(source / "demo-s.bcf", "BCF.DAT");
+    copy(source / "pathline.s3", "PATHLINE");
+    MapOutcome const out = runMapOn(folder, {"--layer", "3", "--unit", "ft"});
+    ASSERT_EQ(out.run.status, 0) << out.run.err;
+    ASSERT_TRUE(out.svg);
+    EXPECT_EQ(withClass(*out.svg, "path").size(), 20u);
+    EXPECT_EQ(withClass(*out.svg, "band").size(), 0u);
+    EXPECT_TRUE(named(*withClass(*out.svg, "inactive").at(0), "rect").empty());
+    EXPECT_NE(out.run.out.find("Particle 2: 17 points, forward, no band (no file RESULT2.DAT)\n"),
+              std::string::npos)
+        << out.run.out;
+    std::vector<double> const widths = {400, 400, 400, 400, 400, 400, 400, 400, 300,
+                                        200, 150, 100, 60,  40,  60,  100, 150, 200,
+                                        300, 400, 400, 400, 400, 400, 400, 400, 400};
+    XmlElement const& frame = withClass(*out.svg, "frame").at(0)->children.at(0);
+    double const left = frame.number("x"), top = frame.number("y");
+    double const scale = frame.number("width") / 8060;
+    EXPECT_NEAR(frame.number("height"), frame.number("width"), 0.01);
+    // every edge drawn, as the narrowest cell is still 3 px wide; columns first, then rows
+    std::vector<XmlElement const*> const lines = named(*withClass(*out.svg, "grid").at(0), "line");
+    ASSERT_EQ(lines.size(), 2u * 26u);
+    double edge = 0;
+    for (std::size_t k = 0; k < 26; ++k) {
+        edge += widths[k];
+        EXPECT_NEAR(lines[k]->number("x1"), left + edge * scale, 0.01) << "column edge " << k + 1;
+        EXPECT_NEAR(lines[26 + k]->number("y1"), top + edge * scale, 0.01) << "row edge " << k + 1;
+    }
+}
+
+// The picture in the README: the forward run of the example model, its results as velmor
+// writes them (tests/e2e/example_forward), drawn by the command the README shows.
+TEST_F(RealMap, TheExamplePictureIsWhatTheReadmeCommandDraws) {
+    fs::path const examples = fs::path(VELMOR_SOURCE_DIR) / "examples";
+    fs::path const results =
+        fs::path(VELMOR_SOURCE_DIR) / "tests" / "e2e" / "example_forward" / "files";
+    for (char const* name : {"BAS.DAT", "BCF.DAT", "PATHLINE"}) copy(examples / name, name);
+    for (char const* name : {"RESULT1.DAT", "RESULT2.DAT", "PASSING.DAT"})
+        copy(results / name, name);
+    MapOutcome const out =
+        runMapOn(folder, {"--result", "3=PASSING.DAT", "--well", "1,13,17,-500", "--unit", "m"});
+    ASSERT_EQ(out.run.status, 0) << out.run.err;
+    EXPECT_EQ(readFile(folder / "BANDS.SVG"), readFile(examples / "BANDS.SVG"));
+}
+
+}  // namespace
+}  // namespace velmor
