@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the readers and of a whole run (the `fuzz` preset: clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for a bounded time, in seconds (default 60).
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for a bounded time, in seconds
+# (default 60).
 # Exits non-zero when a target reports a finding: a crash, a hang, a sanitizer report, a leak
 # or an exception other than the end of a run or a lack of memory. The inputs found are kept
 # in build/fuzz/corpus/<target> and any finding in build/fuzz/findings/<target>/.
