@@ -1,8 +1,7 @@
 // The grid files: the input up to its first NUL byte is BAS.DAT, the rest BCF.DAT (no NUL: no
 // BCF.DAT at all). Both are written to a directory of this process and read as the run reads
-// them. Grids of more than 100000 columns or rows are passed over: their arrays are the memory
-// limit's business, not the reader's.
-
+// them. Grids of more than 100000 layers, columns or rows are passed over: their arrays are the
+// memory limit's business, not the reader's.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the dimension line (line 3, fields 2 and 3 of 5I10) asks for a grid too large here.
+// Whether the dimension line (line 3, fields 1 to 3 of 5I10) asks for a grid too large here:
+// the layers count too, as TRPY holds a value for each.
 bool tooLarge(std::string_view bas) {
     for (int line = 1; line < 3; ++line) {
         std::size_t const nl = bas.find('\n');
@@ -29,7 +29,7 @@ bool tooLarge(std::string_view bas) {
         bas.remove_prefix(nl + 1);
     }
     std::string_view const line = bas.substr(0, bas.find('\n'));
-    for (std::size_t first : {std::size_t(10), std::size_t(20)}) {
+    for (std::size_t first : {std::size_t(0), std::size_t(10), std::size_t(20)}) {
         std::string field(velmor::fieldAt(line, first, 10));
         for (char& c : field)
             if (c == '\r' || c == '\t') c = ' ';
