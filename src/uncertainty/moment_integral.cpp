@@ -8,6 +8,7 @@
 #include "textio/layout.hpp"
 #include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/pair_kernel_sum.hpp"
+#include "uncertainty/worker_threads.hpp"
 
 namespace velmor {
 namespace {
@@ -135,7 +136,8 @@ OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters co
     // up to 256 points stays on one thread: its increments take at most about 0.15 ms there, and
     // on a busy machine a team of every core can wait milliseconds for a thread that the
     // scheduler has put behind another program (bench/moment_bench.cpp, BM_ShortPathIncrements).
-#pragma omp parallel for schedule(dynamic, 16) if (n > 256)
+#pragma omp parallel for schedule(dynamic, 16) if (n > 256) \
+    num_threads(n > 256 ? workerThreads() : 1)
     for (std::int32_t q = 0; q < n - 1; ++q) {
         std::int32_t const k = n - q;
         increments(k) = incrementOf(std::size_t(k), segments, inverseLambda, pairSum, table);
