@@ -191,6 +191,34 @@ void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
     }
 }
 
+// --porosity VALUE, where given: a number above 0 and at most 1.
+std::optional<double> porosityOption(CommandArguments const& args) {
+    std::optional<std::string> const text = args.value("porosity");
+    if (!text) return std::nullopt;
+    double v = 0;
+    auto const [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
+    if (ec != std::errc() || end != text->data() + text->size())
+        failCommand("--porosity " + *text + ": not a number");
+    if (!porosityFits(v))
+        failCommand("--porosity " + *text + ": a porosity lies above 0 and at most 1");
+    return v;
+}
+
+// The porosity of every cell that flows, as the tracker's basic data file gives it, lies above 0
+// and at most 1.
+void checkPorosities(LayerCells const& cells, ModelGrid const& grid, std::int32_t layer,
+                     CommandArguments const& args) {
+    for (std::size_t c = 0; c < grid.cellsPerLayer(); ++c)
+        if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
+            std::size_t const i = c / std::size_t(grid.ncol) + 1,
+                              j = c % std::size_t(grid.ncol) + 1;
+            failCommand(given(args.value("mpbas")) + ": POROSITY of layer " +
+                        std::to_string(layer) + " is " + shortest(cells.porosity[c]) + " at row " +
+                        std::to_string(i) + ", column " + std::to_string(j) +
+                        ": a porosity lies above 0 and at most 1");
+        }
+}
+
 }  // namespace
 
 CommandDescription const& velocityCommand() {
@@ -223,16 +251,7 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
                                     : "the grid is required: --dis FILE or --grb FILE");
     if (!args.has("porosity") && !args.has("mpbas"))
         failCommand("the porosity is required: --porosity VALUE or --mpbas FILE");
-    std::optional<double> porosityValue;
-    if (std::optional<std::string> const text = args.value("porosity")) {
-        double v = 0;
-        auto const [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
-        if (ec != std::errc() || end != text->data() + text->size())
-            failCommand("--porosity " + *text + ": not a number");
-        if (!porosityFits(v))
-            failCommand("--porosity " + *text + ": a porosity lies above 0 and at most 1");
-        porosityValue = v;
-    }
+    std::optional<double> const porosityValue = porosityOption(args);
     std::int32_t const layer = integerOption(args, "layer", 1);
     std::optional<bool> const layerType = layerTypeOption(args);
 
@@ -264,15 +283,7 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
         state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
     LayerCells const cells =
         layerCells(grid, basic ? basic->ibound : std::vector<std::int32_t>(), state);
-    for (std::size_t c = 0; c < perLayer; ++c)
-        if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
-            std::size_t const i = c / std::size_t(grid.ncol) + 1,
-                              j = c % std::size_t(grid.ncol) + 1;
-            failCommand(given(args.value("mpbas")) + ": POROSITY of layer " +
-                        std::to_string(layer) + " is " + shortest(cells.porosity[c]) + " at row " +
-                        std::to_string(i) + ", column " + std::to_string(j) +
-                        ": a porosity lies above 0 and at most 1");
-        }
+    checkPorosities(cells, grid, layer, args);
 
     std::string const budgetName = fs::path(budget.name).filename().string();
     std::string const line = ": " + std::to_string(grid.nrow) + " rows x " +
