@@ -135,8 +135,9 @@ BENCHMARK(BM_MomentIncrements)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Paths of a few hundred points, the size of a particle of a batch run: on one thread and on
-// all of them. Args: the number of points, then the threads (0 for all the machine's cores).
+// Paths of a few hundred points, the size of a particle of a batch run, on 1, 2, 4, 8 and all
+// threads: those of up to 256 points stay on one thread whatever the count (moment_integral.cpp
+// says why). Args: the number of points, then the threads (0 for all the machine's cores).
 void BM_ShortPathIncrements(benchmark::State& state) {
     Pathline const path = curvingPath(std::int32_t(state.range(0)));
     StatisticalParameters const s = parametersFor(path);
