@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -60,26 +61,55 @@ bool isPointRecord(std::string_view line) {
            ReadStatus::ok;
 }
 
-// The end of the file met by the ten-value read of `record`, begun at `start`: what the rest
-// of the file held, and an earlier record line with fewer than ten values, whose read ran on
-// into the next line and so out of step with the lines.
-std::string endInRecord(std::string_view text, FreeFormReader const& reader, std::size_t start,
-                        std::size_t firstRecordLine, std::int32_t record) {
-    std::size_t const startLine = reader.lineAt(start);
+// The record lines the loading pass has read, followed as it goes: the number of the line where
+// the next read starts, and the first line with fewer than ten values (but some), whose read ran
+// on into the next line and so out of step with the lines.
+struct RecordLines {
+    std::size_t next = 0;
+    std::size_t shortLine = 0, shortItems = 0;  // 0: none seen
+
+    // The lines from `start` (a line start) to `end` (a line start, or the text's end after a
+    // last line without its end) that one read took; `plain`: it took ten values from them, each
+    // apart from the next by blanks or line ends, so a single line among them holds at least ten.
+    void pass(std::string_view text, std::size_t start, std::size_t end, bool plain) {
+        char const* const base = text.data();
+        auto const* nl = static_cast<char const*>(std::memchr(base + start, '\n', end - start));
+        if (plain && (nl == nullptr || nl == base + end - 1)) {  // the common record
+            next += nl != nullptr ? 1 : 0;
+            return;
+        }
+        while (start < end) {
+            nl = static_cast<char const*>(std::memchr(base + start, '\n', end - start));
+            // A last line without its end is where the next read starts: not one before it.
+            if (nl == nullptr) return;
+            std::size_t const lineEnd = std::size_t(nl - base);
+            if (shortLine == 0) {
+                std::size_t const items = itemsOn(text.substr(start, lineEnd - start));
+                if (items > 0 && items < 10) {
+                    shortLine = next;
+                    shortItems = items;
+                }
+            }
+            ++next;
+            start = lineEnd + 1;
+        }
+    }
+};
+
+// The end of the file met by the ten-value read of `record`, begun at `start` on line
+// `lines.next`: what the rest of the file held, and an earlier record line with fewer than ten
+// values.
+std::string endInRecord(std::string_view text, std::size_t start, RecordLines const& lines,
+                        std::int32_t record) {
     std::string said = "PATHLINE ends in record " + std::to_string(record) + ", begun on line " +
-                       std::to_string(startLine) + ", which holds " +
+                       std::to_string(lines.next) + ", which holds " +
                        std::to_string(itemsOn(text.substr(std::min(start, text.size())))) +
                        " of the ten values of a point record";
-    FreeFormReader lines(text);
-    std::string_view line;
-    for (std::size_t n = 1; n < startLine && lines.takeLine(line) == ReadStatus::ok; ++n) {
-        std::size_t const items = itemsOn(line);
-        if (n < firstRecordLine || items == 0 || items >= 10) continue;
-        said += "; line " + std::to_string(n) + " holds " + std::to_string(items) +
+    if (lines.shortLine != 0)
+        said += "; line " + std::to_string(lines.shortLine) + " holds " +
+                std::to_string(lines.shortItems) +
                 " values, and the read of a record whose line holds fewer than ten runs on into "
                 "the next line";
-        break;
-    }
     return said;
 }
 
@@ -126,7 +156,7 @@ PathlineRecords::PathlineRecords(std::string_view text) {
        // of any number of records finds its points, its last record and its failure here.
         FreeFormReader reader(text);
         loadHeader_ = skipHeaders(reader, loadFailure_);
-        std::size_t const firstRecordLine = reader.lineNumber();
+        RecordLines lines{reader.lineNumber()};
         std::int32_t p = 0, column = 0, row = 0, layer = 0;
         double x = 0.0, y = 0.0, unused4 = 0.0, unused5 = 0.0, time = 0.0;
         std::int16_t unused10 = 0;
@@ -140,10 +170,10 @@ PathlineRecords::PathlineRecords(std::string_view text) {
                 loadEnd_ = status;
                 loadFailure_ = status == ReadStatus::error
                                    ? badItem(reader, loaded_ + 1)
-                                   : endInRecord(text, reader, start, firstRecordLine,
-                                                 loaded_ + 1);
+                                   : endInRecord(text, start, lines, loaded_ + 1);
                 break;
             }
+            lines.pass(text, start, reader.offset(), reader.lastReadPlain());
             countOne(loaded_);
             particleOfRecord_.push_back(p);
             std::int64_t const particle = particleOf(p);

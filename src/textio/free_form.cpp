@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
@@ -128,6 +130,7 @@ void FreeFormReader::beginStatement() {
     repeatNull_ = false;
     lastItemPos_ = npos;
     valuesBefore_ = 0;
+    generalItems_ = 0;
     refused_.clear();
 }
 
@@ -144,6 +147,7 @@ void FreeFormReader::endStatement() {
 // slash ends the read.
 template <class Store>
 ReadStatus FreeFormReader::fillOne(Store const& store, bool& slash) {
+    ++generalItems_;
     Item item;
     ReadStatus const status = nextItem(item);
     if (status != ReadStatus::ok) return status;
@@ -189,6 +193,33 @@ std::size_t FreeFormReader::fastValues(std::span<double> values, std::size_t e) 
     return e;
 }
 
+// One integer in the common form: digits after blanks or line ends, with an optional sign and
+// followed by a separator, within the target's range, converted as it is scanned. false leaves
+// the item to the general way (a repeat, a comma or slash, a long or unusual item, a value out
+// of range, or the end of the piece in hand), which reads it as it would have.
+template <class Int>
+bool FreeFormReader::fastInteger(Int& out) {
+    char const* const begin = text_.data();
+    char const* const end = begin + text_.size();
+    char const* p = begin + pos_;
+    while (p < end && (listCharOf(*p) == ListChar::blank || *p == '\n')) ++p;
+    bool const negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    char const* const digits = p;
+    std::int64_t magnitude = 0;
+    for (; p < end && isDigit(*p) && p - digits < 10; ++p) magnitude = magnitude * 10 + (*p - '0');
+    if (p == digits || (p < end && listCharOf(*p) == ListChar::other)) return false;
+    std::int64_t const value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max())
+        return false;
+    out = Int(value);
+    pos_ = std::size_t(p - begin);
+    lastItemPos_ = pos_ - 1;
+    pendingSeparator_ = true;
+    ++valuesBefore_;
+    return true;
+}
+
 // A run of doubles, the bulk of a model file: the common items the fast way, every other item
 // (a repeat, a comma, a slash, a long or unusual number) and each new piece the general way.
 ReadStatus FreeFormReader::fillRun(std::span<double> values, bool& slash) {
@@ -217,7 +248,12 @@ ReadStatus FreeFormReader::fill(FreeTarget const& target, bool& slash) {
                         return true;
                     },
                     slash);
+            } else if constexpr (std::is_same_v<Slot, double*>) {
+                // A lone double is a run of one: the common items the fast way.
+                return fillRun(std::span<double>(slot, 1), slash);
             } else {
+                if constexpr (std::is_integral_v<std::remove_pointer_t<Slot>>)
+                    if (repeatLeft_ == 0 && fastInteger(*slot)) return ReadStatus::ok;
                 return fillOne([&](std::string_view token) { return storeItem(token, *slot); },
                                slash);
             }

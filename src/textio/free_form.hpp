@@ -90,6 +90,10 @@ public:
     // error the item that could not be converted.
     std::size_t valuesBeforeStop() const { return valuesBefore_; }
     std::string const& refusedItem() const { return refused_; }
+    // After a read: whether every value it filled was a plain number (a sign, digits, a point,
+    // an exponent) standing after blanks or line ends, with no null value, repeat, comma, slash
+    // or text among them; such values stand apart by blanks or line ends.
+    bool lastReadPlain() const { return generalItems_ == 0; }
 
     bool atEnd() const {
         return pos_ >= text_.size() && (source_ == nullptr || source_->exhausted());
@@ -109,6 +113,8 @@ private:
     static constexpr std::size_t npos = std::size_t(-1);
     bool more();
     std::size_t fastValues(std::span<double> values, std::size_t e);
+    template <class Int>
+    bool fastInteger(Int& out);
     ReadStatus nextItem(Item& item);
     ReadStatus takeToken(std::string_view token, Item& item);
     template <class Store>
@@ -129,6 +135,7 @@ private:
     std::string_view repeatToken_;
     bool repeatNull_ = false;
     std::size_t valuesBefore_ = 0;
+    std::size_t generalItems_ = 0;  // items the general way took, not a fast one
     std::string refused_;
 };
 
