@@ -8,7 +8,7 @@ set -uo pipefail
 seconds="${1:-60}"
 cd "$(dirname "$0")/.."
 
-targets=(free_form grid velocity pathline)
+targets=(free_form grid velocity pathline tracks result_band wells ibound)
 cmake --preset fuzz >/dev/null || exit 2
 cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}" || exit 2
 
