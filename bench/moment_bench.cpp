@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "input/pathline.hpp"
+#include "long_path.hpp"
 #include "params/statistical_parameters.hpp"
 #include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/moment_integral.hpp"
@@ -26,37 +27,9 @@ namespace {
 using velmor::OneBased;
 using velmor::Pathline;
 using velmor::StatisticalParameters;
-
-constexpr std::int32_t longPath = 20'000;
-
-// A gently curving path of about one length unit per step, with a smooth stretching exponent
-// of modest size; the correlation length is a tenth of the path, the program's default.
-Pathline curvingPath(std::int32_t n) {
-    Pathline p = velmor::sizedPathline(1, n);
-    double x = 0.0, y = 0.0, heading = 0.0;
-    for (std::int32_t k = 1; k <= n; ++k) {
-        p.pathX(k) = x;
-        p.pathY(k) = y;
-        p.pathTime(k) = 3.0 * double(k - 1);
-        p.logStretch(k) = 0.4 * std::sin(double(k) * 1e-3);
-        if (k > 1)
-            p.pathDistance(k) =
-                p.pathDistance(k - 1) + std::hypot(x - p.pathX(k - 1), y - p.pathY(k - 1));
-        double const ds = 0.8 + 0.4 * std::fabs(std::sin(double(k) * 0.37));
-        heading += 2e-4 * std::cos(double(k) * 5e-4);
-        x += ds * std::cos(heading);
-        y += ds * std::sin(heading);
-    }
-    return p;
-}
-
-StatisticalParameters parametersFor(Pathline const& path) {
-    StatisticalParameters s;
-    s.varianceY = 0.5f;
-    s.correlationLength = float(path.pathDistance(path.npoints) * 0.1);
-    s.initialMoment = 0.0;
-    return s;
-}
+using velmor::bench::curvingPath;
+using velmor::bench::longPath;
+using velmor::bench::parametersFor;
 
 // The closed form in extended precision, in its original order of operations.
 long double closedForm80(long double r) {
@@ -180,7 +153,7 @@ void BM_ResultFileStep(benchmark::State& state) {
     for (auto _ : state) {
         std::istringstream keyboard("\n");
         velmor::Console console{keyboard, screen};
-        velmor::writeResultFile(path, s, dir, console);
+        velmor::writeResultFile(path, s, velmor::momentIncrements(path, s), dir, console);
     }
     std::filesystem::remove_all(dir);
     state.counters["threads"] = threadsOf(state);

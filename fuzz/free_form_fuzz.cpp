@@ -25,14 +25,13 @@ bool atLineStart(std::string_view text, std::size_t offset) {
     return offset == 0 || offset >= text.size() || text[offset - 1] == '\n';
 }
 
-ReadStatus run(FreeFormReader& reader, Statement s, bool& consumesText) {
+ReadStatus run(FreeFormReader& reader, Statement s) {
     double d = 0.0;
     float f = 0.0F;
     std::int32_t i4 = 0;
     std::int16_t i2 = 0;
     std::string text;
     std::vector<double> run(s.size % 24);
-    consumesText = true;
     switch (s.kind % 8) {
         case 0:
             return reader.read({d});
@@ -44,8 +43,7 @@ ReadStatus run(FreeFormReader& reader, Statement s, bool& consumesText) {
             return reader.read({i2});
         case 4:
             return reader.read({FreeTarget(text, 1 + s.size % 120)});
-        case 5:
-            consumesText = !run.empty();
+        case 5:  // a run of no values still takes its line, as an empty read list does
             return reader.read({FreeTarget(std::span<double>(run))});
         case 6:
             switch (s.size % 3) {
@@ -73,22 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::size_t const statements = 1 + data[0] % 16;
     if (size < 1 + 2 * statements) return 0;
     std::vector<Statement> program;
-    bool anyTakesText = false;  // a read of an empty run of values takes nothing, not even a line
-    for (std::size_t k = 0; k < statements; ++k) {
+    for (std::size_t k = 0; k < statements; ++k)
         program.push_back({data[1 + 2 * k], data[2 + 2 * k]});
-        anyTakesText =
-            anyTakesText || program.back().kind % 8 != 5 || program.back().size % 24 != 0;
-    }
     std::string_view const text(reinterpret_cast<char const*>(data + 1 + 2 * statements),
                                 size - 1 - 2 * statements);
 
     FreeFormReader reader(text);
-    // Each statement that takes text moves on by a line at least, so this bounds a sound run.
-    std::size_t const limit = anyTakesText ? 2 * (text.size() + 2) * statements : statements;
+    // Every statement moves on by a line at least, so this bounds a sound run.
+    std::size_t const limit = 2 * (text.size() + 2) * statements;
     for (std::size_t n = 0; n < limit; ++n) {
         std::size_t const before = reader.offset();
-        bool consumesText = true;
-        ReadStatus const status = run(reader, program[n % statements], consumesText);
+        ReadStatus const status = run(reader, program[n % statements]);
         std::size_t const after = reader.offset();
         if (after < before || after > text.size())
             fuzz::finding("the reader moved backward or beyond the text");
@@ -98,11 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         }
         if (status == ReadStatus::ok) {
             if (!atLineStart(text, after)) fuzz::finding("the next read does not start a line");
-            if (consumesText && after == before && !reader.atEnd())
-                fuzz::finding("a read took nothing");
+            if (after == before && !reader.atEnd()) fuzz::finding("a read took nothing");
         }
         if (status == ReadStatus::error) return 0;  // the readers end the run here
     }
-    if (anyTakesText) fuzz::finding("the reads never came to the end of the text");
+    fuzz::finding("the reads never came to the end of the text");
     return 0;
 }

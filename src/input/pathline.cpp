@@ -315,7 +315,8 @@ Pathline startPathline(std::int32_t particleId, PathlineCount count, std::ostrea
     line += ':';
     putI(line, count.npoints, 5);
     console << " \n" << line << "\n\n";
-    // Counting first sizes every per-point array once, so nothing grows while points are read.
+    // The count sizes every per-point array exactly, once; the points are then copied in from
+    // the parse of the file that the count already made.
     return sizedPathline(particleId, count.npoints);
 }
 

@@ -14,6 +14,7 @@
 #include "params/statistical_parameters.hpp"
 #include "run/run_listing.hpp"
 #include "stop/run_stop.hpp"
+#include "uncertainty/moment_integral.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -66,10 +67,10 @@ void endOfParticles(PathlineRecords const& records, std::int32_t particleId) {
     }
     PathlineRecords::Unused const unused = records.unusedFrom(particleId);
     if (unused.records == 0) return;
-    std::string const particles =
-        unused.lowest == unused.highest
-            ? "particle " + std::to_string(unused.lowest)
-            : "particles " + std::to_string(unused.lowest) + " to " + std::to_string(unused.highest);
+    std::string const particles = unused.lowest == unused.highest
+                                      ? "particle " + std::to_string(unused.lowest)
+                                      : "particles " + std::to_string(unused.lowest) + " to " +
+                                            std::to_string(unused.highest);
     warn("PATHLINE holds no record of particle " + std::to_string(particleId) +
          ", where the run ends: its " + std::to_string(unused.records) + " record" +
          (unused.records == 1 ? " of " + particles + " was" : "s of " + particles + " were") +
@@ -111,8 +112,13 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             std::int32_t const momentType =
                 fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);
-            integrateTransverseStretching(path, grid, velocity, dir);
-            ResultSummary const result = writeResultFile(path, parameters, dir, console);
+            integrateTransverseStretching(path, grid, velocity);
+            writeStretchingFile(path, dir);
+            // The costly step, O(npoints^2) pair kernels on all cores; it writes nothing, so the
+            // name of the result file is asked for right after it.
+            OneBased<double> const increments = momentIncrements(path, parameters);
+            ResultSummary const result =
+                writeResultFile(path, parameters, increments, dir, console);
             listing.particle(path, parameters, momentType, result);
         }  // the per-point arrays go here, before the next particle is counted
     }

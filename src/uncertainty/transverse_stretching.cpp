@@ -158,31 +158,30 @@ void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid) {
 }
 
 void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
-                                   VelocityField const& velocity,
-                                   std::filesystem::path const& dir) {
+                                   VelocityField const& velocity) {
     double const d = double(path.trackingDirection);
     if (path.npoints >= 1) path.logStretch(1) = 0.0;
+    if (path.npoints < 2) return;  // the rate at point 1 needs a second point
+    double previousRate = stretchRateAt(path, 1, grid, velocity);
+    for (std::int32_t k = 2; k <= path.npoints; ++k) {
+        double const dt = path.pathTime(k) - path.pathTime(k - 1);
+        double const rate = stretchRateAt(path, k, grid, velocity);
+        double const mean = ((previousRate + rate) * d) * 0.5;  // trapezoidal rule
+        previousRate = rate;
+        path.logStretch(k) = mean * dt + path.logStretch(k - 1);
+    }
+}
 
+void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir) {
     // VINT.DAT is replaced for every particle; its lines are built in memory and written whole.
     std::string text;
-    if (path.npoints >= 2) {
-        text.reserve(std::size_t(path.npoints - 1) * 41);
-        double previousRate = stretchRateAt(path, 1, grid, velocity);
-        std::string line;
-        for (std::int32_t k = 2; k <= path.npoints; ++k) {
-            double const dt = path.pathTime(k) - path.pathTime(k - 1);
-            double const rate = stretchRateAt(path, k, grid, velocity);
-            double const mean = ((previousRate + rate) * d) * 0.5;  // trapezoidal rule
-            previousRate = rate;
-            path.logStretch(k) = mean * dt + path.logStretch(k - 1);
-            // VINT.DAT: I10, E15.7, E15.7
-            line.clear();
-            putI(line, k, 10);
-            putE(line, path.pathDistance(k), 15, 7);
-            putE(line, path.logStretch(k), 15, 7);
-            text += line;
-            text += '\n';
-        }
+    if (path.npoints >= 2) text.reserve(std::size_t(path.npoints - 1) * 41);
+    for (std::int32_t k = 2; k <= path.npoints; ++k) {
+        // VINT.DAT: I10, E15.7, E15.7
+        putI(text, k, 10);
+        putE(text, path.pathDistance(k), 15, 7);
+        putE(text, path.logStretch(k), 15, 7);
+        text += '\n';
     }
 
     auto stop = [] {

@@ -36,8 +36,13 @@ double stretchRate(CellGradients const& gradients, double theta);
 // gradient of its cell would divide by a zero width; called as soon as the path is loaded.
 void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid);
 
-// Fills path.logStretch and writes VINT.DAT in `dir` (one line per point 2..npoints).
+// Fills path.logStretch: the stretching rate across the path integrated over the travel time
+// from point 1 (trapezoidal rule), with the sign of the tracking direction.
 void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
-                                   VelocityField const& velocity, std::filesystem::path const& dir);
+                                   VelocityField const& velocity);
+
+// Writes VINT.DAT in `dir`, replacing it: one line per point 2..npoints with the point's number,
+// its path distance and its logStretch. A failure to write it ends the run.
+void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir);
 
 }  // namespace velmor

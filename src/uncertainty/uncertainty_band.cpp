@@ -1,10 +1,16 @@
 #include "uncertainty/uncertainty_band.hpp"
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
@@ -15,8 +21,14 @@ namespace {
 
 constexpr std::size_t resultNameLength = 20;
 constexpr std::size_t answerLength = 120;  // all that a text answer holds
-// Console and file text is handed on in pieces of about this size, not line by line.
-constexpr std::size_t chunkSize = std::size_t(1) << 16;
+// The lines are formatted a round of points at a time: on several threads a round of up to
+// 32768 points (about 6 MB of text), so that a path of that size takes one parallel loop, each
+// thread taking about four blocks of it, of 64 points at least (a point's 8 fields take about
+// 1 us); a thread alone takes 1024 points a round in one block (200 kB), which stays in its
+// cache and is handed on in few writes.
+constexpr std::int32_t sharedRoundPoints = 1 << 15;
+constexpr std::int32_t aloneRoundPoints = 1024;
+constexpr std::int32_t minBlockPoints = 64;
 
 // The 20 characters of the name prompt without their trailing blanks, which are no part of
 // the file's name.
@@ -38,6 +50,8 @@ std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& n
     } else {
         file = std::fopen((dir / fileName).c_str(), "w");
         if (file == nullptr) reason = std::strerror(errno);
+        // the lines come in blocks of a few tens of kB: gather them into fewer writes
+        if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, std::size_t(1) << 16);
     }
     if (file == nullptr) note("cannot create result file '" + fileName + "': " + reason);
     return file;
@@ -48,14 +62,144 @@ std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& n
                        (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()));
 }
 
+// The result file from the answer that names it to its end: the text handed on in the order of
+// the points, then closed; a failure to write or close it ends the run.
+class ResultOutput {
+public:
+    ResultOutput(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+    ResultOutput(ResultOutput const&) = delete;
+    ResultOutput& operator=(ResultOutput const&) = delete;
+    ~ResultOutput() {
+        if (file_ != nullptr) std::fclose(file_);  // left by a stop: the run ends anyway
+    }
+
+    std::string const& name() const { return name_; }  // the 20 characters of the answer
+    void write(std::string const& text) {
+        if (written_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+            written_ = false;
+            error_ = errno;
+        }
+    }
+    void close() {
+        bool const closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed && error_ == 0) error_ = errno;
+        if (!written_ || !closed) stopOnResultWrite(name_, error_);
+    }
+
+private:
+    std::FILE* file_;
+    std::string name_;
+    bool written_ = true;
+    int error_ = 0;
+};
+
+// Prompts for the result file's name until one can be opened; a name that fails stays as the
+// default offered next.
+ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const& dir,
+                              Console& console) {
+    std::string name = defaultResultFileName(path.particleId);
+    console.out << '\n';
+    for (;;) {
+        std::int32_t status = 0;
+        // taken whole, so that an answer longer than a name can be shown as it was typed
+        std::string const answer =
+            CHARMOD(console, -1, status, name, "Name data-file", answerLength);
+        name = answer.substr(0, resultNameLength);
+        if (std::size_t(status) > resultNameLength)
+            note("answer " + std::to_string(console.linesRead) + ", '" +
+                 withoutTrailingBlanks(answer) + "', is longer than the " +
+                 std::to_string(resultNameLength) + " characters of a result name; the name is '" +
+                 withoutTrailingBlanks(name) + "'");
+        if (std::FILE* file = openResultFile(dir, name)) return ResultOutput(file, name);
+    }
+}
+
+// The sums that M(2) .. M(npoints) are formed from: the increments run through in the order of
+// the points, with the reset of a negative sum between them.
+OneBased<double> runningSums(OneBased<double> const& increments, std::int32_t npoints) {
+    OneBased<double> sums(npoints);
+    MomentSum sum;
+    for (std::int32_t k = 2; k <= npoints; ++k) sums(k) = sum.extend(increments(k));
+    return sums;
+}
+
+struct PointMoment {
+    double moment;   // M(k), shown on the console
+    BandPoint band;  // and the band it gives, in the file
+};
+PointMoment pointMoment(Pathline const& path, StatisticalParameters const& parameters,
+                        OneBased<double> const& sums, std::int32_t k) {
+    double const moment = integralMoment(k, sums(k), path, parameters);
+    return {moment, uncertaintyBand(path, k, moment, parameters.initialMoment)};
+}
+
+// The console and result-file lines of points first..last.
+struct BlockText {
+    std::string screen, file;
+};
+void formatBlock(BlockText& text, Pathline const& path, StatisticalParameters const& parameters,
+                 OneBased<double> const& sums, std::int32_t first, std::int32_t last) {
+    text.screen.reserve(std::size_t(last - first + 1) * 75);
+    text.file.reserve(std::size_t(last - first + 1) * 121);
+    for (std::int32_t k = first; k <= last; ++k) {
+        PointMoment const point = pointMoment(path, parameters, sums, k);
+        putMomentLine(text.screen, k, path, point.moment);
+        text.screen += '\n';
+        putResultLine(text.file, path, k, point.band);
+        text.file += '\n';
+    }
+}
+
+// The lines of points 2..npoints, formatted a round at a time by all cores, each round then
+// handed to the console and the file in the order of the points. One parallel loop a round
+// and no hand-over between threads: on a busy machine every wake-up of the threads can cost
+// milliseconds. Nothing may leave a parallel region by an exception: the first failure is
+// carried out of it, and nothing after it is written.
+void writeLines(ResultOutput& output, Pathline const& path, StatisticalParameters const& parameters,
+                OneBased<double> const& sums, std::ostream& screen) {
+    int const threads = omp_get_max_threads();
+    std::int32_t const roundPoints = threads > 1 ? sharedRoundPoints : aloneRoundPoints;
+    std::vector<BlockText> blocks;
+    for (std::int32_t start = 2; start <= path.npoints; start += roundPoints) {
+        std::int32_t const points = std::min(roundPoints, path.npoints - start + 1);
+        std::int32_t const size =
+            threads > 1 ? std::max(minBlockPoints, (points + 4 * threads - 1) / (4 * threads))
+                        : points;
+        std::int32_t const count = (points + size - 1) / size;
+        if (blocks.size() < std::size_t(count)) blocks.resize(std::size_t(count));
+        std::exception_ptr failure;
+#pragma omp parallel for schedule(dynamic, 1) \
+    num_threads(std::min(count, threads)) if (count > 1 && threads > 1)
+        for (std::int32_t b = 0; b < count; ++b) {
+            try {
+                std::int32_t const first = start + b * size;
+                BlockText& text = blocks[std::size_t(b)];
+                text.screen.clear();
+                text.file.clear();
+                formatBlock(text, path, parameters, sums, first,
+                            std::min(first + size - 1, start + points - 1));
+            } catch (...) {
+#pragma omp critical(velmor_result_failure)
+                if (!failure) failure = std::current_exception();
+            }
+        }
+        if (failure) std::rethrow_exception(failure);
+        for (std::int32_t b = 0; b < count; ++b) {
+            BlockText const& text = blocks[std::size_t(b)];
+            screen.write(text.screen.data(), std::streamsize(text.screen.size()));
+            output.write(text.file);
+        }
+    }
+}
+
 }  // namespace
 
-BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment, double& momentSum,
+BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment,
                           double initialMoment) {
     BandPoint band{};
     band.totalMoment = moment + initialMoment;
-    if (!(momentSum >= 0.0)) momentSum = 0.0;  // negative or NaN
-    if (!(band.totalMoment >= 0.0)) band.totalMoment = 0.0;
+    if (!(band.totalMoment >= 0.0)) band.totalMoment = 0.0;  // negative or NaN
 
     // The direction at point k: the chord between its neighbours, the last segment at the end.
     std::int32_t const after = k < path.npoints ? k + 1 : k;
@@ -104,64 +248,18 @@ void putResultLine(std::string& line, Pathline const& path, std::int32_t k, Band
 }
 
 ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
-                              std::filesystem::path const& dir, Console& console) {
-    std::string name = defaultResultFileName(path.particleId);
-    console.out << '\n';
-    std::FILE* file = nullptr;
-    do {
-        std::int32_t status = 0;
-        // A name that fails stays as the default offered next.
-        // taken whole, so that an answer longer than a name can be shown as it was typed
-        std::string const answer =
-            CHARMOD(console, -1, status, name, "Name data-file", answerLength);
-        name = answer.substr(0, resultNameLength);
-        if (std::size_t(status) > resultNameLength)
-            note("answer " + std::to_string(console.linesRead) + ", '" +
-                 withoutTrailingBlanks(answer) + "', is longer than the " +
-                 std::to_string(resultNameLength) + " characters of a result name; the name is '" +
-                 withoutTrailingBlanks(name) + "'");
-        file = openResultFile(dir, name);
-    } while (file == nullptr);
-    ResultSummary summary;
-    summary.fileName = withoutTrailingBlanks(name);
+                              OneBased<double> const& increments, std::filesystem::path const& dir,
+                              Console& console) {
+    ResultOutput output = askForResultFile(path, dir, console);
+    OneBased<double> const sums = runningSums(increments, path.npoints);
+    writeLines(output, path, parameters, sums, console.out);
+    output.close();
 
-    // Every point's increment of the running sum is formed up front; the sum itself, with the
-    // reset of a negative sum between points, is then run through in the order of the points.
-    OneBased<double> const increments = momentIncrements(path, parameters);
-    double momentSum = 0.0;
-    std::string screen, text;
-    bool written = true;
-    int writeError = 0;
-    auto flush = [&](std::size_t atLeast) {
-        if (screen.size() >= atLeast) {
-            console.out.write(screen.data(), std::streamsize(screen.size()));
-            screen.clear();
-        }
-        if (text.size() >= atLeast) {
-            if (written && std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-                written = false;
-                writeError = errno;
-            }
-            text.clear();
-        }
-    };
-    for (std::int32_t k = 2; k <= path.npoints; ++k) {
-        momentSum += increments(k);
-        double const moment = integralMoment(k, momentSum, path, parameters);
-        putMomentLine(screen, k, path, moment);
-        screen += '\n';
-        BandPoint const band =
-            uncertaintyBand(path, k, moment, momentSum, parameters.initialMoment);
-        summary.lastMoment = band.totalMoment;
-        putResultLine(text, path, k, band);
-        text += '\n';
-        flush(chunkSize);
-    }
-    flush(0);
-    bool const closed = std::fclose(file) == 0;
-    if (!closed && writeError == 0) writeError = errno;
-    if (!written || !closed) stopOnResultWrite(name, writeError);
+    ResultSummary summary;
+    summary.fileName = withoutTrailingBlanks(output.name());
     summary.hasPoints = path.npoints >= 2;
+    if (summary.hasPoints)
+        summary.lastMoment = pointMoment(path, parameters, sums, path.npoints).band.totalMoment;
     summary.lastHalfWidth = summary.lastMoment > 0.0 ? 2.0 * std::sqrt(summary.lastMoment) : 0.0;
     return summary;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/prompted_entry.hpp"
+#include "input/one_based.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
 
@@ -18,11 +19,28 @@ struct BandPoint {
     double totalMoment;  // M(k) + initialMoment, 0 when that is negative or NaN
 };
 
-// The band at point k (2 <= k <= npoints) for the moment integral M(k) = `moment`, which was
-// formed from `momentSum`. A negative or NaN momentSum is reset to 0 here, so that the sum of
-// later points grows from 0 again.
-BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment, double& momentSum,
+// The band at point k (2 <= k <= npoints) for the moment integral M(k) = `moment`.
+BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment,
                           double initialMoment);
+
+// The running double sum of the moment integral along one path, point after point from 0. The
+// one place where a sum that turned negative or NaN starts again from 0.
+struct MomentSum {
+    double value = 0.0;
+
+    // Ends point k, whose terms `value` holds and whose M(k) was formed from it: a negative or
+    // NaN sum is reset to 0, so that the sum of the points after it grows from 0 again.
+    void endPoint() {
+        if (!(value >= 0.0)) value = 0.0;
+    }
+    // Point k's terms added at once: returns the sum M(k) is formed from, and ends the point.
+    double extend(double increment) {
+        value += increment;
+        double const sum = value;
+        endPoint();
+        return sum;
+    }
+};
 
 // The default result file's name of a particle, blank-padded to 20 characters: "RESULT", the
 // character of code 48 + particleId and ".DAT" for particles 1 to 78 (RESULT1.DAT ..
@@ -41,18 +59,21 @@ void putResultLine(std::string& line, Pathline const& path, std::int32_t k, Band
 
 // What a written result file holds at its end, for the run's listing.
 struct ResultSummary {
-    std::string fileName;            // as opened, without trailing blanks
-    bool hasPoints = false;          // false for a path of one point: the file has no line
-    double lastMoment = 0.0;         // the total moment at the last point
-    double lastHalfWidth = 0.0;      // the band's half-width there, 2 sqrt(moment)
+    std::string fileName;        // as opened, without trailing blanks
+    bool hasPoints = false;      // false for a path of one point: the file has no line
+    double lastMoment = 0.0;     // the total moment at the last point
+    double lastHalfWidth = 0.0;  // the band's half-width there, 2 sqrt(moment)
 };
 
 // Asks for the result file's name (default defaultResultFileName(path.particleId)), then
 // writes one line per point 2..npoints with the band and the moment, and the per-point console
-// lines. A name that cannot be opened brings the prompt back with it as the default, and says
-// why on standard error, as it says of a name cut to 20 characters; a failure to write or
-// close the file ends the run.
+// lines; `increments` are momentIncrements(path, parameters), run through in the order of the
+// points by a MomentSum. A name that cannot be opened brings the prompt back with it as the
+// default, and says why on standard error, as it says of a name cut to 20 characters; a
+// failure to write or close the file ends the run. The lines are formatted in blocks spread
+// over the machine's cores and written in the order of the points.
 ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
-                              std::filesystem::path const& dir, Console& console);
+                              OneBased<double> const& increments, std::filesystem::path const& dir,
+                              Console& console);
 
 }  // namespace velmor

@@ -8,9 +8,17 @@
 #include <string>
 
 #include "e2e/velmor_run.hpp"
+#include "params/parameter_test_support.hpp"
 
 namespace velmor::e2e {
 namespace {
+
+using testing_params::correlationPrompt;
+using testing_params::menu;
+using testing_params::momentPrompt;
+using testing_params::readNotice;
+using testing_params::typePrompt;
+using testing_params::variancePrompt;
 
 // A 2 x 2 grid of 100 x 100 cells and one particle going 200 along the first row from the
 // origin: the built-in correlation length is 20.
@@ -50,26 +58,7 @@ protected:
     }
 };
 
-std::string const readNotice = "  Read file DEFAULT_PARAMETER\n\n";
-std::string const menu =
-    " \n"
-    "  Initial second transversal moment:\n"
-    "  0= Input second moment\n"
-    "  1= Estimate moment at stagnation point downstream\n"
-    "  2= Estimate moment at stagnation point upstream\n"
-    "\n";
-std::string const typePrompt = "  Type. . . . . . . . . . . . . . [I*4]             0 : ";
 std::string const stopAtMoment = " *** Programm in R4MOD  mit ^Z beendet ***\n \n";
-
-std::string variancePrompt(std::string const& shown) {
-    return "  Variance of Y=Ln(K) . . . . . . [R*4]  " + shown + ": ";
-}
-std::string correlationPrompt(std::string const& shown) {
-    return "  Correlation length of Y=ln(K) . [R*4]  " + shown + ": ";
-}
-std::string momentPrompt(std::string const& shown) {
-    return "  Init. trans. 2. moment. . . . . [R*4]  " + shown + ": ";
-}
 
 struct ParameterCase {
     std::string_view name;
@@ -101,7 +90,7 @@ TEST_P(ParameterPrompts, OfferTheValuesReadAndEstimated) {
 
 // The statistics, then type 5 (nothing more is read) and the end of the answers.
 std::string statistics(std::string const& variance, std::string const& correlation) {
-    return variancePrompt(variance) + correlationPrompt(correlation) + menu + typePrompt +
+    return variancePrompt(variance) + correlationPrompt(correlation) + menu + typePrompt() +
            momentPrompt(" 0.000000    ");
 }
 
@@ -120,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(DefaultParameterFile, ParameterPrompts, testing::Values
     // letters at a real prompt bring the same prompt back; DOS line ends read like others
     ParameterCase{"RetriedAndDosAnswers", std::nullopt, "x\r\n1.5\r\n\r\n5\r\n",
                   variancePrompt("0.5000000    ") + variancePrompt("0.5000000    ") +
-                      correlationPrompt(" 20.00000    ") + menu + typePrompt +
+                      correlationPrompt(" 20.00000    ") + menu + typePrompt() +
                       momentPrompt(" 0.000000    "),
                   "velmor: answer 2, 'x', is not a number; the prompt asks again\n"}),
     [](auto const& info) { return std::string(info.param.name); });
@@ -129,27 +118,27 @@ INSTANTIATE_TEST_SUITE_P(DefaultParameterFile, ParameterPrompts, testing::Values
 INSTANTIATE_TEST_SUITE_P(InitialMoment, ParameterPrompts, testing::Values(
     ParameterCase{"TypeZeroReadsLineThree", "2\n20\n2.5\n", "\n\n0\n",
                   variancePrompt(" 2.000000    ") + correlationPrompt(" 20.00000    ") + menu +
-                      typePrompt + momentPrompt(" 2.500000    ")},
+                      typePrompt() + momentPrompt(" 2.500000    ")},
     ParameterCase{"TypeOneFlowToStagnationPoint", "2\n20\n\n0.5\n50\n", "\n\n1\n",
                   variancePrompt(" 2.000000    ") + correlationPrompt(" 20.00000    ") + menu +
-                      typePrompt + "  N:  0.5000000E+00  Q_W:  0.5000000E+02\n" +
+                      typePrompt() + "  N:  0.5000000E+00  Q_W:  0.5000000E+02\n" +
                       momentPrompt("0.6525441    ")},
     // the distance of the well from the path's first point, the origin
     ParameterCase{"TypeOneWellDistance", "2\n20\n\n0\n50\n30\n40\n", "\n\n1\n",
                   variancePrompt(" 2.000000    ") + correlationPrompt(" 20.00000    ") + menu +
-                      typePrompt + "  X_W:  0.3000000E+02  Y_W:  0.4000000E+02\n" +
+                      typePrompt() + "  X_W:  0.3000000E+02  Y_W:  0.4000000E+02\n" +
                       momentPrompt(" 151.8572    ")},
     // with N = 0 and no well the moment stays as it was: 0 for the first particle
     ParameterCase{"TypeOneZeroNWithoutWell", "2\n20\n\n0\n50\n", "\n\n1\n",
                   variancePrompt(" 2.000000    ") + correlationPrompt(" 20.00000    ") + menu +
-                      typePrompt + momentPrompt(" 0.000000    ")},
+                      typePrompt() + momentPrompt(" 0.000000    ")},
     ParameterCase{"TypeTwoUpstream", "1\n50\ntext\nmore\n\n-\n?\n100\n", "\n\n2\n",
                   variancePrompt(" 1.000000    ") + correlationPrompt(" 50.00000    ") + menu +
-                      typePrompt + "  W:  0.1000000E+03\n" + momentPrompt(" 104.2373    ")},
+                      typePrompt() + "  W:  0.1000000E+03\n" + momentPrompt(" 104.2373    ")},
     // typed statistics are what the estimate uses: 2 and 20 over the file's 1 and 50
     ParameterCase{"TypedStatisticsUsed", "1\n50\n\n0.5\n50\n", "2\n20\n1\n",
                   variancePrompt(" 1.000000    ") + correlationPrompt(" 50.00000    ") + menu +
-                      typePrompt + "  N:  0.5000000E+00  Q_W:  0.5000000E+02\n" +
+                      typePrompt() + "  N:  0.5000000E+00  Q_W:  0.5000000E+02\n" +
                       momentPrompt("0.6525441    ")}),
     [](auto const& info) { return std::string(info.param.name); });
 // clang-format on
@@ -179,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                              endedAt("Variance of Y=Ln(K)", 1)},
                     StopCase{"AtTheType", "\n\n",
                              variancePrompt("0.5000000    ") + correlationPrompt(" 20.00000    ") +
-                                 menu + typePrompt +
+                                 menu + typePrompt() +
                                  " *** Programm in J4MOD  mit ^Z beendet ***\n \n",
                              endedAt("Type", 3)}),
     [](auto const& info) { return std::string(info.param.name); });
@@ -193,22 +182,23 @@ namespace {
 // Two particles: what was typed for the first particle's statistics is not offered again, and
 // the moment accepted for it is what the second one starts from.
 TEST_F(ParameterRun, SecondParticleStartsFromTheFirstParticlesMoment) {
-    write("PATHLINE", "h1\nh2\nh3\n"
-                      "1 0.0 0.0 0 0 0.0 1 1 1 0\n"
-                      "1 200.0 0.0 0 0 100.0 2 1 1 0\n"
-                      "2 0.0 -100.0 0 0 0.0 1 2 1 0\n"
-                      "2 100.0 -100.0 0 0 50.0 1 2 1 0\n");
+    write("PATHLINE",
+          "h1\nh2\nh3\n"
+          "1 0.0 0.0 0 0 0.0 1 1 1 0\n"
+          "1 200.0 0.0 0 0 100.0 2 1 1 0\n"
+          "2 0.0 -100.0 0 0 0.0 1 2 1 0\n"
+          "2 100.0 -100.0 0 0 50.0 1 2 1 0\n");
     // particle 1: statistics 3 and 4, type 0 with nothing in the file, 2.5 typed, the default
     // result name; particle 2: the defaults, type 5, and the answers end at the last prompt
     Outcome const out = run("\n3\n4\n0\n2.5\n\n\n\n5\n");
-    std::string const second = " \n"
-                               "  Read file PATHLINE\n"
-                               " \n"
-                               "  Number of points in trajectory  2:    2\n"
-                               "\n" +
-                               readNotice + variancePrompt("0.5000000    ") +
-                               correlationPrompt(" 10.00000    ") + menu + typePrompt +
-                               momentPrompt(" 2.500000    ") + stopAtMoment;
+    std::string const second =
+        " \n"
+        "  Read file PATHLINE\n"
+        " \n"
+        "  Number of points in trajectory  2:    2\n"
+        "\n" +
+        readNotice + variancePrompt("0.5000000    ") + correlationPrompt(" 10.00000    ") + menu +
+        typePrompt() + momentPrompt(" 2.500000    ") + stopAtMoment;
     ASSERT_GE(out.transcript.size(), second.size());
     EXPECT_EQ(out.transcript.substr(out.transcript.size() - second.size()), second);
     EXPECT_EQ(out.status, 1);

@@ -167,8 +167,8 @@ TEST_F(WholeRun, TheTenthParticleOffersAColonInItsName) {
 }
 
 // The example model, forward and backward, with the answers of its batch runs. Every number of
-// the expected files was recomputed independently from the model files (stretching, moments,
-// bands and initial moments) and agrees to the digits written.
+// the expected result files and VINT.DAT is recomputed from the model files by the plain
+// evaluation of example_oracle_test.cpp, which checks them to the digits written.
 void copyExample(fs::path const& model, std::string const& pathlineDir) {
     fs::path const examples = fs::path(VELMOR_SOURCE_DIR) / "examples";
     for (char const* name : {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "DEFAULT_PARAMETER.DAT"})

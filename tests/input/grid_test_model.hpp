@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -49,7 +48,7 @@ class ModelDirectory : public testing_support::TestDirectory {
 protected:
     void write(std::string const& name, std::string const& text) {
         fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << text;
+        testing_support::writeFile(dir / name, text);
     }
     void copy(fs::path const& from, std::string const& name) {
         fs::copy_file(from, dir / name, fs::copy_options::overwrite_existing);

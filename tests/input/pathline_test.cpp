@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::string const heading = "PATHLINE file of the test model\n  second header line\n3rd\n";
 
 // A point record as the tracker writes it: particle, x, y, z, local z, time, j, i, l, step.
@@ -32,9 +30,7 @@ std::string record(int p, double x, double y, double t, int j, int i, int l = 1)
 
 class PathlineDir : public testing_support::TestDirectory {
 protected:
-    void write(std::string const& text) {
-        std::ofstream(dir / "PATHLINE", std::ios::binary) << text;
-    }
+    void write(std::string const& text) { testing_support::writeFile(dir / "PATHLINE", text); }
 
     // The particle loop through one PathlineFile, as the run uses it.
     std::string cachedLoop(std::int32_t particles = 6) {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -23,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 GridGeometry grid(std::int32_t nrow, std::int32_t ncol) {
     GridGeometry g;
     g.nrow = nrow;
@@ -33,9 +31,7 @@ GridGeometry grid(std::int32_t nrow, std::int32_t ncol) {
 
 class VelocityFile : public testing_support::TestDirectory {
 protected:
-    void write(std::string const& text) {
-        std::ofstream(dir / "VELOCITY.DAT", std::ios::binary) << text;
-    }
+    void write(std::string const& text) { testing_support::writeFile(dir / "VELOCITY.DAT", text); }
 
     // The run's end as the reader decides it, with what it wrote before.
     RunStopped stopOf(GridGeometry const& g, std::string& console) {

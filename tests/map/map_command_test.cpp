@@ -111,8 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "read)"}),
     [](auto const& info) { return std::string(info.param.name); });
 
-TEST(MapCommand, AnswersHelpVersionAndAnUnknownOption) {
-    fs::path const here = fs::temp_directory_path();
+// Run in a folder of the test's own: what the command writes lands beside it, not beside the
+// system's temporary directory.
+class MapCommand : public MapFolder {};
+TEST_F(MapCommand, AnswersHelpVersionAndAnUnknownOption) {
+    fs::path const& here = folder;
     CommandOutcome const help = runIn(here, VELMOR_MAP_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: velmor-map [--out FILE]", 0), 0u);

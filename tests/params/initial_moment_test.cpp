@@ -12,19 +12,11 @@
 namespace velmor {
 namespace {
 
+using testing_params::menu;
 using testing_params::momentPrompt;
 using testing_params::ParameterDirectory;
+using testing_params::typePrompt;
 namespace fs = std::filesystem;
-
-std::string const menu =
-    " \n"
-    "  Initial second transversal moment:\n"
-    "  0= Input second moment\n"
-    "  1= Estimate moment at stagnation point downstream\n"
-    "  2= Estimate moment at stagnation point upstream\n"
-    "\n";
-
-std::string typePrompt() { return "  Type. . . . . . . . . . . . . . [I*4]             0 : "; }
 
 struct MomentCase {
     std::string_view name;

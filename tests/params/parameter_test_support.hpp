@@ -1,27 +1,33 @@
 #pragma once
 // A model directory of its own for each parameter test, and the console lines the parameter
 // steps write.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "test_directory.hpp"
 
 namespace velmor::testing_params {
 
-namespace fs = std::filesystem;
-
 class ParameterDirectory : public testing_support::TestDirectory {
 protected:
     void writeParameters(std::string const& text) {
-        std::ofstream(dir / "DEFAULT_PARAMETER.DAT", std::ios::binary) << text;
+        testing_support::writeFile(dir / "DEFAULT_PARAMETER.DAT", text);
     }
-
 };
+
+// The notice written when DEFAULT_PARAMETER.DAT has been opened.
+inline std::string const readNotice = "  Read file DEFAULT_PARAMETER\n\n";
+
+// The menu of the initial moment and its Type prompt with the default 0.
+inline std::string const menu =
+    " \n"
+    "  Initial second transversal moment:\n"
+    "  0= Input second moment\n"
+    "  1= Estimate moment at stagnation point downstream\n"
+    "  2= Estimate moment at stagnation point upstream\n"
+    "\n";
+inline std::string typePrompt() {
+    return "  Type. . . . . . . . . . . . . . [I*4]             0 : ";
+}
 
 // A real prompt as it is left open, with the default as G13.7 shows it.
 inline std::string realPrompt(std::string const& leaderWithPrompt, std::string const& shown) {

@@ -12,11 +12,11 @@ namespace velmor {
 namespace {
 
 using testing_params::correlationPrompt;
+using testing_params::readNotice;
 using testing_params::ParameterDirectory;
 using testing_params::variancePrompt;
 namespace fs = std::filesystem;
 
-std::string const readNotice = "  Read file DEFAULT_PARAMETER\n\n";
 
 // A path 200 long: the built-in correlation length is 20.
 constexpr double pathLength = 200.0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "test_directory.hpp"
 #include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/pair_kernel_sum.hpp"
 #include "uncertainty/path_builder.hpp"
@@ -21,8 +22,7 @@ namespace {
 
 using testing_paths::makePath;
 using testing_paths::PathPoint;
-using testing_paths::readText;
-using testing_paths::ScratchDir;
+using testing_support::readFile;
 
 // The two ways of running the moment integral along a path, as the result file runs it: the
 // plain term-by-term sum and the increments formed up front. Either gives M(k) for k = 2..n,
@@ -31,10 +31,10 @@ struct PlainSum {
     static std::vector<double> moments(Pathline const& path, StatisticalParameters const& p) {
         std::vector<double> m(std::size_t(std::max(path.npoints, 1)));
         std::ostringstream console;
-        double sum = 0.0;
+        MomentSum sum;
         for (std::int32_t k = 2; k <= path.npoints; ++k) {
-            m[std::size_t(k - 1)] = accumulateMoment(k, sum, path, p, console);
-            uncertaintyBand(path, k, m[std::size_t(k - 1)], sum, p.initialMoment);
+            m[std::size_t(k - 1)] = accumulateMoment(k, sum.value, path, p, console);
+            sum.endPoint();
         }
         return m;
     }
@@ -43,12 +43,9 @@ struct Increments {
     static std::vector<double> moments(Pathline const& path, StatisticalParameters const& p) {
         std::vector<double> m(std::size_t(std::max(path.npoints, 1)));
         OneBased<double> const increments = momentIncrements(path, p);
-        double sum = 0.0;
-        for (std::int32_t k = 2; k <= path.npoints; ++k) {
-            sum += increments(k);
-            m[std::size_t(k - 1)] = integralMoment(k, sum, path, p);
-            uncertaintyBand(path, k, m[std::size_t(k - 1)], sum, p.initialMoment);
-        }
+        MomentSum sum;
+        for (std::int32_t k = 2; k <= path.npoints; ++k)
+            m[std::size_t(k - 1)] = integralMoment(k, sum.extend(increments(k)), path, p);
         return m;
     }
 };
@@ -300,8 +297,8 @@ TEST(MomentIncrements, AreTheSameBitsOnOneTwoOrAllThreads) {
     }
 }
 
-TEST(ResultFileOnThreads, IsTheSameBytesOnOneTwoOrAllThreads) {
-    ScratchDir const dir("threads");
+class ResultFileOnThreads : public testing_support::TestDirectory {};
+TEST_F(ResultFileOnThreads, IsTheSameBytesOnOneTwoOrAllThreads) {
     Pathline const path = curvingPath(3000, 1.0, 0.2, 5);
     StatisticalParameters const p = parameters(0.7f, 12.0f);
     auto const file = [&](int threads) {
@@ -309,8 +306,8 @@ TEST(ResultFileOnThreads, IsTheSameBytesOnOneTwoOrAllThreads) {
             std::istringstream keyboard("\n");
             std::ostringstream screen;
             Console console{keyboard, screen};
-            writeResultFile(path, p, dir.path, console);
-            return readText(dir.path / "RESULT1.DAT");
+            writeResultFile(path, p, momentIncrements(path, p), dir, console);
+            return readFile(dir / "RESULT1.DAT");
         });
     };
     std::string const one = file(1);

@@ -1,13 +1,7 @@
 #pragma once
 // Small pathlines and grids built in memory for the tests of the uncertainty computation.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "input/grid_geometry.hpp"
@@ -56,28 +50,5 @@ inline GridGeometry makeGrid(std::vector<double> const& delr, std::vector<double
     for (std::int32_t i = 1; i <= g.nrow; ++i) g.delc(i) = delc[std::size_t(i - 1)];
     return g;
 }
-
-inline void writeText(std::filesystem::path const& path, std::string const& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string readText(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A fresh, empty directory for files a test writes; removed by the destructor.
-struct ScratchDir {
-    std::filesystem::path path;
-    explicit ScratchDir(std::string const& name)
-        : path(std::filesystem::temp_directory_path() /
-               ("velmor-unit-" + name + "-" + std::to_string(getpid()))) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path); }
-};
 
 }  // namespace velmor::testing_paths

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "stop/run_stop.hpp"
+#include "test_directory.hpp"
 #include "uncertainty/path_builder.hpp"
 
 namespace velmor {
@@ -16,7 +17,8 @@ namespace {
 using testing_paths::makeGrid;
 using testing_paths::makePath;
 using testing_paths::PathPoint;
-using testing_paths::ScratchDir;
+using testing_support::readFile;
+using testing_support::writeFile;
 
 struct AngleCase {
     char const* name;
@@ -116,12 +118,11 @@ TEST(StretchRate, IsTheNormalStrainAcrossThePath) {
     EXPECT_NEAR(stretchRate(g, 1.0 + pi), stretchRate(g, 1.0), 1e-16);  // either way along it
 }
 
-class Stretching : public testing::Test {
+class Stretching : public testing_support::TestDirectory {
 protected:
     LinearFlow flow;
     GridGeometry grid = makeGrid({2.0, 3.0, 1.0, 4.0}, {1.5, 2.5, 1.0, 3.0, 2.0});
     VelocityField field = flow.sample(grid);
-    ScratchDir dir{"stretching"};
 
     // Along +x in row 2 the rate is dvdy = -0.07 at every point.
     Pathline alongX(std::int32_t direction, std::vector<double> times) {
@@ -134,9 +135,9 @@ protected:
 
 TEST_F(Stretching, IntegratesTheRateOverTimeWithTheSignOfTheDirection) {
     Pathline forward = alongX(1, {0.0, 2.0, 2.0, 5.0});  // equal times add nothing
-    integrateTransverseStretching(forward, grid, field, dir.path);
+    integrateTransverseStretching(forward, grid, field);
     Pathline backward = alongX(-1, {0.0, 2.0, 2.0, 5.0});
-    integrateTransverseStretching(backward, grid, field, dir.path);
+    integrateTransverseStretching(backward, grid, field);
     double const expected[] = {0.0, -0.14, -0.14, -0.35};
     for (std::int32_t k = 1; k <= 4; ++k) {
         EXPECT_NEAR(forward.logStretch(k), expected[k - 1], 1e-15) << k;
@@ -145,33 +146,36 @@ TEST_F(Stretching, IntegratesTheRateOverTimeWithTheSignOfTheDirection) {
 }
 
 TEST_F(Stretching, WritesOneLinePerPointAfterTheFirstReplacingTheOldFile) {
-    testing_paths::writeText(dir.path / "VINT.DAT", std::string(500, 'x') + "\n");
+    writeFile(dir / "VINT.DAT", std::string(500, 'x') + "\n");
     Pathline path = alongX(1, {0.0, 2.0, 5.0});
-    integrateTransverseStretching(path, grid, field, dir.path);
-    EXPECT_EQ(testing_paths::readText(dir.path / "VINT.DAT"),
+    integrateTransverseStretching(path, grid, field);
+    writeStretchingFile(path, dir);
+    EXPECT_EQ(readFile(dir / "VINT.DAT"),
               "         2  0.1000000E+01 -0.1400000E+00\n"
               "         3  0.2000000E+01 -0.3500000E+00\n");
 }
 
 TEST_F(Stretching, AOnePointPathLeavesAnEmptyFile) {
-    testing_paths::writeText(dir.path / "VINT.DAT", "old\n");
+    writeFile(dir / "VINT.DAT", "old\n");
     Pathline path = makePath({{3.0, 4.0, 1.0, 99, 99}});  // its cell is never looked at
-    integrateTransverseStretching(path, grid, field, dir.path);
+    integrateTransverseStretching(path, grid, field);
+    writeStretchingFile(path, dir);
     EXPECT_EQ(path.logStretch(1), 0.0);
-    EXPECT_EQ(testing_paths::readText(dir.path / "VINT.DAT"), "");
+    EXPECT_EQ(readFile(dir / "VINT.DAT"), "");
 }
 
 TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
-    std::filesystem::create_directory(dir.path / "VINT.DAT");
+    std::filesystem::create_directory(dir / "VINT.DAT");
     bool const full = std::filesystem::exists("/dev/full");
     for (int attempt = 0; attempt < (full ? 2 : 1); ++attempt) {
         if (attempt == 1) {  // opens, but every write fails
-            std::filesystem::remove(dir.path / "VINT.DAT");
-            std::filesystem::create_symlink("/dev/full", dir.path / "VINT.DAT");
+            std::filesystem::remove(dir / "VINT.DAT");
+            std::filesystem::create_symlink("/dev/full", dir / "VINT.DAT");
         }
         Pathline path = alongX(1, {0.0, 2.0});
         try {
-            integrateTransverseStretching(path, grid, field, dir.path);
+            integrateTransverseStretching(path, grid, field);
+            writeStretchingFile(path, dir);
             ADD_FAILURE() << "no stop, attempt " << attempt;
         } catch (RunStopped const& stop) {
             EXPECT_EQ(stop.line, attempt == 0 ? "velmor: cannot write VINT.DAT: Is a directory"

@@ -1,6 +1,7 @@
 #include "uncertainty/uncertainty_band.hpp"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "stop/run_stop.hpp"
+#include "test_directory.hpp"
+#include "uncertainty/moment_integral.hpp"
 #include "uncertainty/path_builder.hpp"
 
 namespace velmor {
@@ -16,9 +19,8 @@ namespace {
 
 using testing_paths::makePath;
 using testing_paths::PathPoint;
-using testing_paths::readText;
-using testing_paths::ScratchDir;
-using testing_paths::writeText;
+using testing_support::readFile;
+using testing_support::writeFile;
 
 struct BandCase {
     char const* name;
@@ -31,14 +33,12 @@ class UncertaintyBand : public testing::TestWithParam<BandCase> {};
 TEST_P(UncertaintyBand, PlacesTwoStandardDeviationsAboutTheSegmentMidpoint) {
     BandCase const& c = GetParam();
     Pathline const path = makePath(c.points);
-    double sum = 1.0;
-    BandPoint const band = uncertaintyBand(path, c.k, c.moment, sum, c.initialMoment);
+    BandPoint const band = uncertaintyBand(path, c.k, c.moment, c.initialMoment);
     EXPECT_NEAR(band.xLeft, c.expected.xLeft, 1e-15);
     EXPECT_NEAR(band.yLeft, c.expected.yLeft, 1e-15);
     EXPECT_NEAR(band.xRight, c.expected.xRight, 1e-15);
     EXPECT_NEAR(band.yRight, c.expected.yRight, 1e-15);
     EXPECT_EQ(band.totalMoment, c.expected.totalMoment);
-    EXPECT_EQ(sum, 1.0);
 }
 double const h12 = 2.0 * std::sqrt(12.5), diagonal = std::sqrt(2.0);
 INSTANTIATE_TEST_SUITE_P(Points, UncertaintyBand,
@@ -87,16 +87,24 @@ INSTANTIATE_TEST_SUITE_P(Points, UncertaintyBand,
                                                   {5.0, 0.0, 5.0, 0.0, 0.0}}),
                          [](auto const& info) { return std::string(info.param.name); });
 
-TEST(UncertaintyBand, ANegativeOrNaNRunningSumStartsAgainFromZero) {
-    Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
+TEST(MomentSum, ANegativeOrNaNRunningSumStartsAgainFromZero) {
     for (double before : {-1e-30, -3.0, std::nan("")}) {
-        double sum = before;
-        uncertaintyBand(path, 2, 1.0, sum, 0.0);
-        EXPECT_EQ(sum, 0.0) << before;
+        MomentSum sum{before};
+        sum.endPoint();
+        EXPECT_EQ(sum.value, 0.0) << before;
     }
-    double sum = 2.5;
-    uncertaintyBand(path, 2, 1.0, sum, 0.0);
-    EXPECT_EQ(sum, 2.5);
+    MomentSum sum{2.5};
+    sum.endPoint();
+    EXPECT_EQ(sum.value, 2.5);
+}
+
+// The point at which the sum turns negative still forms its moment from the negative sum.
+TEST(MomentSum, APointFormsItsMomentFromTheSumBeforeTheReset) {
+    MomentSum sum;
+    EXPECT_EQ(sum.extend(1.5), 1.5);
+    EXPECT_EQ(sum.extend(-4.0), -2.5);
+    EXPECT_EQ(sum.value, 0.0);
+    EXPECT_EQ(sum.extend(0.75), 0.75);
 }
 
 TEST(ResultLine, HoldsThePointTheBandAndTheMomentIn120Columns) {
@@ -118,25 +126,23 @@ class DefaultResultName : public testing::TestWithParam<NameCase> {};
 TEST_P(DefaultResultName, IsOneCharacterUpToParticle78ThenTheNumber) {
     EXPECT_EQ(defaultResultFileName(GetParam().particleId), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(Particles, DefaultResultName,
-                         testing::Values(NameCase{"First", 1, "RESULT1.DAT         "},
-                                         NameCase{"Ninth", 9, "RESULT9.DAT         "},
-                                         NameCase{"TenthTakesTheColon", 10, "RESULT:.DAT         "},
-                                         NameCase{"EleventhTheSemicolon", 11,
-                                                  "RESULT;.DAT         "},
-                                         NameCase{"Particle78TheTilde", 78, "RESULT~.DAT         "},
-                                         // DEL would follow, then bytes above 127 and a NUL
-                                         NameCase{"Particle79InDecimal", 79, "RESULT79.DAT        "},
-                                         NameCase{"Particle208", 208, "RESULT208.DAT       "},
-                                         NameCase{"Particle257", 257, "RESULT257.DAT       "},
-                                         NameCase{"Particle1000", 1000, "RESULT1000.DAT      "},
-                                         NameCase{"LargestFitsTheTwentyCharacters", 2147483647,
-                                                  "RESULT2147483647.DAT"}),
-                         [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Particles, DefaultResultName,
+    testing::Values(NameCase{"First", 1, "RESULT1.DAT         "},
+                    NameCase{"Ninth", 9, "RESULT9.DAT         "},
+                    NameCase{"TenthTakesTheColon", 10, "RESULT:.DAT         "},
+                    NameCase{"EleventhTheSemicolon", 11, "RESULT;.DAT         "},
+                    NameCase{"Particle78TheTilde", 78, "RESULT~.DAT         "},
+                    // DEL would follow, then bytes above 127 and a NUL
+                    NameCase{"Particle79InDecimal", 79, "RESULT79.DAT        "},
+                    NameCase{"Particle208", 208, "RESULT208.DAT       "},
+                    NameCase{"Particle257", 257, "RESULT257.DAT       "},
+                    NameCase{"Particle1000", 1000, "RESULT1000.DAT      "},
+                    NameCase{"LargestFitsTheTwentyCharacters", 2147483647, "RESULT2147483647.DAT"}),
+    [](auto const& info) { return std::string(info.param.name); });
 
-class ResultFile : public testing::Test {
+class ResultFile : public testing_support::TestDirectory {
 protected:
-    ScratchDir dir{"result-file"};
     StatisticalParameters parameters;
     std::ostringstream screen, diagnostics;
     DiagnosticsTo redirected{diagnostics};
@@ -149,7 +155,7 @@ protected:
     int write(Pathline const& path, std::string const& answers) {
         std::istringstream keyboard(answers);
         Console console{keyboard, screen};
-        writeResultFile(path, parameters, dir.path, console);
+        writeResultFile(path, parameters, momentIncrements(path, parameters), dir, console);
         std::string const text = screen.str();
         int prompts = 0;
         for (std::size_t at = text.find("Name data-file"); at != std::string::npos;
@@ -162,7 +168,7 @@ protected:
 TEST_F(ResultFile, WritesOneLinePerPointAfterTheFirstUnderTheDefaultName) {
     Pathline const path = makePath({{0.0, 0.0, 0.0}, {10.0, 0.0, 12.5}});
     EXPECT_EQ(write(path, "\n"), 1);
-    EXPECT_EQ(readText(dir.path / "RESULT1.DAT"),
+    EXPECT_EQ(readFile(dir / "RESULT1.DAT"),
               "  0.1000000000E+02 0.0000000000E+00 0.5000000000E+01 0.7071067812E+01"
               " 0.5000000000E+01-0.7071067812E+01 0.1250000000E+02\n");
     // an empty line, the prompt, then the point's line
@@ -173,19 +179,19 @@ TEST_F(ResultFile, WritesOneLinePerPointAfterTheFirstUnderTheDefaultName) {
 }
 
 TEST_F(ResultFile, AnOldFileIsReplacedEvenWhenNoLineIsWritten) {
-    writeText(dir.path / "OLD.DAT", "a line of an earlier run\n");
+    writeFile(dir / "OLD.DAT", "a line of an earlier run\n");
     EXPECT_EQ(write(makePath({{0.0, 0.0}}), "OLD.DAT\n"), 1);
-    EXPECT_EQ(readText(dir.path / "OLD.DAT"), "");
+    EXPECT_EQ(readFile(dir / "OLD.DAT"), "");
     EXPECT_EQ(screen.str().find(" I "), std::string::npos);
 }
 
 TEST_F(ResultFile, ANameThatCannotBeOpenedIsAskedForAgain) {
-    std::filesystem::create_directory(dir.path / "ADIR");
+    std::filesystem::create_directory(dir / "ADIR");
     Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
     // a directory, a file in a missing directory, then the last name offered is accepted
     EXPECT_EQ(write(path, "ADIR\nNOWHERE/R.DAT\nGOOD.DAT\n"), 3);
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "GOOD.DAT"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "NOWHERE"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GOOD.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "NOWHERE"));
     EXPECT_EQ(diagnostics.str(),
               "velmor: cannot create result file 'ADIR': Is a directory\n"
               "velmor: cannot create result file 'NOWHERE/R.DAT': No such file or directory\n");
@@ -194,7 +200,7 @@ TEST_F(ResultFile, ANameThatCannotBeOpenedIsAskedForAgain) {
 TEST_F(ResultFile, ANameCutToTwentyCharactersIsSaid) {
     Pathline const path = makePath({{0.0, 0.0}, {10.0, 0.0}});
     EXPECT_EQ(write(path, "RESULTS_OF_PARTICLE_ONE.DAT\n"), 1);
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "RESULTS_OF_PARTICLE_"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "RESULTS_OF_PARTICLE_"));
     EXPECT_EQ(diagnostics.str(),
               "velmor: answer 1, 'RESULTS_OF_PARTICLE_ONE.DAT', is longer than the 20 characters "
               "of a result name; the name is 'RESULTS_OF_PARTICLE_'\n");
@@ -206,13 +212,14 @@ TEST_F(ResultFile, AFailedWriteEndsTheRunWithADiagnostic) {
         write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "/dev/full\n");  // opens, but takes nothing
         FAIL() << "no stop";
     } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line, "velmor: cannot write the result file /dev/full: No space left on device");
+        EXPECT_EQ(stop.line,
+                  "velmor: cannot write the result file /dev/full: No space left on device");
         EXPECT_TRUE(stop.onStandardError);
     }
 }
 
 TEST_F(ResultFile, EndOfInputAtTheNamePromptStopsTheRun) {
-    std::filesystem::create_directory(dir.path / "RESULT1.DAT");
+    std::filesystem::create_directory(dir / "RESULT1.DAT");
     try {
         write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "\n");  // the default fails, then no answer
         FAIL() << "no stop";
@@ -220,6 +227,43 @@ TEST_F(ResultFile, EndOfInputAtTheNamePromptStopsTheRun) {
         EXPECT_EQ(stop.line, " *** Programm in CHARMOD mit ^Z beendet ***\n ");
         EXPECT_FALSE(stop.onStandardError);
     }
+}
+
+// The lines are formatted in blocks on all cores: whatever the number of threads, the file and
+// the console hold exactly what a plain walk through the points writes, in the order of the
+// points (a path of many blocks, with an odd last one).
+TEST_F(ResultFile, HoldsTheLinesOfAPlainWalkForAnyNumberOfThreads) {
+    std::vector<PathPoint> points;
+    for (int n = 0; n < 1001; ++n)
+        points.push_back({double(n) + 0.3 * std::sin(n * 0.1), 0.5 * std::cos(n * 0.05)});
+    Pathline path = makePath(points);
+    for (std::int32_t k = 1; k <= path.npoints; ++k) path.logStretch(k) = 0.01 * std::sin(k * 0.02);
+    parameters.initialMoment = 0.5;
+    OneBased<double> const increments = momentIncrements(path, parameters);
+
+    std::string lines, file;
+    MomentSum sum;
+    for (std::int32_t k = 2; k <= path.npoints; ++k) {
+        double const moment = integralMoment(k, sum.extend(increments(k)), path, parameters);
+        putMomentLine(lines, k, path, moment);
+        lines += '\n';
+        putResultLine(file, path, k, uncertaintyBand(path, k, moment, parameters.initialMoment));
+        file += '\n';
+    }
+
+    int const all = omp_get_max_threads();
+    for (int threads : {1, 2, all}) {
+        omp_set_num_threads(threads);
+        std::ostringstream console;
+        std::istringstream keyboard("\n");
+        Console entry{keyboard, console};
+        writeResultFile(path, parameters, increments, dir, entry);
+        EXPECT_EQ(readFile(dir / "RESULT1.DAT"), file) << threads << " threads";
+        std::string const shown = console.str();
+        EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), lines.size())), lines)
+            << threads << " threads";
+    }
+    omp_set_num_threads(all);
 }
 
 }  // namespace
