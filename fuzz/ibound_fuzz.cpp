@@ -45,8 +45,8 @@ IboundLayer read(std::int32_t layer) {
     if (result.read() ? result.values.nrow() != nrow || result.values.ncol() != ncol
                       : !result.values.values().empty())
         fuzz::finding("codes of another size than the grid's");
-    if (!result.read() && (!result.unread.starts_with("BAS.DAT") ||
-                           result.unread.find('\n') != std::string::npos))
+    if (!result.read() &&
+        (!result.unread.starts_with("BAS.DAT") || result.unread.find('\n') != std::string::npos))
         fuzz::finding("a failure said as '" + result.unread + "'");
     return result;
 }

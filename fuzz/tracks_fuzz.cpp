@@ -92,8 +92,8 @@ void checkFile(TrackFile const& file, std::int64_t lines) {
     for (TrackPoint const& p : file.points) {
         if (p.particle < 0 || std::size_t(p.particle) >= file.particles.size())
             fuzz::finding("a point of no particle");
-        if (p.column < 1 || p.column > grid.ncol || p.row < 1 || p.row > grid.nrow ||
-            p.layer < 1 || p.layer > grid.nlay)
+        if (p.column < 1 || p.column > grid.ncol || p.row < 1 || p.row > grid.nrow || p.layer < 1 ||
+            p.layer > grid.nlay)
             fuzz::finding("a point outside the grid");
         for (double v : {p.x, p.y, p.z, p.localZ, p.time})
             if (!std::isfinite(v)) fuzz::finding("a coordinate or time not finite");

@@ -61,7 +61,8 @@ void checkOption(std::string_view text) {
         again += rate;
     }
     std::optional<Well> const back = parseWell(again);
-    if (!back || !sameWells({*well}, {*back})) fuzz::finding("--well " + again + " is not taken back");
+    if (!back || !sameWells({*well}, {*back}))
+        fuzz::finding("--well " + again + " is not taken back");
 }
 
 }  // namespace
