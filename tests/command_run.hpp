@@ -37,4 +37,14 @@ inline CommandOutcome runIn(fs::path const& folder, std::string const& exe,
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
 }
 
+// A test's own folder with the folder `work` in it, where the command under test runs.
+class CommandFolder : public TestDirectory {
+protected:
+    fs::path const work = dir / "work";
+    void SetUp() override {
+        TestDirectory::SetUp();
+        fs::create_directories(work);
+    }
+};
+
 }  // namespace velmor::testing_support

@@ -76,7 +76,8 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
         CommandOption const* option = findOption(command, name);
         if (option == nullptr) throw UsageError{"unknown option '--" + std::string(name) + "'"};
         if (!option->takesValue) {
-            if (inlineValue) throw UsageError{"option '--" + std::string(name) + "' takes no value"};
+            if (inlineValue)
+                throw UsageError{"option '--" + std::string(name) + "' takes no value"};
             arguments.add(std::string(name), "");
         } else if (inlineValue) {
             arguments.add(std::string(name), std::string(*inlineValue));
@@ -102,13 +103,13 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
     try {
         switch (parse(command, argc, argv, arguments)) {
             case Request::help:
-                out << "Usage: " << command.name << ' ' << command.usage << "\n"
-                    << command.help;
+                out << "Usage: " << command.name << ' ' << command.usage << "\n" << command.help;
                 return out.flush() ? 0 : 1;
             case Request::version:
                 out << command.name << ' ' << programVersion() << '\n';
                 return out.flush() ? 0 : 1;
-            case Request::run: break;
+            case Request::run:
+                break;
         }
     } catch (UsageError const& usage) {
         err << command.name << ": " << usage.what << "; usage: " << command.name << ' '

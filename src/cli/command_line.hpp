@@ -20,10 +20,10 @@ struct CommandOption {
 };
 
 struct CommandDescription {
-    std::string_view name;     // "velmor-velocity": the first word of every error line
-    std::string_view usage;    // what follows the name on the usage line: "--budget FILE ..."
-    std::string_view help;     // the text of --help after the usage line
-    std::vector<CommandOption> options;  // --help and --version are always known
+    std::string_view name;   // "velmor-velocity": the first word of every error line
+    std::string_view usage;  // what follows the name on the usage line: "--budget FILE ..."
+    std::string_view help;   // the text of --help after the usage line
+    std::vector<CommandOption> options;            // --help and --version are always known
     std::size_t minOperands = 0, maxOperands = 0;  // arguments that are not options
 };
 

@@ -47,9 +47,9 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
     if (status == ReadStatus::endOfFile && target.empty())  // a read of none takes a line
         return failed("the file ends where its values should begin", firstLine, !inHere);
     if (status == ReadStatus::endOfFile)
-        return failed("the file ends before all " + std::to_string(target.size()) +
-                          " values are read",
-                      firstLine, !inHere);
+        return failed(
+            "the file ends before all " + std::to_string(target.size()) + " values are read",
+            firstLine, !inHere);
     if (control.cnstnt != 0.0)
         for (double& v : target) v *= control.cnstnt;
     return {};
@@ -72,14 +72,16 @@ ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& d
         case Source::constant:
             std::fill(values.begin(), values.end(), control->cnstnt);
             return {};
-        case Source::here: return readValues(in, true, *control, values, rowLength);
+        case Source::here:
+            return readValues(in, true, *control, values, rowLength);
         case Source::file: {
             if (!wanted) return {};
             std::string const shown = "'" + control->fileName + "'";
             using Verdict = CompanionFile::Verdict;
             CompanionFile const file = companionFile(dir, control->fileName);
             if (file.verdict == Verdict::outside)
-                return failedHere("OPEN/CLOSE file " + shown + " is not inside the model directory");
+                return failedHere("OPEN/CLOSE file " + shown +
+                                  " is not inside the model directory");
             if (file.verdict == Verdict::notRegular)
                 return failedHere("OPEN/CLOSE file " + shown + " is not a regular file");
             std::optional<std::string> const other =
@@ -94,8 +96,8 @@ ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& d
         case Source::unit:
             if (!wanted) return {};
             return failedHere("EXTERNAL unit " + std::to_string(control->unit) +
-                          " is named only in the model's name file; give the array as "
-                          "INTERNAL or OPEN/CLOSE");
+                              " is named only in the model's name file; give the array as "
+                              "INTERNAL or OPEN/CLOSE");
         case Source::binary:
             if (!wanted) return {};
             return failedHere("binary arrays cannot be read; give the values as text");

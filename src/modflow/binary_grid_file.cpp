@@ -1,15 +1,15 @@
 // The MODFLOW 6 binary grid file of a structured grid ("GRID DIS"): four 50-character heading
 // lines, one definition per array (NAME TYPE NDIM n dims), then the arrays in that order.
-#include <charconv>
+#include <cstdint>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.hpp"
 #include "modflow/binary_stream.hpp"
 #include "modflow/model_grid.hpp"
+#include "modflow/model_text.hpp"
 
 namespace velmor {
 namespace {
@@ -17,21 +17,17 @@ namespace {
 constexpr std::size_t headingLength = 50;
 
 struct Definition {
-    std::string type;     // INTEGER, DOUBLE or CHARACTER
-    std::int64_t count;   // values (1 for NDIM 0)
-    std::size_t offset;   // of the first value in the file
+    std::string type;    // INTEGER, DOUBLE or CHARACTER
+    std::int64_t count;  // values (1 for NDIM 0)
+    std::size_t offset;  // of the first value in the file
 };
 
-std::int64_t wordNumber(std::string const& word) {
-    std::int64_t v = -1;
-    auto const [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    return ec == std::errc() && end == word.data() + word.size() ? v : -1;
-}
+// A count of the file's headings and definitions, or -1.
+std::int64_t wordNumber(std::string_view word) { return integerWord(word).value_or(-1); }
 
 std::vector<std::string> words(std::string_view text) {
-    std::istringstream in{std::string(text)};
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string_view w : lineWords(text)) out.emplace_back(w);
     return out;
 }
 
@@ -60,7 +56,9 @@ public:
         if (g.nlay <= 0 || g.nrow <= 0 || g.ncol <= 0 || nja < 0)
             fail("dimensions NLAY " + std::to_string(g.nlay) + ", NROW " + std::to_string(g.nrow) +
                  ", NCOL " + std::to_string(g.ncol) + " are not a grid");
-        if (std::int64_t(ncells) != std::int64_t(g.nlay) * g.nrow * g.ncol)
+        // All three positive and below 2^31, so a product that overflows is no NCELLS either.
+        std::int64_t const layer = std::int64_t(g.nrow) * g.ncol;
+        if (layer > INT32_MAX || std::int64_t(ncells) != std::int64_t(g.nlay) * layer)
             fail("NCELLS " + std::to_string(ncells) + " is not NLAY x NROW x NCOL");
         std::size_t const n = g.cells(), perLayer = g.cellsPerLayer();
         g.xorigin = doubleScalar("XORIGIN");
@@ -74,17 +72,30 @@ public:
         g.ja = integers("JA", std::size_t(nja));
         g.idomain = integers("IDOMAIN", n);
         g.icelltype = integers("ICELLTYPE", n);
+        connectionsCheck(g);
         g.layerTop.resize(n);
-        for (std::size_t c = 0; c < n; ++c) g.layerTop[c] = c < perLayer ? g.top[c] : g.botm[c - perLayer];
+        for (std::size_t c = 0; c < n; ++c)
+            g.layerTop[c] = c < perLayer ? g.top[c] : g.botm[c - perLayer];
         return g;
     }
 
 private:
-    [[noreturn]] void fail(std::string const& reason) const { failCommand(name_ + ": " + reason); }
+    [[noreturn]] void fail(std::string const& reason) const {
+        failCommand(name_ + ": " + printableText(reason));
+    }
+
+    // IA from 1 to NJA + 1 without going back, every JA a cell: the velocities follow them.
+    void connectionsCheck(ModelGrid const& g) const {
+        bool sound = g.ia.front() == 1 && std::size_t(g.ia.back()) == g.ja.size() + 1;
+        for (std::size_t k = 1; sound && k < g.ia.size(); ++k) sound = g.ia[k] >= g.ia[k - 1];
+        for (std::int32_t m : g.ja) sound = sound && m >= 1 && std::size_t(m) <= g.cells();
+        if (!sound) fail("IA and JA are not the connections of its cells");
+    }
 
     std::string_view heading() {
         if (!in_.has(headingLength)) fail("ends within its heading lines");
-        return trimmedLabel(in_.text(headingLength).substr(0, headingLength - 1));  // less its line feed
+        return trimmedLabel(
+            in_.text(headingLength).substr(0, headingLength - 1));  // less its line feed
     }
 
     std::int64_t headingValue(std::string_view key) {
@@ -92,7 +103,8 @@ private:
         std::vector<std::string> const w = words(line);
         std::int64_t const v = w.size() == 2 && w[0] == key ? wordNumber(w[1]) : -1;
         if (v < 0 || (key == "LENTXT" && v == 0))
-            fail("heading line '" + std::string(line) + "' where " + std::string(key) + " n belongs");
+            fail("heading line '" + std::string(line) + "' where " + std::string(key) +
+                 " n belongs");
         return v;
     }
 
@@ -115,9 +127,10 @@ private:
         }
         std::size_t offset = in_.position();
         for (auto& [name, def] : order) {
-            std::int64_t const width = def.type == "INTEGER" ? 4 : def.type == "DOUBLE" ? 8
-                                       : def.type == "CHARACTER"                        ? 1
-                                                                                        : 0;
+            std::int64_t const width = def.type == "INTEGER"     ? 4
+                                       : def.type == "DOUBLE"    ? 8
+                                       : def.type == "CHARACTER" ? 1
+                                                                 : 0;
             if (width == 0) fail("array " + name + " has the unknown type " + def.type);
             def.offset = offset;
             std::size_t const bytes = std::size_t(def.count * width);
@@ -134,8 +147,7 @@ private:
         Definition const& def = it->second;
         if (def.type != type || std::size_t(def.count) != count)
             fail("array " + name + " is " + def.type + " of " + std::to_string(def.count) +
-                 " values where " + std::string(type) + " of " + std::to_string(count) +
-                 " belong");
+                 " values where " + std::string(type) + " of " + std::to_string(count) + " belong");
         in_.seek(def.offset);
         return def;
     }

@@ -1,5 +1,6 @@
 #include "modflow/budget_file.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -58,7 +59,8 @@ Walk walk(std::string_view bytes, int real) {
         // count past the bytes left is as good as the largest one.
         std::int64_t const layer = std::int64_t(r.ncol) * r.nrow;
         std::int64_t const layers = std::abs(std::int64_t(r.nlay));
-        std::int64_t const full = layers != 0 && layer > INT64_MAX / layers ? INT64_MAX : layer * layers;
+        std::int64_t const full =
+            layers != 0 && layer > INT64_MAX / layers ? INT64_MAX : layer * layers;
         bool whole = true;
         if (!r.compact()) {
             r.values = in.position();
@@ -71,13 +73,19 @@ Walk walk(std::string_view bytes, int real) {
             r.values = in.position();
             switch (r.imeth) {
                 case 0:
-                case 1: whole = takes(in, full, real); break;
+                case 1:
+                    whole = takes(in, full, real);
+                    break;
                 case 2:
                     if (!in.has(4)) return stop(Ending::overrun);
                     whole = takes(in, in.int32(), 4 + real);
                     break;
-                case 3: whole = takes(in, layer, 4) && takes(in, layer, real); break;
-                case 4: whole = takes(in, layer, real); break;
+                case 3:
+                    whole = takes(in, layer, 4) && takes(in, layer, real);
+                    break;
+                case 4:
+                    whole = takes(in, layer, real);
+                    break;
                 case 5:
                 case 6: {
                     if (r.imeth == 6)  // model, package, model 2, package 2
@@ -132,6 +140,16 @@ BudgetFile parseBudgetFile(std::string bytes, std::string name) {
 
 BudgetFile readBudgetFile(std::filesystem::path const& path) {
     return parseBudgetFile(readBinaryFile(path), path.string());
+}
+
+std::vector<BudgetStep> budgetSteps(BudgetFile const& file) {
+    std::vector<BudgetStep> steps;
+    for (BudgetRecord const& r : file.records)
+        if (steps.empty() || !(steps.back() == BudgetStep{r.kper, r.kstp})) {
+            BudgetStep const step{r.kper, r.kstp};
+            if (std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
+        }
+    return steps;
 }
 
 std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record) {

@@ -14,11 +14,11 @@ namespace velmor {
 
 struct BudgetRecord {
     std::int32_t kstp = 0, kper = 0;
-    std::string text;                          // the label, its blanks trimmed
+    std::string text;                           // the label, its blanks trimmed
     std::int32_t ncol = 0, nrow = 0, nlay = 0;  // as written: NLAY < 0 in the compact form
-    std::int32_t imeth = 0;                    // 0 for the non-compact form
-    std::size_t values = 0;                    // where the values (or the list) begin
-    std::size_t end = 0;                       // where the next record begins
+    std::int32_t imeth = 0;                     // 0 for the non-compact form
+    std::size_t values = 0;                     // where the values (or the list) begin
+    std::size_t end = 0;                        // where the next record begins
 
     bool compact() const { return nlay < 0; }
     // NCOL x NROW x |NLAY|: the values of a full-array record (non-compact, IMETH 0 or 1).
@@ -27,8 +27,8 @@ struct BudgetRecord {
 };
 
 struct BudgetFile {
-    std::string name;    // as given, for the messages
-    int realBytes = 4;   // 4 or 8
+    std::string name;   // as given, for the messages
+    int realBytes = 4;  // 4 or 8
     std::vector<BudgetRecord> records;
     std::string bytes;
 };
@@ -39,6 +39,13 @@ struct BudgetFile {
 // that runs past the end after whole ones (truncated), and one that fits neither precision.
 BudgetFile parseBudgetFile(std::string bytes, std::string name);
 BudgetFile readBudgetFile(std::filesystem::path const& path);
+
+// The time steps of the records, (period, step) in the order they first appear.
+struct BudgetStep {
+    std::int32_t kper = 0, kstp = 0;
+    bool operator==(BudgetStep const&) const = default;
+};
+std::vector<BudgetStep> budgetSteps(BudgetFile const& file);
 
 // The values of a full-array record as doubles, in the file's order (layer, row, column).
 std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record);

@@ -32,7 +32,8 @@ HeadFile parseHeadFile(std::string bytes, std::string name) {
         r.kper = in.int32();
         in.skip(std::size_t(2 * real));  // PERTIM, TOTIM
         std::string_view const text = in.text(labelLength);
-        if (!isPrintableLabel(text)) failCommand(where + " is not a head record: its label is not text");
+        if (!isPrintableLabel(text))
+            failCommand(where + " is not a head record: its label is not text");
         r.text = std::string(trimmedLabel(text));
         r.ncol = in.int32();
         r.nrow = in.int32();

@@ -16,7 +16,8 @@ void requirePositiveWidths(ModelGrid const& grid, std::string const& name) {
                 char value[32];
                 char const* end = std::to_chars(value, value + sizeof value, widths[k]).ptr;
                 failCommand(name + ": " + array + "(" + std::to_string(k + 1) + ") is " +
-                            std::string(value, std::size_t(end - value)) + ", not a positive width");
+                            std::string(value, std::size_t(end - value)) +
+                            ", not a positive width");
             }
     };
     check(grid.delr, "DELR");
@@ -25,7 +26,7 @@ void requirePositiveWidths(ModelGrid const& grid, std::string const& name) {
 
 GridFileKind gridFileKind(std::filesystem::path const& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                          &std::fclose);
+                                                         &std::fclose);
     char heading[49] = {};
     std::size_t const n = file ? std::fread(heading, 1, sizeof heading, file.get()) : 0;
     std::string_view const label = trimmedLabel(std::string_view(heading, n));

@@ -10,6 +10,9 @@
 
 namespace velmor {
 
+// These declarations, shared by the velocity and pathline converters, keep their first layout.
+// clang-format off
+
 // A structured grid of the flow model, as its discretisation or binary grid file gives it.
 // Arrays of cells are layer by layer, row by row, column fastest (n = (k-1)*nrow*ncol + (i-1)*ncol + j - 1).
 struct ModelGrid {
@@ -55,5 +58,7 @@ enum class GridFileKind { dis, disv, disu, text };
 GridFileKind gridFileKind(std::filesystem::path const& path);  // text also when it cannot be read
 // The grid of either file, by its kind: a binary grid file, or else a DIS file.
 ModelGrid readModelGrid(std::filesystem::path const& path);
+
+// clang-format on
 
 }  // namespace velmor

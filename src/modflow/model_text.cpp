@@ -4,10 +4,21 @@
 
 #include "cli/command_line.hpp"
 #include "input/model_array.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
 
-std::size_t afterComments(std::string_view text, bool bangAndSlashes) {
+std::string readModelText(std::filesystem::path const& path) {
+    std::optional<std::string> text = readWholeFile(path);
+    if (!text) failCommand(path.string() + ": cannot be opened");
+    return std::move(*text);
+}
+
+std::filesystem::path folderOf(std::filesystem::path const& path) {
+    return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+}
+
+std::size_t commentsEnd(std::string_view text, bool bangAndSlashes) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t const end = std::min(text.find('\n', pos), text.size());
@@ -22,10 +33,19 @@ std::size_t afterComments(std::string_view text, bool bangAndSlashes) {
     return std::min(pos, text.size());
 }
 
+std::string printableText(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+    return shown;
+}
+
 std::vector<std::string_view> lineWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t p = 0;
-    auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; };
+    auto separator = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
+    };
     while (p < line.size()) {
         if (separator(line[p])) {
             ++p;
@@ -47,12 +67,24 @@ std::optional<std::int32_t> integerWord(std::string_view word) {
     return v;
 }
 
-void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
-                     std::span<double> values, std::string const& file, std::string const& array) {
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
+                     std::string const& file, std::string const& array) {
+    std::size_t const recordLine = in.lineNumber();
     ModelArrayRead const r = readModelArray(in, dir, values);
     if (r.result == ModelArrayRead::Result::notControlRecord)
-        failCommand(file + ": " + array + ": no control record where it belongs");
-    if (r.result == ModelArrayRead::Result::failed) failCommand(file + ": " + array + ": " + r.reason);
+        failCommand(file + " line " + std::to_string(recordLine) + ", " + array +
+                    ": no control record where it belongs");
+    if (r.result == ModelArrayRead::Result::failed)
+        failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
+                    printableText(r.reason));
+}
+
+FreeFormReader afterComments(std::string_view text, bool bangAndSlashes) {
+    FreeFormReader in(text);
+    std::size_t const start = commentsEnd(text, bangAndSlashes);
+    while (in.offset() < start && in.skipLine() == ReadStatus::ok) {
+    }
+    return in;
 }
 
 }  // namespace velmor

@@ -14,19 +14,31 @@
 
 namespace velmor {
 
-// Where the first record begins after the leading comment lines: blank lines and lines that
-// start with '#', or also with '!' or "//" when `bangAndSlashes` (the discretisation file's
-// comments, as the tracker reads them).
-std::size_t afterComments(std::string_view text, bool bangAndSlashes);
+// The whole text of a model input file; failCommand("FILE: cannot be opened") when it cannot
+// be read.
+std::string readModelText(std::filesystem::path const& path);
+// The folder of a model file, where the names its OPEN/CLOSE records give lead.
+std::filesystem::path folderOf(std::filesystem::path const& path);
 
-// The items of a line, separated by blanks, tabs or commas.
+// A reader of `text` placed on its first record, past the leading comment lines: blank lines
+// and lines that start with '#', or also with '!' or "//" when `bangAndSlashes` (the
+// discretisation file's comments, as the tracker reads them). Its line numbers are the file's.
+FreeFormReader afterComments(std::string_view text, bool bangAndSlashes);
+// Where that first record begins in `text`.
+std::size_t commentsEnd(std::string_view text, bool bangAndSlashes);
+
+// `text` as a message may show it: every character outside printable ASCII as '?', so that
+// bytes of a damaged file never break the one line a failure is.
+std::string printableText(std::string_view text);
+
+// The items of a line, separated by blanks, tabs, commas or a line end.
 std::vector<std::string_view> lineWords(std::string_view line);
 // The integer that `word` is, or nullopt.
 std::optional<std::int32_t> integerWord(std::string_view word);
 
-// The next array of `in` by its control record; ends the command with "FILE: ARRAY: reason"
-// (`file` and `array` as they should appear) when it cannot be read.
-void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
-                     std::span<double> values, std::string const& file, std::string const& array);
+// The next array of `in` by its control record; ends the command with "FILE line N, ARRAY:
+// reason" (`file` and `array` as they should appear) when it cannot be read.
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
+                     std::string const& file, std::string const& array);
 
 }  // namespace velmor

@@ -9,9 +9,12 @@
 namespace velmor {
 namespace {
 
-CommandDescription const demo{
-    "velmor-demo", "--in FILE [--flag] [NAME]", "Does nothing.\n",
-    {{"in", true}, {"flag", false}}, 0, 1};
+CommandDescription const demo{"velmor-demo",
+                              "--in FILE [--flag] [NAME]",
+                              "Does nothing.\n",
+                              {{"in", true}, {"flag", false}},
+                              0,
+                              1};
 
 struct Outcome {
     int status;
@@ -20,16 +23,17 @@ struct Outcome {
 };
 
 Outcome run(std::vector<char const*> args,
-        std::function<void(CommandArguments const&, std::ostream&)> body = {}) {
+            std::function<void(CommandArguments const&, std::ostream&)> body = {}) {
     args.insert(args.begin(), "velmor-demo");
     Outcome r{};
     std::ostringstream out, err;
-    r.status = runCommand(demo, int(args.size()), args.data(),
-                          [&](CommandArguments const& a, std::ostream& console) {
-                              r.seen = a;
-                              if (body) body(a, console);
-                          },
-                          out, err);
+    r.status = runCommand(
+        demo, int(args.size()), args.data(),
+        [&](CommandArguments const& a, std::ostream& console) {
+            r.seen = a;
+            if (body) body(a, console);
+        },
+        out, err);
     r.out = out.str();
     r.err = err.str();
     return r;
@@ -90,8 +94,9 @@ TEST(CommandLine, FailuresAreOneLineNamingTheCommand) {
     EXPECT_EQ(stopped.err, "velmor-demo: Error reading file BAS.DAT\n");
     // a stop with a reason: the reason alone, in the command's one line
     Outcome const explained = run({}, [](auto const&, std::ostream&) {
-        stopOnRead(ModelFile::velocity, "velmor: VELOCITY.DAT block 2, row 1, column 3: 'x' is "
-                                        "not a number");
+        stopOnRead(ModelFile::velocity,
+                   "velmor: VELOCITY.DAT block 2, row 1, column 3: 'x' is "
+                   "not a number");
     });
     EXPECT_EQ(explained.status, 1);
     EXPECT_EQ(explained.err,

@@ -56,8 +56,9 @@ TEST_P(ReadBack, GivesTheInputsPointsParticleByParticle) {
             EXPECT_EQ(path.pathColumn(n), p.column) << "particle " << id << " point " << n;
             EXPECT_EQ(path.pathRow(n), p.row) << "particle " << id << " point " << n;
             EXPECT_EQ(path.pathLayer(n), p.layer) << "particle " << id << " point " << n;
-            if (n > 1) length += std::hypot(p.x - expected[std::size_t(n - 2)].x,
-                                            p.y - expected[std::size_t(n - 2)].y);
+            if (n > 1)
+                length += std::hypot(p.x - expected[std::size_t(n - 2)].x,
+                                     p.y - expected[std::size_t(n - 2)].y);
         }
         EXPECT_EQ(path.trackingDirection, c.direction) << "particle " << id;
         EXPECT_NEAR(path.pathDistance(count.npoints), length, 1e-9 * (1.0 + length));
@@ -83,13 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Wide reals as other writers give them, CR LF, a blank line; particles 7 and 3
         // interleaved; particle 7's location written again at a new step with another z.
         LayoutCase{"Modpath5InterleavedWithARepeat",
-                   mp5Header +
-                       "      7  5.31250000E+02  6.78125000E+03  1.00000005E-03  1.39111519E+01  0.00000000E+00    3   13    1       1\r\n"
-                       "      3  1.00000000E+02  2.00000000E+02  5.00000000E-01  1.00000000E+01  0.00000000E+00    1    2    1       1\r\n"
-                       "      7  7.00653870E+02  7.00000000E+03  3.31075207E-05  1.38965015E+01  7.46868516E+04    3   12    1       1\r\n"
-                       "\r\n"
-                       "      7  7.00653870E+02  7.00000000E+03  9.00000000E-01  1.20000000E+01  7.46868516E+04    3   12    2       2\r\n"
-                       "      3  1.50000000E+02  2.00000000E+02  5.00000000E-01  1.00000000E+01  1.00000000E+02    2    2    1       1\r\n",
+                   mp5Header + "      7  5.31250000E+02  6.78125000E+03  1.00000005E-03  "
+                               "1.39111519E+01  0.00000000E+00    3   13    1       1\r\n"
+                               "      3  1.00000000E+02  2.00000000E+02  5.00000000E-01  "
+                               "1.00000000E+01  0.00000000E+00    1    2    1       1\r\n"
+                               "      7  7.00653870E+02  7.00000000E+03  3.31075207E-05  "
+                               "1.38965015E+01  7.46868516E+04    3   12    1       1\r\n"
+                               "\r\n"
+                               "      7  7.00653870E+02  7.00000000E+03  9.00000000E-01  "
+                               "1.20000000E+01  7.46868516E+04    3   12    2       2\r\n"
+                               "      3  1.50000000E+02  2.00000000E+02  5.00000000E-01  "
+                               "1.00000000E+01  1.00000000E+02    2    2    1       1\r\n",
                    {},
                    1,
                    {{{100, 200, 0, 1, 2, 1}, {150, 200, 100, 2, 2, 1}},
@@ -97,30 +102,40 @@ INSTANTIATE_TEST_SUITE_P(
         // Particle 2 has a single point.
         LayoutCase{"Modpath4BackwardWithAOnePointParticle",
                    "@ [ MODPATH Version 4.00 (V4, Release 2, 4-2001) (TREF=   0.000000E+00 ) ]\n"
-                   "      1  3.83000E+02  4.03000E+03  9.99000E-01  3.02539E+02  0.00000E+00    1   14    1       1\n"
-                   "      1  4.00000E+02  4.02999E+03  9.05936E-01  2.94850E+02  5.23236E+02    2   14    1       1\n"
-                   "      2  7.66000E+02  4.03000E+03  9.99000E-01  3.02539E+02  0.00000E+00    2   14    1       1\n",
+                   "      1  3.83000E+02  4.03000E+03  9.99000E-01  3.02539E+02  0.00000E+00    1  "
+                   " 14    1       1\n"
+                   "      1  4.00000E+02  4.02999E+03  9.05936E-01  2.94850E+02  5.23236E+02    2  "
+                   " 14    1       1\n"
+                   "      2  7.66000E+02  4.03000E+03  9.99000E-01  3.02539E+02  0.00000E+00    2  "
+                   " 14    1       1\n",
                    {std::nullopt, -1},
                    -1,
                    {{{383, 4030, 0, 1, 14, 1}, {400, 4029.99, 523.236, 2, 14, 1}},
                     {{766, 4030, 0, 2, 14, 1}}}},
         // Cell numbers of a 2 x 3 x 4 grid: 1 (1, 1, 1), 18 (column 2, row 2, layer 2),
         // 24 (column 4, row 3, layer 2).
-        LayoutCase{"Modpath3CompactWithTheGrid",
-                   "@ [ MODPATH Version 3.00 (V3, Release 2, 6-2000)(COMPACT)(TREF=   0.000000E+00 ) ]\n"
-                   "      1  5.00000E+01  2.50000E+02  5.00000E-01  5.00000E+00  0.00000E+00       1       1\n"
-                   "      1  1.50000E+02  1.50000E+02  5.00000E-01  5.00000E+00  1.00000E+01      18       1\n"
-                   "      1  3.50000E+02  5.00000E+01  5.00000E-01  5.00000E+00  2.00000E+01      24       2\n",
-                   {grid2x3x4, std::nullopt},
-                   1,
-                   {{{50, 250, 0, 1, 1, 1}, {150, 150, 10, 2, 2, 2}, {350, 50, 20, 4, 3, 2}}}},
-        LayoutCase{"Modpath3CompactBackward",
-                   "@ [ MODPATH Version 3.00 (V3, Release 2, 6-2000)(COMPACT)(TREF=   0.000000E+00 ) ]\n"
-                   "      4  5.00000E+01  2.50000E+02  5.00000E-01  5.00000E+00  0.00000E+00       2       1\n"
-                   "      4  1.50000E+02  2.50000E+02  5.00000E-01  5.00000E+00  1.00000E+01       3       1\n",
-                   {grid2x3x4, -1},
-                   -1,
-                   {{{50, 250, 0, 2, 1, 1}, {150, 250, 10, 3, 1, 1}}}},
+        LayoutCase{
+            "Modpath3CompactWithTheGrid",
+            "@ [ MODPATH Version 3.00 (V3, Release 2, 6-2000)(COMPACT)(TREF=   0.000000E+00 ) ]\n"
+            "      1  5.00000E+01  2.50000E+02  5.00000E-01  5.00000E+00  0.00000E+00       1      "
+            " 1\n"
+            "      1  1.50000E+02  1.50000E+02  5.00000E-01  5.00000E+00  1.00000E+01      18      "
+            " 1\n"
+            "      1  3.50000E+02  5.00000E+01  5.00000E-01  5.00000E+00  2.00000E+01      24      "
+            " 2\n",
+            {grid2x3x4, std::nullopt},
+            1,
+            {{{50, 250, 0, 1, 1, 1}, {150, 150, 10, 2, 2, 2}, {350, 50, 20, 4, 3, 2}}}},
+        LayoutCase{
+            "Modpath3CompactBackward",
+            "@ [ MODPATH Version 3.00 (V3, Release 2, 6-2000)(COMPACT)(TREF=   0.000000E+00 ) ]\n"
+            "      4  5.00000E+01  2.50000E+02  5.00000E-01  5.00000E+00  0.00000E+00       2      "
+            " 1\n"
+            "      4  1.50000E+02  2.50000E+02  5.00000E-01  5.00000E+00  1.00000E+01       3      "
+            " 1\n",
+            {grid2x3x4, -1},
+            -1,
+            {{{50, 250, 0, 2, 1, 1}, {150, 250, 10, 3, 1, 1}}}},
         // Records interleaved by time-step pass; each particle's location written again at
         // the start of the next pass (with another z); particle 1 of two groups.
         LayoutCase{"Modpath6SingleInterleavedWithRepeats",
@@ -137,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{300, 700, 0, 1, 3, 1}, {300, 650, 10, 1, 4, 2}}}},
         // Particles 5 and 2 (numbered 2 and 1), the reals of a double-precision build.
         LayoutCase{"Modpath6DoubleBackward",
-                   mp6BackwardDouble + mp6Record(5, 1, 1, 0, 1234.5, 876.25, 30, 1, 3, 4, 0.5, true) +
+                   mp6BackwardDouble +
+                       mp6Record(5, 1, 1, 0, 1234.5, 876.25, 30, 1, 3, 4, 0.5, true) +
                        mp6Record(2, 1, 1, 0, 10.125, 20.0625, 30, 1, 1, 1, 0.5, true) +
                        mp6Record(5, 1, 1, 7.5, 1200.75, 880.5, 30, 1, 3, 3, 0.5, true) +
                        mp6Record(2, 1, 1, 2.25, 15.5, 20.0625, 30, 1, 1, 2, 0.5, true),
@@ -167,47 +183,45 @@ INSTANTIATE_TEST_SUITE_P(
         // The 7.2 header with origin and rotation (not applied), three-digit exponents; the
         // two points of sequence number 3 are one location: a particle of one point.
         LayoutCase{"Modpath72BackwardWithAOnePointParticle",
-                   mp72Backward + mp7Pathline(1, 1, 1, 2) + mp7Record(6, 250, 50, 10, 0, 1, 1, true) +
+                   mp72Backward + mp7Pathline(1, 1, 1, 2) +
+                       mp7Record(6, 250, 50, 10, 0, 1, 1, true) +
                        mp7Record(3, 250, 150, 10, 12.5, 1, 1, true) + mp7Pathline(3, 1, 3, 2) +
                        mp7Record(2, 125, 175, 10, 0, 1, 1, true) +
                        mp7Record(2, 125, 175, 10, 0, 1, 1, true),
                    {grid1x2x3, -1},
                    -1,
-                   {{{250, 50, 0, 3, 2, 1}, {250, 150, 12.5, 3, 1, 1}},
-                    {{125, 175, 0, 2, 1, 1}}}}),
+                   {{{250, 50, 0, 3, 2, 1}, {250, 150, 12.5, 3, 1, 1}}, {{125, 175, 0, 2, 1, 1}}}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(PathlineText, HeaderLinesBeginWithALetterAndRecordsHoldTenValues) {
     TrackFile const file = readTrackText(
         "in.pathline",
-        mp6BackwardDouble + mp6Record(3, 1, 40000, 2.5, 1.0 / 3.0, -2e-7, 30, 1, 1, 1, 0.125),
-        {});
+        mp6BackwardDouble + mp6Record(3, 1, 40000, 2.5, 1.0 / 3.0, -2e-7, 30, 1, 1, 1, 0.125), {});
     std::string const text = pathlineText(file, renumberTracks(file), -1, "in.pathline");
-    EXPECT_EQ(text,
-              "Pathlines of in.pathline (MODPATH 6.0), converted by velmor-pathline " +
-                  std::string(programVersion()) +
-                  "\n"
-                  "Tracking backward, reference time  0.10000000000000000E+03\n"
-                  "Particles 1, points 1; per point: particle x y local-z z time column row "
-                  "layer time-step\n"
-                  // 1/3 and -2e-7 as the tracker wrote them (E15.7), then the step held to
-                  // 32767.
-                  "         -1  0.33333330000000000E+00 -0.19999999999999999E-06"
-                  "  0.12500000000000000E+00  0.30000000000000000E+02"
-                  "  0.25000000000000000E+01          1          1          1      32767\n");
+    EXPECT_EQ(text, "Pathlines of in.pathline (MODPATH 6.0), converted by velmor-pathline " +
+                        std::string(programVersion()) +
+                        "\n"
+                        "Tracking backward, reference time  0.10000000000000000E+03\n"
+                        "Particles 1, points 1; per point: particle x y local-z z time column row "
+                        "layer time-step\n"
+                        // 1/3 and -2e-7 as the tracker wrote them (E15.7), then the step held to
+                        // 32767.
+                        "         -1  0.33333330000000000E+00 -0.19999999999999999E-06"
+                        "  0.12500000000000000E+00  0.30000000000000000E+02"
+                        "  0.25000000000000000E+01          1          1          1      32767\n");
 }
 
 TEST(Renumbering, FollowsTheInputsNumbersAndDropsOnlyRepeatsOfTheSameParticle) {
     // Particle 9 at the location and time of particle 4's last point is no repeat.
-    TrackFile const file = readTrackText(
-        "in",
-        mp5Header +
-            "      9  1.0E+00  1.0E+00  0.5  1.0  0.0    1    1    1       1\n"
-            "      4  1.0E+00  1.0E+00  0.5  1.0  0.0    1    1    1       1\n"
-            "      4  1.0E+00  1.0E+00  0.4  1.0  0.0    1    1    1       2\n"
-            "      9  1.0E+00  1.0E+00  0.5  1.0  0.0    1    1    1       3\n"
-            "      4  2.0E+00  1.0E+00  0.5  1.0  1.0    1    1    1       3\n",
-        {});
+    TrackFile const file =
+        readTrackText("in",
+                      mp5Header +
+                          "      9  1.0E+00  1.0E+00  0.5  1.0  0.0    1    1    1       1\n"
+                          "      4  1.0E+00  1.0E+00  0.5  1.0  0.0    1    1    1       1\n"
+                          "      4  1.0E+00  1.0E+00  0.4  1.0  0.0    1    1    1       2\n"
+                          "      9  1.0E+00  1.0E+00  0.5  1.0  0.0    1    1    1       3\n"
+                          "      4  2.0E+00  1.0E+00  0.5  1.0  1.0    1    1    1       3\n",
+                      {});
     ConvertedPathlines const converted = renumberTracks(file);
     ASSERT_EQ(converted.particles.size(), 2u);
     EXPECT_EQ(file.particles[std::size_t(converted.particles[0].source)].id, 4);

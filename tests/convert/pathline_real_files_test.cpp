@@ -46,8 +46,8 @@ std::int32_t particlesIn(PathlineRecords const& records) {
     return n;
 }
 
-#define FIXTURE(folder)                                                           \
-    fs::path const dir = e2e::sharedFixture(folder);                              \
+#define FIXTURE(folder)                              \
+    fs::path const dir = e2e::sharedFixture(folder); \
     if (dir.empty()) GTEST_SKIP() << "the shared fixtures are absent"
 
 TEST(RealPathlines, Modpath42KeepsTheTwoPointsAThreeLineHeaderWouldEat) {
@@ -64,8 +64,7 @@ TEST(RealPathlines, Modpath42KeepsTheTwoPointsAThreeLineHeaderWouldEat) {
 
 TEST(RealPathlines, Modpath32CompactDecodesTheCellsOfThePlainFile) {
     FIXTURE("modpath-demo-s");
-    Converted const compact =
-        convert(dir / "pathline-v3-compact.s3", dir / "demo-s.bas");
+    Converted const compact = convert(dir / "pathline-v3-compact.s3", dir / "demo-s.bas");
     ASSERT_EQ(compact.file.points.size(), 243u);
     // ND 352 of the 27 x 27 x 5 grid
     EXPECT_EQ(compact.file.points[0].column, 1);
@@ -146,8 +145,8 @@ TEST(RealPathlines, Modpath7Example1) {
     EXPECT_EQ(first.pathLayer(1), 1);
     // The point of entry into the well's cell stands twice in pathlines 3 to 19 alone.
     for (std::int32_t id = 1; id <= 21; ++id) {
-        std::size_t const records = std::size_t(std::count_if(
-            c.file.points.begin(), c.file.points.end(), [&](TrackPoint const& p) {
+        std::size_t const records = std::size_t(
+            std::count_if(c.file.points.begin(), c.file.points.end(), [&](TrackPoint const& p) {
                 return c.file.particles[std::size_t(p.particle)].id == id;
             }));
         EXPECT_EQ(records - std::size_t(loaded(c.records, id).npoints),

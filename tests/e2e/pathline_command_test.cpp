@@ -28,13 +28,8 @@ std::string const mp72 =
 std::string const bas123 = "Test model\n\n         1         2         3         1         4\n";
 std::string const mp5Header = "@ [ MODPATH 5.0 (TREF=   0.000000E+00 ) ]\n";
 
-class PathlineCommand : public testing_support::TestDirectory {
+class PathlineCommand : public testing_support::CommandFolder {
 protected:
-    fs::path const work = dir / "work";
-    void SetUp() override {
-        TestDirectory::SetUp();
-        fs::create_directories(work);
-    }
     CommandOutcome run(std::vector<std::string> const& args) {
         return runIn(work, VELMOR_PATHLINE_EXE, args);
     }

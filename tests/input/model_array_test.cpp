@@ -68,7 +68,8 @@ TEST_F(ModelArray, WhatIsNotAControlRecordOrCannotBeReadIsSaid) {
     EXPECT_EQ(bad.outcome.line, 2u);
     EXPECT_FALSE(bad.outcome.positionKnown);
     Read const outside = read("OPEN/CLOSE ../w.txt 1.0 (FREE) 0\nnext\n", 2);
-    EXPECT_EQ(outside.outcome.reason, "OPEN/CLOSE file '../w.txt' is not inside the model directory");
+    EXPECT_EQ(outside.outcome.reason,
+              "OPEN/CLOSE file '../w.txt' is not inside the model directory");
     EXPECT_TRUE(outside.outcome.positionKnown);
     EXPECT_EQ(outside.outcome.line, 1u);
     testing_support::writeFile(dir / "w.txt", "7\ny 8\n");

@@ -1,0 +1,105 @@
+#include "convert/grid_files.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "convert/velocity_from_budget.hpp"
+#include "textio/layout.hpp"
+
+namespace velmor {
+namespace {
+
+// Values of an array after its control record: each row on lines of its own, ten to a line.
+void putRows(std::string& text, std::vector<double> const& values, std::size_t perRow) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        text += ' ';
+        text += exactE(values[k]);
+        if ((k % perRow + 1) % 10 == 0 || k % perRow + 1 == perRow) text += '\n';
+    }
+}
+
+// A control record of a real array whose values follow: LOCAT I10, CNSTNT F10.0, FMTIN in
+// columns 21-40, IPRN I10, then the array's name.
+std::string realControl(std::string_view name) {
+    std::string line;
+    putI(line, 11, 10);
+    putRight(line, "1.0", 10);
+    putA(line, "(FREE)", 20);
+    putI(line, -1, 10);
+    return line + "  " + std::string(name) + "\n";
+}
+
+}  // namespace
+
+std::string basFileText(ModelGrid const& grid, std::vector<char> const& inactive, double hnoflo,
+                        std::string const& source) {
+    std::string text =
+        headingSafe("Basic data for velmor written by velmor-velocity from " + source) +
+        "\nNot an input file of the flow model\n";
+    std::string line;
+    for (std::int64_t v :
+         {std::int64_t(grid.nlay), std::int64_t(grid.nrow), std::int64_t(grid.ncol),
+          std::int64_t(grid.nper), std::int64_t(grid.itmuni)})
+        putI(line, v, 10);
+    text += line + "\n";
+    line.clear();
+    for (int k = 0; k < 24; ++k) putI(line, 0, 3);  // unit numbers: no packages
+    text += line + "\n";
+    line.clear();
+    putI(line, 0, 10);  // IAPART
+    putI(line, 0, 10);  // ISTRT
+    text += line + "\n";
+    std::size_t const perLayer = grid.cellsPerLayer();
+    for (std::int32_t k = 1; k <= grid.nlay; ++k) {
+        auto const first = inactive.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer);
+        bool const allActive =
+            inactive.empty() ||
+            std::none_of(first, first + std::ptrdiff_t(perLayer), [](char c) { return c != 0; });
+        line.clear();
+        if (allActive) {  // LOCAT 0: the constant ICONST for the whole layer
+            putI(line, 0, 10);
+            putI(line, 1, 10);
+            text += line + "                              IBOUND layer " + std::to_string(k) + "\n";
+            continue;
+        }
+        putI(line, 11, 10);  // LOCAT, ICONST, FMTIN, IPRN
+        putI(line, 1, 10);
+        putA(line, "(25I3)", 20);
+        putI(line, -1, 10);
+        text += line + "  IBOUND layer " + std::to_string(k) + "\n";
+        for (std::size_t c = 0; c < perLayer; ++c) {
+            text += first[std::ptrdiff_t(c)] ? "  0" : "  1";
+            std::size_t const inRow = c % std::size_t(grid.ncol) + 1;
+            if (inRow % 25 == 0 || inRow == std::size_t(grid.ncol)) text += '\n';
+        }
+    }
+    char field[32];
+    std::snprintf(field, sizeof field, "%10.3E", hnoflo);
+    line = field;
+    if (line.size() > 10) line = exactE(hnoflo);  // a value no F10.0 field holds to 4 digits
+    return text + line + "  HNOFLO\n";
+}
+
+std::string bcfFileText(ModelGrid const& grid, std::vector<std::int32_t> const& layerTypes) {
+    std::string text, line;
+    putI(line, 1, 10);  // ISS: steady
+    putI(line, 0, 10);  // IBCFCB: no budget
+    text += line + "\n";
+    line.clear();
+    for (std::int32_t k = 0; k < grid.nlay; ++k) {
+        putI(line, layerTypes.at(std::size_t(k)), 2);
+        if ((k + 1) % 40 == 0 || k + 1 == grid.nlay) {
+            text += line + "\n";
+            line.clear();
+        }
+    }
+    text += realControl("TRPY");
+    for (std::int32_t k = 0; k < grid.nlay; ++k) text += " " + exactE(1.0);
+    text += "\n" + realControl("DELR");
+    putRows(text, grid.delr, grid.delr.size());
+    text += realControl("DELC");
+    putRows(text, grid.delc, grid.delc.size());
+    return text;
+}
+
+}  // namespace velmor

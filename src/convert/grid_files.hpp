@@ -1,0 +1,26 @@
+#pragma once
+// BAS.DAT and BCF.DAT for velmor, written from the flow model's grid: the dimensions, the
+// inactive cells and the column and row widths, in the layouts velmor reads them in. They
+// serve velmor and are no input for the flow model.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "modflow/model_grid.hpp"
+
+namespace velmor {
+
+// BAS.DAT: two heading lines, NLAY NROW NCOL NPER ITMUNI (5I10), the unit numbers (24I3, all
+// 0), IAPART ISTRT (2I10), an IBOUND array per layer (0 for an inactive cell, 1 otherwise;
+// `inactive` of NLAY x NROW x NCOL, empty when every cell is active) and HNOFLO (F10.0).
+std::string basFileText(ModelGrid const& grid, std::vector<char> const& inactive, double hnoflo,
+                        std::string const& source);
+
+// BCF.DAT: ISS IBCFCB (2I10), the layer-type record (NLAY two-column codes, 40 to a line), and
+// TRPY (its values on one line), DELR and DELC, each after a control record in the fixed form
+// (LOCAT 11, CNSTNT 1.0, FMTIN (FREE)), with 17 significant digits: read by its control
+// records or by skipping records, velmor gets the same widths, as long as the layer-type
+// record takes one line (NLAY <= 40).
+std::string bcfFileText(ModelGrid const& grid, std::vector<std::int32_t> const& layerTypes);
+
+}  // namespace velmor

@@ -1,0 +1,217 @@
+#include "convert/velocity_from_budget.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "cli/command_line.hpp"
+
+namespace velmor {
+namespace {
+
+std::string stepName(BudgetStep step) {
+    return "period " + std::to_string(step.kper) + ", step " + std::to_string(step.kstp);
+}
+
+std::string dims(std::int64_t ncol, std::int64_t nrow, std::int64_t nlay) {
+    return std::to_string(ncol) + " x " + std::to_string(nrow) + " x " + std::to_string(nlay);
+}
+
+// The values of a MODFLOW-2005 face-flow record, checked against the grid.
+std::vector<double> gridFlows(BudgetFile const& budget, BudgetRecord const& r,
+                              ModelGrid const& grid) {
+    std::string const where = budget.name + ": " + r.text + " of " + stepName({r.kper, r.kstp});
+    if (!r.fullArray())
+        failCommand(where + " is a list (IMETH " + std::to_string(r.imeth) +
+                    "), not an array of the grid");
+    std::int64_t const nlay = r.nlay < 0 ? -std::int64_t(r.nlay) : r.nlay;
+    if (r.ncol != grid.ncol || r.nrow != grid.nrow || nlay != grid.nlay)
+        failCommand(where + " is " + dims(r.ncol, r.nrow, nlay) +
+                    " (columns x rows x layers) where the grid is " +
+                    dims(grid.ncol, grid.nrow, grid.nlay));
+    return budgetValues(budget, r);
+}
+
+// MODFLOW 6 gives each connection's flow into the cell; the face flows leave it.
+void spreadFlowJaFace(std::vector<double> const& flowja, ModelGrid const& grid, FaceFlows& flows) {
+    std::size_t const ncol = std::size_t(grid.ncol), perLayer = grid.cellsPerLayer();
+    for (std::size_t n = 0; n < grid.cells(); ++n) {
+        std::size_t const column = n % ncol, row = (n % perLayer) / ncol;
+        for (std::int32_t q = grid.ia[n]; q < grid.ia[n + 1]; ++q) {
+            std::size_t const m = std::size_t(grid.ja[std::size_t(q - 1)] - 1);
+            double const out = -flowja[std::size_t(q - 1)];
+            if (m == n + 1 && column + 1 < ncol)
+                flows.right[n] = out;
+            else if (m == n + ncol && row + 1 < std::size_t(grid.nrow))
+                flows.front[n] = out;
+            // below, or further down past cells that are not part of the model (IDOMAIN -1)
+            else if (m > n && (m - n) % perLayer == 0)
+                flows.lower[n] = out;
+        }
+    }
+}
+
+}  // namespace
+
+FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step) {
+    BudgetRecord const *right = nullptr, *front = nullptr, *lower = nullptr, *flowja = nullptr;
+    for (BudgetRecord const& r : budget.records) {
+        if (r.kper != step.kper || r.kstp != step.kstp) continue;
+        if (r.text == "FLOW JA FACE")
+            failCommand(budget.name +
+                        ": FLOW JA FACE is the budget of an unstructured grid "
+                        "(MODFLOW-USG), which is not supported: the velocity field needs rows "
+                        "and columns");
+        if (r.text == "FLOW RIGHT FACE") right = &r;
+        if (r.text == "FLOW FRONT FACE") front = &r;
+        if (r.text == "FLOW LOWER FACE") lower = &r;
+        if (r.text == "FLOW-JA-FACE") flowja = &r;
+    }
+    FaceFlows flows;
+    if (flowja) {
+        if (grid.ia.empty())
+            failCommand(budget.name +
+                        ": its flows are MODFLOW 6's FLOW-JA-FACE, whose "
+                        "connections only the binary grid file gives (--grb)");
+        if (!flowja->fullArray() || flowja->fullArraySize() != grid.ja.size())
+            failCommand(budget.name + ": FLOW-JA-FACE of " + stepName(step) + " holds " +
+                        std::to_string(flowja->fullArray() ? flowja->fullArraySize() : 0) +
+                        " values where the grid's NJA is " + std::to_string(grid.ja.size()));
+        flows.right.assign(grid.cells(), 0.0);
+        flows.front.assign(grid.cells(), 0.0);
+        flows.lower.assign(grid.cells(), 0.0);
+        spreadFlowJaFace(budgetValues(budget, *flowja), grid, flows);
+        return flows;
+    }
+    if (!right && !front && !lower)
+        failCommand(budget.name +
+                    ": no face-flow records (FLOW RIGHT FACE, FLOW FRONT FACE, "
+                    "FLOW-JA-FACE) for " +
+                    stepName(step));
+    // The flow model writes no flows toward a column, row or layer that does not exist.
+    if (!right && grid.ncol > 1)
+        failCommand(budget.name + ": no FLOW RIGHT FACE record for " + stepName(step));
+    if (!front && grid.nrow > 1)
+        failCommand(budget.name + ": no FLOW FRONT FACE record for " + stepName(step));
+    flows.right = right ? gridFlows(budget, *right, grid) : std::vector<double>(grid.cells());
+    flows.front = front ? gridFlows(budget, *front, grid) : std::vector<double>(grid.cells());
+    if (lower) flows.lower = gridFlows(budget, *lower, grid);
+    return flows;
+}
+
+LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
+                      LayerState const& state) {
+    std::size_t const perLayer = grid.cellsPerLayer();
+    std::size_t const base = std::size_t(state.layer - 1) * perLayer;
+    auto marked = [&](double h) {
+        for (double m : state.marks)
+            if (h == m || (state.headBytes == 4 && h == double(float(m)))) return true;
+        return false;
+    };
+    LayerCells cells;
+    cells.layer = state.layer;
+    cells.thickness.assign(perLayer, 0.0);
+    cells.porosity = state.porosity;
+    cells.flowing.assign(perLayer, 0);
+    for (std::size_t c = 0; c < perLayer; ++c) {
+        std::size_t const n = base + c;
+        bool const active =
+            (grid.idomain.empty() || grid.idomain[n] > 0) &&
+            (ibound.empty() || ibound[n] != 0) &&  // a negative one is constant head
+            (state.heads.empty() || !marked(state.heads[c]));
+        double const top = grid.layerTop[n], bottom = grid.botm[n];
+        double const b =
+            state.convertible[c] ? std::min(state.heads[c], top) - bottom : top - bottom;
+        cells.thickness[c] = b;
+        cells.flowing[c] = active && b > 0.0;
+    }
+    return cells;
+}
+
+LayerVelocities layerVelocities(ModelGrid const& grid, FaceFlows const& flows,
+                                LayerCells const& cells) {
+    std::int32_t const nrow = grid.nrow, ncol = grid.ncol;
+    std::size_t const perLayer = grid.cellsPerLayer();
+    std::size_t const base = std::size_t(cells.layer - 1) * perLayer;
+    LayerVelocities v{nrow, ncol, {}};
+    for (std::vector<double>& block : v.blocks) block.assign(perLayer, noVelocity);
+    auto at = [&](std::int32_t i, std::int32_t j) {  // within the layer
+        return std::size_t(i - 1) * std::size_t(ncol) + std::size_t(j - 1);
+    };
+    auto bn = [&](std::size_t c) { return cells.thickness[c] * cells.porosity[c]; };
+    // b n of the face shared with the neighbour at c2 (when there is one).
+    auto faceBn = [&](std::size_t c, bool inside, std::size_t c2) {
+        return inside && cells.flowing[c2] ? (bn(c) + bn(c2)) / 2.0 : bn(c);
+    };
+    for (std::int32_t i = 1; i <= nrow; ++i)
+        for (std::int32_t j = 1; j <= ncol; ++j) {
+            std::size_t const c = at(i, j);
+            if (!cells.flowing[c]) continue;
+            std::size_t const n = base + c;
+            double const delr = grid.delr[std::size_t(j - 1)], delc = grid.delc[std::size_t(i - 1)];
+            double const b = cells.thickness[c], por = cells.porosity[c];
+            double const frf = flows.right[n], fff = flows.front[n];
+            double const frfBefore = j > 1 ? flows.right[n - 1] : 0.0;
+            double const fffBefore = i > 1 ? flows.front[n - std::size_t(ncol)] : 0.0;
+            v.blocks[1][c] = (frfBefore + frf) / (2.0 * delc * b * por);
+            v.blocks[2][c] = (fffBefore + fff) / (2.0 * delr * b * por);
+            v.blocks[4][c] = frf / (delc * faceBn(c, j < ncol, c + 1));
+            v.blocks[5][c] = fff / (delr * faceBn(c, i < nrow, c + std::size_t(ncol)));
+            double flfBefore = 0.0, flf = 0.0;
+            if (!flows.lower.empty()) {
+                flf = flows.lower[n];
+                flfBefore = cells.layer > 1 ? flows.lower[n - perLayer] : 0.0;
+            }
+            v.blocks[0][c] = (flfBefore + flf) / (2.0 * delr * delc * por);
+            v.blocks[3][c] = flf / (delr * delc * por);
+        }
+    return v;
+}
+
+std::string exactE(double value) {
+    char buf[40];
+    char* const end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16).ptr;
+    std::string text(buf, std::size_t(end - buf));
+    for (char& c : text)
+        if (c == 'e') c = 'E';
+    return text;
+}
+
+std::string headingSafe(std::string text) {
+    for (char& c : text)
+        if (c == '\'' || c == '"' || c == ',' || c == '/' || c == '\\' ||
+            static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            c = '_';
+    return text;
+}
+
+std::string velocityFileText(LayerVelocities const& v, std::string const& title) {
+    static constexpr std::string_view headings[6][2] = {
+        {"", ""},
+        {"Block 2", "Column direction velocity at the cell centres"},
+        {"Block 3", "Row direction velocity at the cell centres"},
+        {"Block 4", "Layer direction velocity on the lower cell faces (positive downward)"},
+        {"Block 5", "Column direction velocity on the right cell faces"},
+        {"Block 6", "Row direction velocity on the front cell faces"},
+    };
+    std::string text =
+        headingSafe(title) +
+        " - block 1 layer direction velocity at the cell centres (positive downward)\n";
+    text.reserve(text.size() + 6 * v.blocks[0].size() * 24 + 1024);
+    for (std::size_t b = 0; b < 6; ++b) {
+        if (b > 0) {
+            text.append(headings[b][0]).append("\n");
+            text.append(headings[b][1]).append("\n");
+        }
+        for (std::int32_t i = 0; i < v.nrow; ++i)
+            for (std::int32_t j = 0; j < v.ncol; ++j) {
+                text += ' ';
+                text += exactE(v.blocks[b][std::size_t(i) * std::size_t(v.ncol) + std::size_t(j)]);
+                if ((j + 1) % 10 == 0 || j + 1 == v.ncol) text += '\n';
+            }
+    }
+    return text;
+}
+
+}  // namespace velmor

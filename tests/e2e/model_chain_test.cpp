@@ -1,0 +1,83 @@
+// The whole way from a flow model's and a tracker's own output to the map: the tracker's first
+// example problem (MODFLOW-2005, MODPATH 7) through velmor-velocity and velmor-pathline, then a
+// batch run of velmor over every particle with the defaults, then velmor-map.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command_run.hpp"
+#include "e2e/velmor_run.hpp"
+#include "map/map_run.hpp"
+
+namespace velmor {
+namespace {
+
+using namespace testing_support;
+
+class ModelChain : public CommandFolder {};
+
+TEST_F(ModelChain, TrackerExampleRunsFromModelOutputToTheMap) {
+    fs::path const source = e2e::sharedFixture("mp7-ex1-mf2005");
+    if (source.empty()) GTEST_SKIP() << "../shared is absent";
+    for (auto const& file : fs::directory_iterator(source))
+        fs::copy_file(file, work / file.path().filename());
+
+    CommandOutcome const velocity =
+        runIn(work, VELMOR_VELOCITY_EXE,
+              {"--budget", "example_1.BUD", "--dis", "example_1.dis", "--heads", "example_1.hed",
+               "--mpbas", "example_1.mpbas", "--grid-files"});
+    ASSERT_EQ(velocity.status, 0) << velocity.err;
+    EXPECT_EQ(velocity.out,
+              "BAS.DAT: 21 rows x 20 columns, layer 1, period 1, step 1\n"
+              "BCF.DAT: 21 rows x 20 columns, layer 1, period 1, step 1\n"
+              "VELOCITY.DAT: 21 rows x 20 columns, layer 1, period 1, step 1\n");
+
+    CommandOutcome const pathline =
+        runIn(work, VELMOR_PATHLINE_EXE, {"example_1a.pathline7", "--grid", "example_1.dis"});
+    ASSERT_EQ(pathline.status, 0) << pathline.err;
+    EXPECT_NE(pathline.out.find("Wrote PATHLINE: 21 particles, 636 points"), std::string::npos)
+        << pathline.out;
+
+    // Return at every prompt: each particle with the values DEFAULT_PARAMETER.DAT offers.
+    std::string answers;
+    for (int k = 0; k < 1 + 21 * 5 + 1; ++k) answers += "\n";
+    writeFile(dir / "answers", answers);
+    int const raw =
+        std::system(("cd " + shellQuoted(work.string()) + " && " + shellQuoted(VELMOR_EXE) +
+                     " < ../answers > ../transcript 2> ../errors")
+                        .c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << readFile(dir / "errors");
+    EXPECT_EQ(readFile(dir / "errors"), "");
+    std::string const transcript = readFile(dir / "transcript");
+    EXPECT_NE(transcript.find("Number of points in trajectory 21:   55"), std::string::npos);
+    EXPECT_TRUE(transcript.ends_with("  Press return to continue\n"));
+    std::string const names = "123456789:;<=>?@ABCDE";  // the names offered to particles 1..21
+    for (char c : names)
+        EXPECT_TRUE(fs::exists(work / ("RESULT" + std::string(1, c) + ".DAT"))) << c;
+    EXPECT_TRUE(readFile(work / "VELMOR.LST").ends_with("normal end\n"));
+
+    MapOutcome const map =
+        runMapOn(work, {"--wel", "example_1.wel", "--layer", "3", "--geojson", "BANDS.GEOJSON"});
+    ASSERT_EQ(map.run.status, 0) << map.run.err;
+    ASSERT_TRUE(map.svg);
+    EXPECT_EQ(withClass(*map.svg, "path").size(), 21u);
+    EXPECT_EQ(withClass(*map.svg, "band").size(), 21u);
+    EXPECT_NE(map.run.out.find("1 well in layer 3"), std::string::npos) << map.run.out;
+    std::optional<Json> const geo = parseJson(readFile(work / "BANDS.GEOJSON"));
+    ASSERT_TRUE(geo);
+    int wells = 0;
+    for (Json const& feature : (*geo)["features"].array()) {
+        if (feature["geometry"]["type"].string() != "Point") continue;
+        ++wells;
+        Json const& p = feature["properties"];
+        EXPECT_EQ(p["layer"].number(), 3);
+        EXPECT_EQ(p["row"].number(), 11);
+        EXPECT_EQ(p["column"].number(), 10);
+        EXPECT_EQ(p["q"].number(), -150000);
+    }
+    EXPECT_EQ(wells, 1);
+}
+
+}  // namespace
+}  // namespace velmor
