@@ -16,7 +16,7 @@ cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}" || exit 2
 
 build=build/fuzz
 status=0
-# The grid, parameters and run targets write their files here.
+# The grid, parameters, run, wells and ibound targets write their files here.
 export TMPDIR="$PWD/$build/tmp"
 rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
 for target in "${targets[@]}"; do
