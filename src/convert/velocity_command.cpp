@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_values.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "modflow/basic_data_file.hpp"
@@ -45,17 +46,6 @@ constexpr std::string_view help =
 
 // The value of an option known to be given.
 std::string const& given(std::optional<std::string> const& v) { return *v; }
-
-std::int32_t integerOption(CommandArguments const& args, std::string_view option,
-                           std::int32_t fallback) {
-    std::optional<std::string> const text = args.value(option);
-    if (!text) return fallback;
-    std::int32_t v = 0;
-    auto const [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
-    if (ec != std::errc() || end != text->data() + text->size())
-        failCommand("--" + std::string(option) + " " + *text + ": not a whole number");
-    return v;
-}
 
 std::string stepList(std::vector<BudgetStep> const& steps) {
     std::string list;
@@ -223,16 +213,10 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
                                     : "the grid is required: --dis FILE or --grb FILE");
     if (!args.has("porosity") && !args.has("mpbas"))
         failCommand("the porosity is required: --porosity VALUE or --mpbas FILE");
-    std::optional<double> porosityValue;
-    if (std::optional<std::string> const text = args.value("porosity")) {
-        double v = 0;
-        auto const [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
-        if (ec != std::errc() || end != text->data() + text->size())
-            failCommand("--porosity " + *text + ": not a number");
-        if (!porosityFits(v))
-            failCommand("--porosity " + *text + ": a porosity lies above 0 and at most 1");
-        porosityValue = v;
-    }
+    std::optional<double> const porosityValue = realOption(args, "porosity");
+    if (porosityValue && !porosityFits(*porosityValue))
+        failCommand("--porosity " + given(args.value("porosity")) +
+                    ": a porosity lies above 0 and at most 1");
     std::int32_t const layer = integerOption(args, "layer", 1);
     std::optional<bool> const layerType = layerTypeOption(args);
 

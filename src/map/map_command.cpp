@@ -1,12 +1,11 @@
 #include "map/map_command.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <system_error>
+#include <tuple>
 
+#include "cli/option_values.hpp"
 #include "map/geojson.hpp"
 #include "map/map_model.hpp"
 #include "map/svg.hpp"
@@ -34,23 +33,6 @@ constexpr std::string_view help =
     "  --width PX           the picture's width in pixels (default 1000, at least 600)\n"
     "  --help, --version\n";
 
-template <class T>
-bool parseNumber(std::string_view text, T& value) {
-    char const* const end = text.data() + text.size();
-    std::from_chars_result const r = std::from_chars(text.data(), end, value);
-    return r.ec == std::errc() && r.ptr == end && !text.empty();
-}
-
-std::int32_t integerOption(CommandArguments const& arguments, std::string_view name,
-                           std::int32_t fallback) {
-    std::optional<std::string> const text = arguments.value(name);
-    if (!text) return fallback;
-    std::int32_t value = 0;
-    if (!parseNumber(*text, value))
-        failCommand("--" + std::string(name) + " " + *text + ": not a whole number");
-    return value;
-}
-
 std::string plural(std::int64_t n, std::string const& one, std::string const& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -61,11 +43,11 @@ MapRequest requestOf(CommandArguments const& arguments) {
     request.layer = integerOption(arguments, "layer", 1);
     for (std::string const& given : arguments.values("result")) {
         std::size_t const eq = given.find('=');
-        std::int32_t particle = 0;
-        if (eq == std::string::npos ||
-            !parseNumber(std::string_view(given).substr(0, eq), particle) || eq + 1 == given.size())
+        std::optional<std::int32_t> const particle =
+            eq == std::string::npos ? std::nullopt : wholeNumber(given.substr(0, eq));
+        if (!particle || eq + 1 == given.size())
             failCommand("--result " + given + ": not PARTICLE=FILE");
-        request.results[particle] = given.substr(eq + 1);
+        request.results[*particle] = given.substr(eq + 1);
     }
     for (std::string const& given : arguments.values("well")) {
         std::optional<Well> const well = parseWell(given);
@@ -73,14 +55,8 @@ MapRequest requestOf(CommandArguments const& arguments) {
         request.wells.push_back(*well);
     }
     request.wellFile = arguments.value("wel").value_or("");
-    if (std::optional<std::string> const origin = arguments.value("origin")) {
-        std::size_t const comma = origin->find(',');
-        std::string_view const all(*origin);
-        if (comma == std::string::npos || !parseNumber(all.substr(0, comma), request.originX) ||
-            !parseNumber(all.substr(comma + 1), request.originY) ||
-            !std::isfinite(request.originX) || !std::isfinite(request.originY))
-            failCommand("--origin " + *origin + ": not X,Y");
-    }
+    if (std::optional<std::pair<double, double>> const origin = pairOption(arguments, "origin"))
+        std::tie(request.originX, request.originY) = *origin;
     return request;
 }
 
