@@ -131,16 +131,19 @@ struct Output {
     std::string file, text, line;  // the file's name and text, its console line
 };
 
-// BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND; the layer codes 3 (confined or
-// unconfined) where a layer is convertible, else 0 (confined).
+// BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND, the constant-head cells by a
+// negative IBOUND; the layer codes 3 (confined or unconfined) where a layer is convertible, else
+// 0 (confined).
 void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, std::int32_t layer,
                   bool layerConvertible, std::string const& budgetName, std::string const& line,
                   std::vector<Output>& outputs) {
     std::size_t const perLayer = grid.cellsPerLayer();
-    std::vector<char> inactive(grid.cells(), 0);
-    for (std::size_t n = 0; n < grid.cells(); ++n)
-        inactive[n] = (!grid.idomain.empty() && grid.idomain[n] <= 0) ||
-                      (basic && !basic->ibound.empty() && basic->ibound[n] == 0);
+    std::vector<std::int32_t> ibound(grid.cells(), 1);
+    for (std::size_t n = 0; n < grid.cells(); ++n) {
+        std::int32_t const given = basic && !basic->ibound.empty() ? basic->ibound[n] : 1;
+        bool const inactive = (!grid.idomain.empty() && grid.idomain[n] <= 0) || given == 0;
+        ibound[n] = inactive ? 0 : given < 0 ? -1 : 1;
+    }
     std::vector<std::int32_t> types(std::size_t(grid.nlay), 0);
     for (std::int32_t k = 1; k <= grid.nlay; ++k) {
         bool convertible = false;
@@ -156,8 +159,7 @@ void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, 
         types[std::size_t(k - 1)] = convertible ? 3 : 0;
     }
     double const hnoflo = basic && !basic->modflow6 ? basic->hnoflo : 1e30;
-    outputs.push_back(
-        {"BAS.DAT", basFileText(grid, inactive, hnoflo, budgetName), "BAS.DAT" + line});
+    outputs.push_back({"BAS.DAT", basFileText(grid, ibound, hnoflo, budgetName), "BAS.DAT" + line});
     std::string bcfLine = "BCF.DAT" + line;
     if (grid.nlay > 40)
         bcfLine += " (its layer-type record takes " + std::to_string((grid.nlay + 39) / 40) +

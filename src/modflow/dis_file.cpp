@@ -31,8 +31,7 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     for (std::size_t k = 0; k < 5 && k < words.size(); ++k) dims[k] = integerWord(words[k]);
     if (!dims[0] || !dims[1] || !dims[2] || !dims[3])
         fail("the dimension line '" + std::string(line.substr(0, 60)) +
-             (line.size() > 60 ? "..." : "") +
-             "' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
+             (line.size() > 60 ? "..." : "") + "' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
     ModelGrid g;
     g.nlay = *dims[0];
     g.nrow = *dims[1];

@@ -10,6 +10,7 @@
 #include "convert/velocity_from_budget.hpp"
 #include "e2e/velmor_run.hpp"
 #include "input/grid_geometry.hpp"
+#include "input/ibound.hpp"
 #include "input/velocity_field.hpp"
 #include "modflow/budget_file.hpp"
 #include "modflow/head_file.hpp"
@@ -190,6 +191,34 @@ TEST_F(VelocityCommand, GridFilesOfDemoSGiveTheClassicWidthsInBothReadings) {
     std::size_t const n = grid.cell(2, 14, 14);
     EXPECT_DOUBLE_EQ(v.vColCentre(14, 14),
                      (flows.right[n - 1] + flows.right[n]) / (2 * 40.0 * 50.0 * 0.3));
+}
+
+// The picture of the map shades what the basic data file marks: inactive cells (IBOUND 0) and
+// constant-head cells (IBOUND < 0), which BAS.DAT passes on.
+TEST_F(VelocityCommand, GridFilesKeepTheInactiveAndConstantHeadCells) {
+    fs::path const f = e2e::sharedFixture("mp7-ex1-mf2005");
+    if (f.empty()) GTEST_SKIP() << "no shared fixtures";
+    std::string ibound = "-1 1 0";  // row 1, columns 1-3
+    for (int k = 3; k < 420; ++k) ibound += k % 20 == 0 ? "\n1" : " 1";
+    writeFile(work / "marked.mpbas",
+              "1e30 1e30\n0\n1 0 0\nINTERNAL 1 (FREE) -1\n" + ibound +
+                  "\nCONSTANT 1\nCONSTANT 1\nCONSTANT 0.1\nCONSTANT 0.1\nCONSTANT 0.1\n");
+    CommandOutcome const out =
+        run({"--budget", (f / "example_1.BUD").string(), "--dis", (f / "example_1.dis").string(),
+             "--heads", (f / "example_1.hed").string(), "--mpbas", "marked.mpbas", "--grid-files"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    IboundLayer const layer1 = readIbound(work, 21, 20, 1);
+    ASSERT_TRUE(layer1.read()) << layer1.unread;
+    EXPECT_EQ(layer1.values(1, 1), -1);
+    EXPECT_EQ(layer1.values(1, 2), 1);
+    EXPECT_EQ(layer1.values(1, 3), 0);
+    IboundLayer const layer2 = readIbound(work, 21, 20, 2);
+    ASSERT_TRUE(layer2.read()) << layer2.unread;
+    EXPECT_EQ(layer2.values(1, 1), 1);
+    // The constant-head cell flows; the inactive one has no velocity.
+    VelocityField const v = velmorReading(written("VELOCITY.DAT"), 21, 20);
+    EXPECT_NE(v.vColCentre(1, 1), 0.0);
+    EXPECT_EQ(v.vColCentre(1, 3), 0.0);
 }
 
 TEST_F(VelocityCommand, FreybergInactiveCellsAreMarkedInEveryBlock) {
