@@ -62,7 +62,7 @@ MapRequest requestOf(CommandArguments const& arguments) {
 
 void commit(ReplacedFile& file) {
     if (!file.commit())
-        failCommand("cannot write " + file.target().string() + ": " + file.reason());
+        failCommand(file.target().string() + ": cannot be written: " + file.reason());
 }
 
 // What was drawn, a line for each particle and each thing worth knowing.

@@ -130,7 +130,7 @@ std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
                                               std::string& failure) {
     std::optional<std::string> const text = readWholeFile(file);
     if (!text) {
-        failure = "cannot be read";
+        failure = "cannot be opened or read";
         return std::nullopt;
     }
     std::vector<std::string_view> lines;

@@ -345,6 +345,23 @@ INSTANTIATE_TEST_SUITE_P(
                          "--layer-type", "confined"};
                  },
                  [](auto const& f) { return ex1(f, "example_1.dis").string() + notBudget; }},
+        BadInput{"BudgetMissing", nothing,
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "confined"});
+                     a[1] = "none.BUD";
+                     return a;
+                 },
+                 [](auto const&) { return std::string("none.BUD: cannot be opened or read"); }},
+        BadInput{"BudgetAsDis", nothing,
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "confined"});
+                     a[3] = a[1];
+                     return a;
+                 },
+                 [](auto const& f) {
+                     return ex1(f, "example_1.BUD").string() +
+                            ": a binary file, not the text of a MODFLOW-2005 discretisation file";
+                 }},
         BadInput{"TruncatedBudget",
                  [](auto const& w, auto const& f) {
                      std::string const bytes = readFile(ex1(f, "example_1.BUD"));
