@@ -107,7 +107,7 @@ void report(MapModel const& model, std::ostream& out) {
             << model.layer;
         if (model.otherLayerWells > 0)
             out << "; " << plural(model.otherLayerWells, "well", "wells")
-                << " of other layers not drawn";
+                << " of other layers not drawn (--layer K draws those of layer K)";
         out << '\n';
     }
     if (std::int64_t const outside = pointsOutsideGrid(model); outside > 0)
