@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/command_line.hpp"
+#include "cli/output_files.hpp"
 #include "textio/layout.hpp"
 #include "textio/replaced_file.hpp"
 #include "tracks/cell_grid.hpp"
@@ -157,6 +158,9 @@ std::string particleLine(TrackFile const& file, ConvertedPathlines const& conver
 void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     if (options.forward && options.backward)
         failCommand("--forward and --backward exclude each other");
+    std::vector<std::filesystem::path> inputs{options.input};
+    if (options.grid) inputs.push_back(*options.grid);
+    refuseToOverwriteInput(options.out, "out", inputs);
     TrackOptions said;
     if (options.grid) said.grid = readCellGrid(*options.grid);
     if (options.forward || options.backward) said.direction = options.backward ? -1 : 1;

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "cli/option_values.hpp"
+#include "cli/output_files.hpp"
 #include "map/geojson.hpp"
 #include "map/map_model.hpp"
 #include "map/svg.hpp"
@@ -152,6 +153,12 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
         failCommand("an output file needs a name");
 
     MapModel const model = loadMapModel(requestOf(arguments));
+    std::vector<std::filesystem::path> const inputs(model.filesRead.begin(), model.filesRead.end());
+    refuseToOverwriteInput(svgName, "out", inputs);
+    if (geoName) {
+        refuseToOverwriteInput(*geoName, "geojson", inputs);
+        if (*geoName == svgName) failCommand(svgName + ": --out and --geojson name the same file");
+    }
     std::string const svg = mapSvg(model, options);
     std::string const geo = geoName ? mapGeoJson(model) : std::string();
     // Both files are written before either is renamed into place, so that a GeoJSON file that
