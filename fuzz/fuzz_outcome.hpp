@@ -32,7 +32,10 @@ void expectReaderOutcome(Read read, std::initializer_list<std::string_view> file
                      (stop.line == "Error reading file " + file ||
                       stop.line == "Error opening file " + file + " or file does not exist")) ||
                     (stop.onStandardError &&
-                     stop.line == "velmor: end of file met while reading " + file);
+                     // the reader may say where in the file, after a comma
+                     (stop.line == "velmor: end of file met while reading " + file ||
+                      stop.line.starts_with("velmor: end of file met while reading " + file +
+                                            ", ")));
         }
         if (!known) finding("unexpected stop: " + stop.line);
         // where and why, when said, is one more line of the program's own

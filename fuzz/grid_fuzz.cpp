@@ -1,12 +1,9 @@
 // The grid files: the input up to its first NUL byte is BAS.DAT, the rest BCF.DAT (no NUL: no
 // BCF.DAT at all). Both are written to a directory of this process and read as the run reads
-// them. Grids of more than 100000 columns or rows are passed over: their arrays are the memory
-// limit's business, not the reader's.
-#include <unistd.h>
-
+// them. Grids of more than 100000 layers, columns or rows are passed over: their arrays are the
+// memory limit's business, not the reader's.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "input/grid_geometry.hpp"
 #include "textio/fixed_fields.hpp"
@@ -22,19 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path const& directory() {
-    static fs::path const dir = [] {
-        // fuzz/run.sh points TMPDIR into the build tree and removes it afterwards, so that a
-        // run ended by a finding leaves nothing behind elsewhere.
-        fs::path d = fs::temp_directory_path() / ("velmor-grid-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(d);
-        std::atexit([] { fs::remove_all(directory()); });
-        return d;
-    }();
-    return dir;
-}
-
-// Whether the dimension line (line 3, fields 2 and 3 of 5I10) asks for a grid too large here.
+// Whether the dimension line (line 3, fields 1 to 3 of 5I10) asks for a grid too large here:
+// the layers count too, as TRPY holds a value for each.
 bool tooLarge(std::string_view bas) {
     for (int line = 1; line < 3; ++line) {
         std::size_t const nl = bas.find('\n');
@@ -42,7 +29,7 @@ bool tooLarge(std::string_view bas) {
         bas.remove_prefix(nl + 1);
     }
     std::string_view const line = bas.substr(0, bas.find('\n'));
-    for (std::size_t first : {std::size_t(10), std::size_t(20)}) {
+    for (std::size_t first : {std::size_t(0), std::size_t(10), std::size_t(20)}) {
         std::string field(velmor::fieldAt(line, first, 10));
         for (char& c : field)
             if (c == '\r' || c == '\t') c = ' ';
@@ -63,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::size_t const nul = input.find('\0');
     std::string_view const bas = input.substr(0, nul);
     if (tooLarge(bas)) return 0;
-    fs::path const& dir = directory();
+    fs::path const& dir = fuzz::fuzzFolder("grid");
     std::ofstream(dir / "BAS.DAT", std::ios::binary) << bas;
     if (nul == std::string_view::npos) {
         fs::remove(dir / "BCF.DAT");

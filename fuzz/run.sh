@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the readers (the `fuzz` preset: clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each for a bounded time, in seconds (default 60).
+# Builds the libFuzzer targets of the readers and of a whole run (the `fuzz` preset: clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for a bounded time, in seconds
+# (default 60).
 # Exits non-zero when a target reports a finding: a crash, a hang, a sanitizer report, a leak
 # or an exception other than the end of a run or a lack of memory. The inputs found are kept
 # in build/fuzz/corpus/<target> and any finding in build/fuzz/findings/<target>/.
@@ -8,13 +9,13 @@ set -uo pipefail
 seconds="${1:-60}"
 cd "$(dirname "$0")/.."
 
-targets=(free_form grid velocity pathline model_outputs)
+targets=(free_form grid velocity pathline model_outputs parameters run)
 cmake --preset fuzz >/dev/null || exit 2
 cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}" || exit 2
 
 build=build/fuzz
 status=0
-# The grid target writes its model files here.
+# The grid, parameters and run targets write their files here.
 export TMPDIR="$PWD/$build/tmp"
 rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
 for target in "${targets[@]}"; do

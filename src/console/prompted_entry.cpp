@@ -156,6 +156,7 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
                std::string_view nameField) {
     using Kind = NumericKind<T>;
     status = -1;
+    RefusedAnswers refusals(prompt);
     for (;;) {
         std::string line;
         Kind::writePrompt(line, prompt, value);
@@ -185,6 +186,7 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
         }
         note(answerName(console, *answer) + " " + Kind::refusal(*answer) +
              "; the prompt asks again");
+        refusals.refused(console, *answer, "it " + Kind::refusal(*answer));
     }
 }
 
@@ -256,6 +258,22 @@ std::string CHARMOD(Console& console, std::int32_t stopFlag, std::int32_t& statu
     }
     result.resize(resultLength, ' ');
     return result;
+}
+
+void RefusedAnswers::refused(Console const& console, std::string_view answer,
+                             std::string_view why) {
+    std::string_view const shown = answer.substr(0, significantLength(answer));
+    if (count_ > 0 && shown == last_) {
+        ++count_;
+    } else {
+        last_ = shown;
+        count_ = 1;
+    }
+    if (console.typed || count_ < limit) return;
+    stopWithDiagnostic("the answer '" + last_ + "' was refused " + std::to_string(limit) +
+                " times in a row at the prompt '" + std::string(prompt_) + "' (" +
+                std::string(why) +
+                "); the answers do not come from a terminal and cannot change, so the run ends");
 }
 
 std::size_t significantLength(std::string_view text) {

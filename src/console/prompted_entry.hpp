@@ -22,7 +22,24 @@ namespace velmor {
 struct Console {
     std::istream& in;
     std::ostream& out;
+    bool typed = false;  // the answers come from a terminal, not from a file or a pipe
     std::int64_t linesRead = 0;  // lines of `in` read so far: the number of the last answer
+};
+
+// The answers refused at one prompt. Answers that come from a file or a pipe cannot change:
+// the same answer refused 20 times in a row there ends the run with a line saying which
+// prompt, which answer and why, instead of asking for ever.
+class RefusedAnswers {
+public:
+    static constexpr int limit = 20;
+    explicit RefusedAnswers(std::string_view prompt) : prompt_(prompt) {}
+    // One more refusal of `answer`, for the reason `why`.
+    void refused(Console const& console, std::string_view answer, std::string_view why);
+
+private:
+    std::string_view prompt_;
+    std::string last_;
+    int count_ = 0;
 };
 
 float R4INP(Console& console, std::int32_t stopFlag, std::int32_t& status, std::string_view prompt);

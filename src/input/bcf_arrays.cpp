@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/model_array.hpp"
+#include "input/one_based.hpp"
 #include "stop/run_stop.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
@@ -85,8 +86,8 @@ public:
     // TRPY: its values matter only where they stand in this file, between the records that do
     // matter, so they are read there to pass over them and dropped; elsewhere they are left.
     void passOver(std::string_view name, std::int32_t count) {
-        std::vector<double> scratch(std::size_t(std::max(count, 0)));
-        take(name, scratch, false);
+        OneBased<double> scratch(count);  // within the run's memory budget, as every array
+        take(name, scratch.values(), false);
     }
 
     // Ends the run with the first failure met, once the file is known to be read by its

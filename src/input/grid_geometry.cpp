@@ -26,9 +26,8 @@ constexpr std::string_view basLayout =
 
 // BAS.DAT: two heading lines, then NLAY, NROW, NCOL, NPER, ITMUNI in the layout 5I10.
 Dimensions readBas(std::filesystem::path const& dir, std::string& dimensionLine) {
-    std::optional<std::string> const text = readWholeFile(dir / "BAS.DAT");
-    if (!text) stopOnOpen(ModelFile::bas);
-    FreeFormReader in(*text);
+    std::string const basText = readModelFile(dir, ModelFile::bas);
+    FreeFormReader in(basText);
     if (in.skipLine() != ReadStatus::ok) stopAtEndOfFile("BAS.DAT", "BAS.DAT is empty");
     if (in.skipLine() != ReadStatus::ok)
         stopAtEndOfFile("BAS.DAT", "BAS.DAT ends before line 2, a heading line");
@@ -116,8 +115,7 @@ void readBcfPlain(std::string_view text, GridGeometry& grid) {
 }
 
 void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream& console) {
-    std::optional<std::string> const text = readWholeFile(dir / "BCF.DAT");
-    if (!text) stopOnOpen(ModelFile::bcf);
+    std::string const text = readModelFile(dir, ModelFile::bcf);
     console << " \n  Read file BCF.DAT\n";
 
     // The one decision on how this file is read. When every record in the place of a control
@@ -125,10 +123,10 @@ void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream&
     // files mostly give TRPY by its control record alone). Any other file is read by skipping
     // a fixed count of records, as this program always read it; a file that gives every array
     // by a control record and one line of values is read alike either way.
-    if (!readBcfArrays(*text, dir, grid.nlay, grid.delr.values(), grid.delc.values())) {
+    if (!readBcfArrays(text, dir, grid.nlay, grid.delr.values(), grid.delc.values())) {
         grid.delr = OneBased<double>(grid.ncol);  // nothing of the walk may remain
         grid.delc = OneBased<double>(grid.nrow);
-        readBcfPlain(*text, grid);
+        readBcfPlain(text, grid);
     }
 }
 

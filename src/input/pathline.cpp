@@ -1,9 +1,5 @@
 #include "input/pathline.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -250,45 +246,13 @@ std::int32_t PathlineRecords::ownDirection(std::int32_t particleId, PathlineCoun
     return last > 0 && particleOfRecord_[std::size_t(last - 1)] < 0 ? -1 : 1;
 }
 
-namespace {
-
-// What tells one version of the file from another without reading it.
-struct FileVersion {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    time_t mtimeSeconds;
-    long mtimeNanoseconds;
-    bool operator==(FileVersion const&) const = default;
-};
-
-}  // namespace
-
-struct PathlineFile::Parse {
-    FileVersion version;
-    PathlineRecords records;
-};
-
-PathlineFile::PathlineFile(std::filesystem::path dir) : path_(std::move(dir) / "PATHLINE") {}
+PathlineFile::PathlineFile(std::filesystem::path dir) : path_(std::move(dir)) {}
 PathlineFile::~PathlineFile() = default;
 
 PathlineRecords const& PathlineFile::open() {
-    int const fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) stopOnOpen(ModelFile::pathline);
-    struct stat st {};
-    int const statResult = ::fstat(fd, &st);
-    ::close(fd);
-    if (statResult != 0) stopOnOpen(ModelFile::pathline);
-    FileVersion const version{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec,
-                              st.st_mtim.tv_nsec};
-    if (parse_ && parse_->version == version) return parse_->records;
-    parse_.reset();  // the old parse goes before the new text comes in
-    // The version was taken before the read: a file changed while it is read looks changed
-    // at the next pass and is parsed again then.
-    std::optional<std::string> const text = readWholeFile(path_);
-    if (!text) stopOnOpen(ModelFile::pathline);  // a directory, an unreadable device
-    parse_ = std::make_unique<Parse>(Parse{version, PathlineRecords(*text)});
-    std::vector<std::size_t> const& headerPoints = parse_->records.pointsAmongHeaders();
+    if (records_) return *records_;
+    records_ = std::make_unique<PathlineRecords>(readModelFile(path_, ModelFile::pathline));
+    std::vector<std::size_t> const& headerPoints = records_->pointsAmongHeaders();
     if (!headerPoints.empty()) {
         bool const both = headerPoints.size() > 1;
         warn("PATHLINE " +
@@ -298,7 +262,7 @@ PathlineRecords const& PathlineFile::open() {
              ": the file seems to have fewer than three header lines, and " +
              (both ? "those points were" : "that point was") + " taken as a header");
     }
-    return parse_->records;
+    return *records_;
 }
 
 PathlineCount PathlineFile::countPoints(std::int32_t particleId, std::ostream& console) {

@@ -97,10 +97,10 @@ Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints);
 // per-point arrays (sizedPathline).
 Pathline startPathline(std::int32_t particleId, PathlineCount count, std::ostream& console);
 
-// PATHLINE in one directory, read for one particle after the other. Each count and each load
-// opens the file as a pass of its own would, but the file is parsed once and the parse reused
-// while its size and modification time stay the same, so that many particles cost about one
-// parse of the file rather than two per particle.
+// PATHLINE in one directory, read for one particle after the other. The file is opened, read
+// and parsed once, at the first count, and that parse serves the counting and loading passes of
+// every particle: a run of many particles costs one read of the file, and no pass of a later
+// particle can see a file that changed under the run.
 class PathlineFile {
 public:
     explicit PathlineFile(std::filesystem::path dir);
@@ -117,10 +117,9 @@ public:
     PathlineRecords const& records() { return open(); }
 
 private:
-    struct Parse;
-    PathlineRecords const& open();  // the parse of the file as it stands now
-    std::filesystem::path path_;
-    std::unique_ptr<Parse> parse_;
+    PathlineRecords const& open();  // the parse of the file, made at the first call
+    std::filesystem::path path_;     // the folder
+    std::unique_ptr<PathlineRecords> records_;
 };
 
 }  // namespace velmor

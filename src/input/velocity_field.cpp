@@ -113,7 +113,7 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
     // The file is read piece by piece, each number converted as it is met: only the arrays
     // take memory in proportion to the grid.
     FileLines file(dir / "VELOCITY.DAT");
-    if (!file.isOpen()) stopOnOpen(ModelFile::velocity);
+    if (!file.isOpen()) stopOnOpen(ModelFile::velocity, file.reason());
     console << " \n"
                "  Read file VELOCITY.DAT\n";
     FreeFormReader reader(file);

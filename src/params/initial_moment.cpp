@@ -48,16 +48,25 @@ void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, 
             if (reader.skipLine() != ReadStatus::ok) return false;
         return true;
     };
-    auto readValue = [&reader](double& value) { return reader.read({value}) == ReadStatus::ok; };
+    // A value that cannot be read leaves the moment as it stands, and says so.
+    auto readValue = [&](double& value, std::string_view what) {
+        std::size_t const offset = reader.offset();
+        ReadStatus const status = reader.read({value});
+        if (status == ReadStatus::error)
+            warnUnreadableParameter(text, offset, what,
+                                    "the initial moment " +
+                                        shownValue(float(parameters.initialMoment)) + " is");
+        return status == ReadStatus::ok;
+    };
 
     if (!skipLines(2)) return;  // the variance and the correlation length
     switch (momentType) {
         case 0:  // the moment itself, line 3; a null value or a slash there leaves it as it is
-            readValue(parameters.initialMoment);
+            readValue(parameters.initialMoment, "the initial moment");
             return;
         case 1: {  // downstream: N and Q_W on lines 4 and 5, or the well at X_W, Y_W (6, 7)
             double n = 0.0, qw = 0.0;
-            if (!skipLines(1) || !readValue(n) || !readValue(qw)) return;
+            if (!skipLines(1) || !readValue(n, "N") || !readValue(qw, "Q_W")) return;
             if (n > 0) {
                 std::string line = " ";  // " ", " N:", E15.7, "  Q_W:", E15.7
                 echo(line, " N:", n);
@@ -73,7 +82,7 @@ void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, 
             // distance is that of the path's first point from X_W, Y_W. When those cannot be
             // read the moment stays as it was.
             double xw = 0.0, yw = 0.0;
-            if (!readValue(xw) || !readValue(yw)) return;
+            if (!readValue(xw, "X_W") || !readValue(yw, "Y_W")) return;
             std::string line = " ";  // " ", " X_W:", E15.7, "  Y_W:", E15.7
             echo(line, " X_W:", xw);
             echo(line, "  Y_W:", yw);
@@ -87,7 +96,7 @@ void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, 
         }
         case 2: {  // upstream: the distance W on line 8, whatever lines 3 to 7 hold
             double w = 0.0;
-            if (!skipLines(5) || !readValue(w)) return;
+            if (!skipLines(5) || !readValue(w, "W")) return;
             std::string line = " ";  // " ", " W:", E15.7
             echo(line, " W:", w);
             out << line << '\n';

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/prompted_entry.hpp"
 
@@ -23,8 +24,17 @@ struct StatisticalParameters {
 void fixStatisticalParameters(StatisticalParameters& parameters, double pathLength,
                               std::filesystem::path const& dir, Console& console);
 
-// The whole text of DEFAULT_PARAMETER.DAT in `dir`, created empty first when it is absent (it is
-// never written otherwise); nullopt when it cannot be read even so (a directory, say).
+// The whole text of DEFAULT_PARAMETER.DAT in `dir`, created empty as it is opened when it is
+// absent (it is never written otherwise); nullopt, with a warning that says why, when it cannot
+// be read even so (a folder, a pipe).
 std::optional<std::string> readParameterFile(std::filesystem::path const& dir);
+
+// A value of DEFAULT_PARAMETER.DAT that cannot be read: a warning naming the line of `text` on
+// which the read that began at `offset` failed, what the value is, and what is offered instead.
+void warnUnreadableParameter(std::string_view text, std::size_t offset, std::string_view what,
+                             std::string_view offered);
+
+// A value as the warnings show it: the shortest text that reads back as the same number.
+std::string shownValue(float value);
 
 }  // namespace velmor

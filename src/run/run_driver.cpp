@@ -1,5 +1,6 @@
 #include "run/run_driver.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <new>
 #include <ostream>
@@ -41,13 +42,21 @@ void writeBanner(std::ostream& out) {
 // point has no band (and its default correlation length is 0).
 void warnAboutStatistics(StatisticalParameters const& parameters, Pathline const& path) {
     if (path.npoints < 2) return;
-    std::int32_t const particleId = path.particleId;
-    if (!(parameters.lambda() > 0.0))
-        warn("particle " + std::to_string(particleId) +
-             " has a correlation length of 0 or less; its band means nothing");
-    if (!(parameters.variance() >= 0.0))
-        warn("particle " + std::to_string(particleId) +
-             " has a negative variance of Y; its band means nothing");
+    std::string const particle = "particle " + std::to_string(path.particleId);
+    if (std::isnan(parameters.lambda()))
+        warn(particle + " has a correlation length that is not a number; its band means nothing");
+    else if (!(parameters.lambda() > 0.0))
+        warn(particle + " has a correlation length of 0 or less; its band means nothing");
+    if (std::isnan(parameters.variance()))
+        warn(particle + " has a variance of Y that is not a number; its band means nothing");
+    else if (!(parameters.variance() >= 0.0))
+        warn(particle + " has a negative variance of Y; its band means nothing");
+}
+
+// A path that does not move has no spread to give: its band is 0 at every point.
+void warnAboutPathLength(Pathline const& path) {
+    if (path.npoints >= 2 && path.pathDistance(path.npoints) == 0.0)
+        warn("particle " + std::to_string(path.particleId) + " has a path length of 0; its band is 0");
 }
 
 void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
@@ -107,6 +116,8 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             Pathline path = pathlines.load(particleId, count, out);
             // A path that leaves the grid cannot be computed: say so before anything is asked.
             checkPathlineInGrid(path, grid);
+            checkPathVelocities(path, grid, velocity);
+            warnAboutPathLength(path);
             fixStatisticalParameters(parameters, path.pathDistance(path.npoints), dir, console);
             warnAboutStatistics(parameters, path);
             std::int32_t const momentType =
@@ -128,8 +139,11 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
 }  // namespace
 
 void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
-               bool clearScreen) {
-    Console console{in, out};
+               bool clearScreen, AnswerSource const& answers) {
+    RunFiles files;  // what this run reads and writes, which no result may overwrite
+    if (answers.file)
+        noteRunFile(*answers.file, "the answers on standard input, which this run reads");
+    Console console{in, out, answers.typed};
     RunListing listing(dir);
     std::string memoryFor = "the model arrays";
     try {

@@ -1,6 +1,7 @@
 #include "run/run_listing.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "cli/command_line.hpp"
 #include "textio/layout.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
 namespace {
@@ -65,12 +67,19 @@ std::string_view momentTypeName(std::int32_t type) {
 
 RunListing::RunListing(fs::path const& dir) {
     fs::path const path = dir / listingFileName;
+    // An older listing is replaced, never written through: were it a link (hard or symbolic) to
+    // another file, that file would be emptied, perhaps an input of this very run.
+    if (struct stat st {}; lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        unlink(path.c_str());
     file_ = std::fopen(path.c_str(), "w");
     if (file_ == nullptr) {
         warn("cannot create the listing file " + std::string(listingFileName) + ": " +
              std::strerror(errno) + "; the run goes on without it");
         return;
     }
+    // No result may be written over the listing.
+    if (struct stat st {}; fstat(fileno(file_), &st) == 0)
+        noteRunFile({st.st_dev, st.st_ino}, std::string(listingFileName) + ", the listing of this run");
     std::error_code ec;
     fs::path folder = fs::canonical(dir, ec);
     if (ec) folder = dir;

@@ -43,7 +43,7 @@ CommandDescription const description{"velmor", "[--help | --version]", help, {},
 }  // namespace
 
 int velmorCommand(int argc, char const* const* argv, std::istream& in, std::ostream& out,
-                  std::ostream& err, bool consoleIsTerminal) {
+                  std::ostream& err, bool consoleIsTerminal, AnswerSource const& answers) {
     int status = 0;
     int const commandStatus = runCommand(
         description, argc, argv,
@@ -51,7 +51,7 @@ int velmorCommand(int argc, char const* const* argv, std::istream& in, std::ostr
             DiagnosticsTo diagnostics(err);
             status = 1;  // until the run is complete
             try {
-                runVelmor(".", in, console, consoleIsTerminal);
+                runVelmor(".", in, console, consoleIsTerminal, answers);
                 status = 0;
             } catch (RunStopped const& stop) {
                 writeStop(stop, console, err);

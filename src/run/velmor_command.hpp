@@ -4,11 +4,14 @@
 // says.
 #include <iosfwd>
 
+#include "run/run_driver.hpp"
+
 namespace velmor {
 
 // The process's exit status: 0 after --help, --version or a complete run; 1 for a run that
 // stopped (or a console that could not be written); 2 for an argument it does not take.
+// `answers` says where `in` comes from.
 int velmorCommand(int argc, char const* const* argv, std::istream& in, std::ostream& out,
-                  std::ostream& err, bool consoleIsTerminal);
+                  std::ostream& err, bool consoleIsTerminal, AnswerSource const& answers = {});
 
 }  // namespace velmor

@@ -60,6 +60,16 @@ void stopOnOpen(ModelFile file) {
                             (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
 }
 
+void stopOnOpen(ModelFile file, std::string_view reason) {
+    stopWithConsoleLine("Error opening file " + std::string(fileName(file)) + " or file does not exist",
+                        "cannot open " + std::string(fileName(file)) + " in the working folder: " +
+                            std::string(reason));
+}
+
+void stopForMemory(std::string_view what) {
+    stopWithDiagnostic("insufficient memory for " + std::string(what));
+}
+
 void stopOnRead(ModelFile file) { stopWithConsoleLine("Error reading file " + std::string(fileName(file))); }
 
 void stopOnRead(ModelFile file, std::string diagnostic) {

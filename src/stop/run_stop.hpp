@@ -34,6 +34,12 @@ struct RunStopped {
 // standard error the system's reason, taken from errno ("No such file or directory"): call it
 // right after the open or read that failed.
 [[noreturn]] void stopOnOpen(ModelFile file);
+// The same line, then on standard error why the file could not be opened, in the system's words
+// ("velmor: cannot open PATHLINE: it is a named pipe, not a regular file").
+[[noreturn]] void stopOnOpen(ModelFile file, std::string_view reason);
+// The memory that `what` needs cannot be had ("the text of PATHLINE (815 MB)"): one diagnostic
+// naming it.
+[[noreturn]] void stopForMemory(std::string_view what);
 // "Error reading file BAS.DAT" and the like, on the console; with a diagnostic, that follows
 // on standard error ("BAS.DAT line 3, field 2 (NROW): 'x' is not an integer").
 [[noreturn]] void stopOnRead(ModelFile file);

@@ -1,7 +1,12 @@
 #pragma once
-// Text files as the readers take them: most model files whole, in memory; a large one piece by
-// piece through a buffer of fixed size, so that only the values read from it take memory.
+// The input files of a run: each opened once, without waiting on a pipe, and taken only when it
+// is a regular file; most model files read whole, in memory, a large one piece by piece through
+// a buffer of fixed size, so that only the values read from it take memory. Every file read is
+// noted with its identity, so that an output name that leads to an input can be refused.
+#include <sys/types.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,18 +19,78 @@
 
 namespace velmor {
 
-// The whole content of a file opened for reading, without a UTF-8 byte-order mark at its start;
-// nullopt when it cannot be opened or read.
+enum class ModelFile;  // stop/run_stop.hpp
+
+// What tells one file on this machine from another, whatever names lead to it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(FileIdentity const&) const = default;
+};
+
+// A file opened for reading. The open does not wait for a writer on a named pipe, and only a
+// regular file is kept open: a pipe, a device or a folder would hold the run waiting, feed it
+// without end or give no text.
+struct OpenedInput {
+    int fd = -1;  // the open descriptor, blocking reads; -1 when the file is not to be read
+    FileIdentity identity;
+    std::int64_t size = 0;
+    std::string reason;  // why not, in the system's words or as "it is a named pipe"
+    bool opened() const { return fd >= 0; }
+};
+
+// Opens `path` for reading; createWhenAbsent creates an absent file, empty, as it opens it. The
+// caller closes fd.
+OpenedInput openInputFile(std::filesystem::path const& path, bool createWhenAbsent = false);
+
+// The whole text of an input file, without a UTF-8 byte-order mark at its start, or the reason
+// it cannot be had.
+struct InputText {
+    std::optional<std::string> text;
+    std::string reason;
+    FileIdentity identity;
+};
+
+// Opens (as openInputFile) and reads the whole of `path`; `name` names the file in the memory
+// diagnostic that ends the run when its text cannot be held. The file is noted as one this run
+// reads, under `name`.
+InputText readInputFile(std::filesystem::path const& path, std::string_view name,
+                        bool createWhenAbsent = false);
+
+// The whole text of a model file in the folder `dir`; a file that cannot be opened or read, or
+// that is not a regular file, ends the run with its open-error line and the reason.
+std::string readModelFile(std::filesystem::path const& dir, ModelFile file);
+
+// The whole content of a regular file, without a UTF-8 byte-order mark at its start; nullopt
+// when it cannot be opened or read.
 std::optional<std::string> readWholeFile(std::filesystem::path const& path);
+
+// The files of one run, noted as they are read or written, with what they are to the run
+// ("PATHLINE, which this run reads"), while a RunFiles object lives; outside a run nothing is
+// noted. One run at a time.
+class RunFiles {
+public:
+    RunFiles();
+    ~RunFiles();
+    RunFiles(RunFiles const&) = delete;
+    RunFiles& operator=(RunFiles const&) = delete;
+};
+// Notes a file of the running run; a later note of one identity replaces the earlier one's.
+void noteRunFile(FileIdentity identity, std::string description);
+// The description of the running run's file with this identity, when there is one.
+std::optional<std::string> runFileAt(FileIdentity identity);
 
 // A file read in pieces of whole lines, for a FreeFormReader. The buffer grows only for a line
 // longer than it.
 class FileLines : public TextSource {
 public:
+    // Opened as openInputFile opens it, and noted as a file this run reads under its name.
     explicit FileLines(std::filesystem::path const& path, std::size_t bufferSize = 1 << 20);
     // Opened, and its first piece read: false for a file that cannot be opened or read at all
-    // (a missing file, a directory).
+    // (a missing file, a pipe, a directory).
     bool isOpen() const { return file_ != nullptr && error_ == 0; }
+    // Why the file is not open, in the system's words or as "it is a named pipe".
+    std::string reason() const;
     // The error number of a read that failed after the first piece; 0 when none did (the end
     // of the text was then the end of the file).
     int readError() const { return error_; }
@@ -42,6 +107,7 @@ private:
     std::size_t given_ = 0;   // of those, the ones the last piece gave out
     bool atEndOfFile_ = false;
     int error_ = 0;
+    std::string openFailure_;
 };
 
 }  // namespace velmor

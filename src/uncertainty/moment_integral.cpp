@@ -8,6 +8,7 @@
 #include "textio/layout.hpp"
 #include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/pair_kernel_sum.hpp"
+#include "uncertainty/worker_threads.hpp"
 
 namespace velmor {
 namespace {
@@ -132,7 +133,8 @@ OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters co
         if (PairKernelSum const vector = vectorPairKernelSum()) pairSum = vector;
 
             // The work of point k grows with k: hand out the largest first, in small chunks.
-#pragma omp parallel for schedule(dynamic, 16) if (n > 256)
+#pragma omp parallel for schedule(dynamic, 16) if (n > 256) \
+    num_threads(n > 256 ? workerThreads() : 1)
     for (std::int32_t q = 0; q < n - 1; ++q) {
         std::int32_t const k = n - q;
         increments(k) = incrementOf(std::size_t(k), segments, inverseLambda, pairSum, table);

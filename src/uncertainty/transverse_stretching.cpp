@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
+#include "textio/replaced_file.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
 namespace {
@@ -44,37 +46,52 @@ std::string pointName(Pathline const& path, std::int32_t k) {
 }
 
 // The widths that the gradients of a cell at position n of `count` cells divide by, along one
-// grid direction (`widths` are delr or delc): its own width, the sums of the widths toward its
-// neighbours, and for an inner cell the span of all three.
+// grid direction (`widths` are delr or delc): its own and those of its neighbours. Each must be
+// a finite width above 0; then every sum the gradients divide by is above 0 as well.
 void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& widths,
                  std::int32_t n, std::int32_t count, char const* what) {
-    auto stop = [&](std::string const& cells) {
-        stopWithConsoleLine(pointName(path, k) + ": " + cells,
+    auto check = [&](std::int32_t m) {
+        double const w = widths(m);
+        if (w > 0.0 && std::isfinite(w)) return;
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", w);
+        stopWithConsoleLine(pointName(path, k) + ": " + what + " " + std::to_string(m) +
+                                " has a width of " + shown + "; a width must be above 0",
                             "BCF.DAT: the velocity gradients of the cell of point " +
                                 std::to_string(k) + " of particle " +
-                                std::to_string(path.particleId) + " divide by widths that are 0");
+                                std::to_string(path.particleId) +
+                                " divide by a width that is not above 0");
     };
-    std::string const name(what);
-    if (widths(n) == 0.0) stop(name + " " + std::to_string(n) + " has zero width");
+    check(n);
     if (count == 1) return;
-    auto checkPair = [&](std::int32_t a) {
-        if (widths(a) + widths(a + 1) == 0.0)
-            stop(name + "s " + std::to_string(a) + " and " + std::to_string(a + 1) +
-                 " have zero width together");
-    };
-    if (n == 1) {
-        checkPair(1);
-    } else if (n == count) {
-        checkPair(n - 1);
-    } else {
-        checkPair(n - 1);
-        checkPair(n);
-        // The three-point slope divides by a multiple of w1 + 2 w2 + w3 as well.
-        if ((widths(n - 1) + widths(n)) + (widths(n) + widths(n + 1)) == 0.0)
-            stop(name + "s " + std::to_string(n - 1) + " to " + std::to_string(n + 1) +
-                 " have zero width together");
-    }
+    if (n > 1) check(n - 1);
+    if (n < count) check(n + 1);
 }
+
+// A coordinate or time of the path that is not a finite number.
+void checkFinite(Pathline const& path, std::int32_t k, double value, char const* what) {
+    if (std::isfinite(value)) return;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", value);
+    stopWithDiagnostic("PATHLINE, point " + std::to_string(k) + " of particle " +
+                       std::to_string(path.particleId) + ": the " + what + " is " + shown +
+                       ", not a finite number");
+}
+
+// The velocity arrays as VELOCITY.DAT gives them, for naming a value.
+struct VelocityBlock {
+    GridArray<double> const VelocityField::*array;
+    int block;
+    char const* what;
+};
+constexpr VelocityBlock columnCentres{&VelocityField::vColCentre, 2,
+                                      "the column-direction velocity at the cell centres"};
+constexpr VelocityBlock rowCentres{&VelocityField::vRowCentre, 3,
+                                   "the row-direction velocity at the cell centres"};
+constexpr VelocityBlock columnFaces{&VelocityField::vColFace, 5,
+                                    "the column-direction velocity on the cell faces"};
+constexpr VelocityBlock rowFaces{&VelocityField::vRowFace, 6,
+                                 "the row-direction velocity on the cell faces"};
 
 }  // namespace
 
@@ -146,6 +163,11 @@ double stretchRate(CellGradients const& g, double theta) {
 }
 
 void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid) {
+    for (std::int32_t k = 1; k <= path.npoints; ++k) {
+        checkFinite(path, k, path.pathX(k), "x coordinate");
+        checkFinite(path, k, path.pathY(k), "y coordinate");
+        checkFinite(path, k, path.pathTime(k), "time");
+    }
     // A path of one point takes no gradient at all, so its cell does not matter.
     if (path.npoints < 2) return;
     for (std::int32_t k = 1; k <= path.npoints; ++k) {
@@ -154,6 +176,52 @@ void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid) {
         if (j < 1 || j > grid.ncol) stopOutside(path, k, "column", j, grid.ncol, grid);
         checkWidths(path, k, grid.delr, j, grid.ncol, "column");
         checkWidths(path, k, grid.delc, i, grid.nrow, "row");
+    }
+}
+
+void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
+                         VelocityField const& velocity) {
+    if (path.npoints < 2) return;
+    std::int32_t const nrow = grid.nrow, ncol = grid.ncol;
+    for (std::int32_t k = 1; k <= path.npoints; ++k) {
+        std::int32_t const i = path.pathRow(k), j = path.pathColumn(k);
+        auto check = [&](VelocityBlock const& block, std::int32_t row, std::int32_t column) {
+            double const v = (velocity.*block.array)(row, column);
+            if (std::isfinite(v)) return;
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%g", v);
+            stopWithDiagnostic("VELOCITY.DAT block " + std::to_string(block.block) + " (" +
+                               block.what + "), row " + std::to_string(row) + ", column " +
+                               std::to_string(column) + ": " + shown +
+                               ", not a finite number, in the cell gradients of point " +
+                               std::to_string(k) + " of particle " +
+                               std::to_string(path.particleId));
+        };
+        // Exactly the values cellGradients takes for this cell.
+        if (j == 1) {
+            check(columnFaces, i, 1);
+            check(columnCentres, i, j);
+        } else {
+            check(columnFaces, i, j - 1);
+            check(columnFaces, i, j);
+        }
+        if (i == 1) {
+            check(rowCentres, i, j);
+            check(rowFaces, 1, j);
+        } else {
+            check(rowFaces, i - 1, j);
+            check(rowFaces, i, j);
+        }
+        if (nrow > 1) {
+            if (i > 1) check(columnCentres, i - 1, j);
+            check(columnCentres, i, j);
+            if (i < nrow) check(columnCentres, i + 1, j);
+        }
+        if (ncol > 1) {
+            if (j > 1) check(rowCentres, i, j - 1);
+            check(rowCentres, i, j);
+            if (j < ncol) check(rowCentres, i, j + 1);
+        }
     }
 }
 
@@ -184,16 +252,18 @@ void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir)
         text += '\n';
     }
 
-    auto stop = [] {
-        stopWithDiagnostic("cannot write VINT.DAT: " + std::string(std::strerror(errno)));
-    };
-    std::FILE* file = std::fopen((dir / "VINT.DAT").c_str(), "w");
-    if (file == nullptr) stop();
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-        std::fclose(file);
-        stop();
+    // Replaced only when complete, and never when the name leads to another file of the run.
+    std::string const whatItIs = "VINT.DAT, which this run writes";
+    // Replaced for every particle: one file takes turns with the one it replaces.
+    ReplacedFile file(dir / "VINT.DAT", ReplacedFile::Kind::repeated);
+    if (!file.failed() && file.replaced()) {
+        if (std::optional<std::string> const used = runFileAt(*file.replaced());
+            used && *used != whatItIs)
+            stopWithDiagnostic("cannot write VINT.DAT: it is " + *used);
     }
-    if (std::fclose(file) != 0) stop();
+    file.write(text);
+    if (!file.commit()) stopWithDiagnostic("cannot write VINT.DAT: " + file.reason());
+    noteRunFile(file.written(), whatItIs);
 }
 
 }  // namespace velmor

@@ -32,9 +32,17 @@ CellGradients cellGradients(std::int32_t i, std::int32_t j, GridGeometry const& 
 // n . grad(v) . n for the unit normal n = (-sin theta, cos theta) of a path heading theta.
 double stretchRate(CellGradients const& gradients, double theta);
 
-// Ends the run with one clear line when a point of the path lies in no cell of the grid, or a
-// gradient of its cell would divide by a zero width; called as soon as the path is loaded.
+// Ends the run with one clear line when a coordinate or time of the path is not a finite
+// number, when a point of the path lies in no cell of the grid, or when a width that a gradient
+// of its cell divides by is not above 0; called as soon as the path is loaded.
 void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid);
+
+// Ends the run with one line naming the block, row and column of the first velocity that the
+// cell gradients of the path take (after the no-data rule) and that is not a finite number:
+// NaN or -Infinity in VELOCITY.DAT would give NaN in VINT.DAT and bands of 0 without a word.
+// For a path inside the grid (checkPathlineInGrid).
+void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
+                         VelocityField const& velocity);
 
 // Fills path.logStretch: the stretching rate across the path integrated over the travel time
 // from point 1 (trapezoidal rule), with the sign of the tracking direction.

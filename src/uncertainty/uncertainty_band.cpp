@@ -1,20 +1,20 @@
 #include "uncertainty/uncertainty_band.hpp"
 
-#include <omp.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
 
 #include "stop/run_stop.hpp"
 #include "textio/layout.hpp"
+#include "textio/replaced_file.hpp"
+#include "textio/text_file.hpp"
 #include "uncertainty/moment_integral.hpp"
+#include "uncertainty/worker_threads.hpp"
 
 namespace velmor {
 namespace {
@@ -36,62 +36,57 @@ std::string withoutTrailingBlanks(std::string const& name) {
     return name.substr(0, name.find_last_not_of(' ') + 1);  // npos + 1 is 0: all blanks
 }
 
-// The file named at the prompt, opened afresh and empty; nullptr when it cannot be, with the
-// reason said on standard error. A NUL cannot stand in a file name: the system would read a
-// shorter name and write another file, so such a name fails to open.
-std::FILE* openResultFile(std::filesystem::path const& dir, std::string const& name) {
+// The file named at the prompt, checked as an open for writing would check it and made ready
+// to be replaced; nullptr, with the reason said on standard error, when it cannot be, or when
+// it is a file this run reads or wrote. A NUL cannot stand in a file name: the system would
+// read a shorter name and write another file, so such a name fails to open.
+std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
+                                             std::string const& name, std::string& reason) {
     std::string const fileName = withoutTrailingBlanks(name);
-    std::string reason;
-    std::FILE* file = nullptr;
     if (fileName.empty()) {
         reason = "the name is empty";
     } else if (fileName.find('\0') != std::string::npos) {
         reason = "a name cannot hold a NUL character";
     } else {
-        file = std::fopen((dir / fileName).c_str(), "w");
-        if (file == nullptr) reason = std::strerror(errno);
-        // the lines come in blocks of a few tens of kB: gather them into fewer writes
-        if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, std::size_t(1) << 16);
+        // One file per particle: complete before it is put in place, not waited for on the disk.
+        auto file = std::make_unique<ReplacedFile>(dir / fileName, ReplacedFile::Kind::complete);
+        if (file->failed()) {
+            reason = file->reason();
+        } else if (std::optional<std::string> const used =
+                       file->replaced() ? runFileAt(*file->replaced()) : std::nullopt) {
+            // An input overwritten would spoil the run's own next steps and the data behind it.
+            reason = "it is " + *used;
+        } else {
+            return file;
+        }
     }
-    if (file == nullptr) note("cannot create result file '" + fileName + "': " + reason);
-    return file;
+    note("cannot create result file '" + fileName + "': " + reason);
+    return nullptr;
 }
 
-[[noreturn]] void stopOnResultWrite(std::string const& name, int error) {
-    stopWithDiagnostic("cannot write the result file " + withoutTrailingBlanks(name) +
-                       (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()));
+[[noreturn]] void stopOnResultWrite(std::string const& name, std::string const& reason) {
+    stopWithDiagnostic("cannot write the result file " + withoutTrailingBlanks(name) + ": " +
+                       reason);
 }
 
 // The result file from the answer that names it to its end: the text handed on in the order of
 // the points, then closed; a failure to write or close it ends the run.
 class ResultOutput {
 public:
-    ResultOutput(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-    ResultOutput(ResultOutput const&) = delete;
-    ResultOutput& operator=(ResultOutput const&) = delete;
-    ~ResultOutput() {
-        if (file_ != nullptr) std::fclose(file_);  // left by a stop: the run ends anyway
-    }
+    ResultOutput(std::unique_ptr<ReplacedFile> file, std::string name)
+        : file_(std::move(file)), name_(std::move(name)) {}
 
     std::string const& name() const { return name_; }  // the 20 characters of the answer
-    void write(std::string const& text) {
-        if (written_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-            written_ = false;
-            error_ = errno;
-        }
-    }
-    void close() {
-        bool const closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!closed && error_ == 0) error_ = errno;
-        if (!written_ || !closed) stopOnResultWrite(name_, error_);
+    void write(std::string const& text) { file_->write(text); }
+    // Puts the complete file in place of the name; returns the file it now is.
+    FileIdentity close() {
+        if (!file_->commit()) stopOnResultWrite(name_, file_->reason());
+        return file_->written();
     }
 
 private:
-    std::FILE* file_;
+    std::unique_ptr<ReplacedFile> file_;  // removed unless closed: a stop leaves no part file
     std::string name_;
-    bool written_ = true;
-    int error_ = 0;
 };
 
 // Prompts for the result file's name until one can be opened; a name that fails stays as the
@@ -100,6 +95,7 @@ ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const&
                               Console& console) {
     std::string name = defaultResultFileName(path.particleId);
     console.out << '\n';
+    RefusedAnswers refusals("Name data-file");
     for (;;) {
         std::int32_t status = 0;
         // taken whole, so that an answer longer than a name can be shown as it was typed
@@ -111,7 +107,12 @@ ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const&
                  withoutTrailingBlanks(answer) + "', is longer than the " +
                  std::to_string(resultNameLength) + " characters of a result name; the name is '" +
                  withoutTrailingBlanks(name) + "'");
-        if (std::FILE* file = openResultFile(dir, name)) return ResultOutput(file, name);
+        std::string reason;
+        if (std::unique_ptr<ReplacedFile> file = openResultFile(dir, name, reason))
+            return ResultOutput(std::move(file), name);
+        refusals.refused(console, name,
+                         "cannot create result file '" + withoutTrailingBlanks(name) + "': " +
+                             reason);
     }
 }
 
@@ -158,7 +159,7 @@ void formatBlock(BlockText& text, Pathline const& path, StatisticalParameters co
 // carried out of it, and nothing after it is written.
 void writeLines(ResultOutput& output, Pathline const& path, StatisticalParameters const& parameters,
                 OneBased<double> const& sums, std::ostream& screen) {
-    int const threads = omp_get_max_threads();
+    int const threads = workerThreads();  // as many as can really be started
     std::int32_t const roundPoints = threads > 1 ? sharedRoundPoints : aloneRoundPoints;
     std::vector<BlockText> blocks;
     for (std::int32_t start = 2; start <= path.npoints; start += roundPoints) {
@@ -253,10 +254,12 @@ ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const&
     ResultOutput output = askForResultFile(path, dir, console);
     OneBased<double> const sums = runningSums(increments, path.npoints);
     writeLines(output, path, parameters, sums, console.out);
-    output.close();
+    FileIdentity const written = output.close();
 
     ResultSummary summary;
     summary.fileName = withoutTrailingBlanks(output.name());
+    noteRunFile(written, "the result file " + summary.fileName + " of particle " +
+                             std::to_string(path.particleId) + ", written earlier in this run");
     summary.hasPoints = path.npoints >= 2;
     if (summary.hasPoints)
         summary.lastMoment = pointMoment(path, parameters, sums, path.npoints).band.totalMoment;

@@ -263,6 +263,36 @@ TEST(EndOfInput, AfterFailedAnswersStopsAtTheRepeatedPrompt) {
     EXPECT_EQ(status, -1);
 }
 
+// Answers from a file cannot change: the same refusal 20 times in a row ends the run, once a
+// different answer or a terminal is not in between.
+TEST(RefusedAnswers, TheSameAnswerTwentyTimesFromAFileEndsTheRun) {
+    std::string answers;
+    for (int n = 0; n < 19; ++n) answers += "abc\n";
+    answers += "xyz\n";  // a different answer starts the count again
+    for (int n = 0; n < 20; ++n) answers += "abc\n";
+    std::istringstream in(answers + "1.5\n");
+    std::ostringstream out;
+    Console console{in, out};
+    std::int32_t status = 0;
+    try {
+        R4MOD(console, -1, status, 0.5f, "Variance of Y=Ln(K)");
+        ADD_FAILURE() << "no stop";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line,
+                  "velmor: the answer 'abc' was refused 20 times in a row at the prompt 'Variance "
+                  "of Y=Ln(K)' (it is not a number); the answers do not come from a terminal and "
+                  "cannot change, so the run ends");
+        EXPECT_TRUE(stop.onStandardError);
+    }
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "1.5");  // the 40th answer was the last one read
+
+    std::istringstream typed(answers + "1.5\n");
+    Console terminal{typed, out, true};
+    EXPECT_EQ(R4MOD(terminal, -1, status, 0.5f, "Variance of Y=Ln(K)"), 1.5f);
+}
+
 // Text answers: taken as typed up to their significant length, then fitted to the caller's
 // length.
 struct TextCase {

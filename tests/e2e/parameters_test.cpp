@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(DefaultParameterFile, ParameterPrompts, testing::Values
     ParameterCase{"OneLineOnly", "0.9\n", "\n\n5\n",
                   statistics("0.9000000    ", " 20.00000    ")},
     ParameterCase{"LettersKeepTheBuiltInDefaults", "abc\n30\n", "\n\n5\n",
-                  statistics("0.5000000    ", " 20.00000    ")},
+                  statistics("0.5000000    ", " 20.00000    "),
+                  "velmor: warning: DEFAULT_PARAMETER.DAT line 1, 'abc', cannot be read as the "
+                  "variance of Y; the variance 0.5 and the correlation length 20 are offered "
+                  "instead\n"},
     // letters at a real prompt bring the same prompt back; DOS line ends read like others
     ParameterCase{"RetriedAndDosAnswers", std::nullopt, "x\r\n1.5\r\n\r\n5\r\n",
                   variancePrompt("0.5000000    ") + variancePrompt("0.5000000    ") +

@@ -62,6 +62,12 @@ protected:
     }
 
     void write(std::string const& name, std::string const& text) { writeFile(model / name, text); }
+    // The three model files that describe the grid and its flow.
+    void writeModel(std::string const& bas, std::string const& bcf, std::string const& velocity) {
+        write("BAS.DAT", bas);
+        write("BCF.DAT", bcf);
+        write("VELOCITY.DAT", velocity);
+    }
     std::string read(std::string const& name) { return readFile(model / name); }
 };
 

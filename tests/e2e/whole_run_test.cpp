@@ -54,9 +54,7 @@ class WholeRun : public VelmorRun {
 protected:
     void SetUp() override {
         VelmorRun::SetUp();
-        write("BAS.DAT", basDat);
-        write("BCF.DAT", bcfDat);
-        write("VELOCITY.DAT", velocityDat);
+        writeModel(basDat, bcfDat, velocityDat);
     }
 
     // The run's transcript, exit status and every file in the model directory against the

@@ -1,9 +1,10 @@
 #include "input/pathline.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <functional>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -174,50 +175,49 @@ TEST_F(PathlineDir, ReportFieldsTooNarrowShowAsterisks) {
     EXPECT_EQ(console.str(), " \n  Number of points in trajectory***:*****\n\n");
 }
 
-TEST_F(PathlineDir, OpenFailuresInEitherPass) {
-    std::string const message = "Error opening file PATHLINE or file does not exist";
-    PathlineFile file(dir);
-    std::ostringstream console;
-    try {
-        file.countPoints(1, console);
-        ADD_FAILURE() << "counted a missing file";
-    } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line, message);
-        EXPECT_FALSE(stop.onStandardError);
+// Only a regular file is read, and the open never waits for a writer on a pipe.
+TEST_F(PathlineDir, WhatCannotBeOpenedSaysWhy) {
+    struct Case {
+        char const* what;
+        std::function<void(fs::path const&)> make;
+        char const* reason;
+    };
+    for (Case const& c : {
+             Case{"missing", [](fs::path const&) {}, "No such file or directory"},
+             Case{"folder", [](fs::path const& p) { fs::create_directory(p); },
+                  "it is a directory, not a regular file"},
+             Case{"pipe", [](fs::path const& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+                  "it is a named pipe, not a regular file"},
+         }) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "PATHLINE");
+        c.make(dir / "PATHLINE");
+        PathlineFile file(dir);
+        std::ostringstream console;
+        try {
+            file.countPoints(1, console);
+            ADD_FAILURE() << "counted";
+        } catch (RunStopped const& stop) {
+            EXPECT_EQ(stop.line, "Error opening file PATHLINE or file does not exist");
+            EXPECT_FALSE(stop.onStandardError);
+            EXPECT_EQ(stop.diagnostic, std::string("velmor: cannot open PATHLINE in the working folder: ") + c.reason);
+        }
+        EXPECT_EQ(console.str(), "");  // nothing is written before the file is open
     }
-    EXPECT_EQ(console.str(), "");  // nothing is written before the file is open
-
-    write(heading + record(1, 0, 0, 0, 1, 1));
-    PathlineCount const count = file.countPoints(1, console);
-    fs::remove(dir / "PATHLINE");  // the parse is at hand, but the pass must open the file
-    try {
-        file.load(1, count, console);
-        ADD_FAILURE() << "loaded a missing file";
-    } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line, message);
-    }
-
-    fs::create_directory(dir / "PATHLINE");
-    EXPECT_THROW(file.countPoints(1, console), RunStopped);
 }
 
-TEST_F(PathlineDir, AChangedFileIsParsedAgain) {
-    write(heading + record(1, 0, 0, 0, 1, 1));
+TEST_F(PathlineDir, TheFileIsReadOnceForTheWholeRun) {
+    write(heading + record(1, 0, 0, 0, 1, 1) + record(2, 0, 0, 0, 1, 1));
     PathlineFile file(dir);
     std::ostringstream console;
-    EXPECT_EQ(file.countPoints(1, console).npoints, 1);
-
-    // Same size, new content: the modification time tells it.
-    write(heading + record(2, 0, 0, 0, 1, 1));
-    fs::last_write_time(dir / "PATHLINE",
-                        fs::last_write_time(dir / "PATHLINE") + std::chrono::seconds(5));
-    EXPECT_EQ(file.countPoints(1, console).npoints, 0);
+    PathlineCount const count = file.countPoints(1, console);
+    EXPECT_EQ(count.npoints, 1);
+    // Neither a removed nor a changed file reaches the passes of this run.
+    fs::remove(dir / "PATHLINE");
+    EXPECT_EQ(file.load(1, count, console).npoints, 1);
+    write(heading + record(3, 0, 0, 0, 1, 1));
     EXPECT_EQ(file.countPoints(2, console).npoints, 1);
-
-    // Between the count and the load: the load reads the file as it is now.
-    PathlineCount const count = file.countPoints(2, console);
-    write(heading + "2 1.0 2.0\n");
-    EXPECT_THROW(file.load(2, count, console), RunStopped);
+    EXPECT_EQ(file.countPoints(3, console).npoints, 0);
 }
 
 // Real pathline files of the particle tracker (one header line where three are skipped, so the

@@ -1,6 +1,10 @@
 #include "textio/replaced_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 #include "test_directory.hpp"
 
@@ -62,6 +66,44 @@ TEST_F(ReplacedFileTest, ALinkKeepsLeadingToTheNewText) {
     ASSERT_TRUE(file.commit());
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
     EXPECT_EQ(readFile(dir / "real"), "new\n");
+}
+
+// The file a name led to is known, so that a caller can refuse to replace one it reads; a
+// replaced file keeps its permissions.
+TEST_F(ReplacedFileTest, TellsWhatItReplacesAndKeepsItsPermissions) {
+    ReplacedFile fresh(dir / "NEW");
+    EXPECT_FALSE(fresh.replaced());
+    writeFile(dir / "OUT", "old\n");
+    fs::permissions(dir / "OUT", fs::perms::owner_read | fs::perms::owner_write);
+    struct stat before {};
+    ASSERT_EQ(stat((dir / "OUT").c_str(), &before), 0);
+    ReplacedFile file(dir / "OUT");
+    ASSERT_TRUE(file.replaced());
+    EXPECT_EQ(*file.replaced(), (FileIdentity{before.st_dev, before.st_ino}));
+    file.write("new\n");
+    ASSERT_TRUE(file.commit());
+    struct stat after {};
+    ASSERT_EQ(stat((dir / "OUT").c_str(), &after), 0);
+    EXPECT_EQ(file.written(), (FileIdentity{after.st_dev, after.st_ino}));
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+}
+
+// A repeated file takes turns with the one it replaces: two files in all, however often.
+TEST_F(ReplacedFileTest, ARepeatedFileTakesTurnsWithTheOneItReplaces) {
+    std::vector<FileIdentity> written;
+    for (int n = 0; n < 4; ++n) {
+        ReplacedFile file(dir / "VINT", ReplacedFile::Kind::repeated);
+        ASSERT_FALSE(file.failed());
+        file.write(std::to_string(n) + "\n");
+        ASSERT_TRUE(file.commit());
+        written.push_back(file.written());
+        EXPECT_EQ(readFile(dir / "VINT"), std::to_string(n) + "\n");
+    }
+    EXPECT_EQ(written[2], written[0]);
+    EXPECT_EQ(written[3], written[1]);
+    EXPECT_NE(written[0], written[1]);
+    // Beside the target only the kept file, hidden; the process removes it when it ends.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,7 @@ TEST_F(Stretching, AOnePointPathLeavesAnEmptyFile) {
     EXPECT_EQ(readFile(dir / "VINT.DAT"), "");
 }
 
+// The reason is the system's; a device is never replaced by a plain file.
 TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
     std::filesystem::create_directory(dir / "VINT.DAT");
     bool const full = std::filesystem::exists("/dev/full");
@@ -179,10 +181,12 @@ TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
             ADD_FAILURE() << "no stop, attempt " << attempt;
         } catch (RunStopped const& stop) {
             EXPECT_EQ(stop.line, attempt == 0 ? "velmor: cannot write VINT.DAT: Is a directory"
-                                              : "velmor: cannot write VINT.DAT: No space left on "
-                                                "device");
+                                              : "velmor: cannot write VINT.DAT: not a regular file");
             EXPECT_TRUE(stop.onStandardError);
         }
+    }
+    if (full) {
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     }
 }
 
@@ -230,20 +234,26 @@ INSTANTIATE_TEST_SUITE_P(
                       fourRows,
                       2,
                       2,
-                      "Point 2 of particle 7: column 2 has zero width"},
+                      "Point 1 of particle 7: column 2 has a width of 0; a width must be above 0"},
+        GridCheckCase{"WidthNotANumber",
+                      {2.0, std::nan(""), 1.0},
+                      fourRows,
+                      1,
+                      1,
+                      "Point 1 of particle 7: column 2 has a width of nan; a width must be above 0"},
         GridCheckCase{"ZeroWidthOfANeighbourIsUnused", {2.0, 3.0, 0.0, 1.0}, fourRows, 2, 1, ""},
-        GridCheckCase{"OneSidedPairSumsToZero",
+        GridCheckCase{"NegativeWidthOfTheCell",
                       threeColumns,
                       {1.5, 2.5, 2.0, -2.0},
                       4,
                       2,
-                      "Point 2 of particle 7: rows 3 and 4 have zero width together"},
-        GridCheckCase{"ThreePointSpanSumsToZero",
+                      "Point 2 of particle 7: row 4 has a width of -2; a width must be above 0"},
+        GridCheckCase{"NegativeWidthOfANeighbour",
                       threeColumns,
-                      {3.0, -1.0, -1.0, 1.0},
+                      {3.0, 1.0, -1.0, 1.0},
                       2,
                       2,
-                      "Point 2 of particle 7: rows 1 to 3 have zero width together"},
+                      "Point 2 of particle 7: row 3 has a width of -1; a width must be above 0"},
         GridCheckCase{"SingleRowNeedsNoNeighbour", threeColumns, {1.5}, 1, 3, ""},
         GridCheckCase{"BelowASingleRow",
                       threeColumns,
@@ -252,6 +262,52 @@ INSTANTIATE_TEST_SUITE_P(
                       3,
                       "Point 2 of particle 7 lies outside the grid: row 2 (the grid has 1 row)"}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// A coordinate or time that is not a finite number stops the run where the path is loaded,
+// whatever the cells; a path of one point too, as its start point feeds the initial moment.
+TEST(PathlineInGrid, ACoordinateOrTimeThatIsNotFiniteStopsTheRun) {
+    GridGeometry const grid = makeGrid(threeColumns, fourRows);
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::vector<PathPoint> points;
+        char const* expected;
+    };
+    for (Case const& c :
+         {Case{{{0.0, 0.0}, {std::nan(""), 1.0}},
+               "velmor: PATHLINE, point 2 of particle 7: the x coordinate is nan, not a finite number"},
+          Case{{{0.0, -inf}},
+               "velmor: PATHLINE, point 1 of particle 7: the y coordinate is -inf, not a finite number"},
+          Case{{{0.0, 0.0, 0.0}, {1.0, 0.0, inf, 99, 99}},
+               "velmor: PATHLINE, point 2 of particle 7: the time is inf, not a finite number"}}) {
+        try {
+            checkPathlineInGrid(makePath(c.points, 1, 7), grid);
+            ADD_FAILURE() << "no stop: " << c.expected;
+        } catch (RunStopped const& stop) {
+            EXPECT_EQ(stop.line, c.expected);
+            EXPECT_TRUE(stop.onStandardError);
+        }
+    }
+}
+
+// Only the values the cell gradients take are checked: a NaN elsewhere does not matter.
+TEST_F(Stretching, AVelocityThatIsNotFiniteInTheCellsOfThePathStopsTheRun) {
+    Pathline const path = alongX(1, {0.0, 2.0});  // both points in cell (row 2, column 1)
+    EXPECT_NO_THROW(checkPathVelocities(path, grid, field));
+    VelocityField broken = field;
+    broken.vRowCentre(5, 4) = std::nan("");
+    broken.vColFace(3, 1) = std::nan("");
+    EXPECT_NO_THROW(checkPathVelocities(path, grid, broken));
+    broken.vColFace(2, 1) = -std::numeric_limits<double>::infinity();
+    try {
+        checkPathVelocities(path, grid, broken);
+        ADD_FAILURE() << "no stop";
+    } catch (RunStopped const& stop) {
+        EXPECT_EQ(stop.line,
+                  "velmor: VELOCITY.DAT block 5 (the column-direction velocity on the cell faces), "
+                  "row 2, column 1: -inf, not a finite number, in the cell gradients of point 1 of "
+                  "particle 1");
+    }
+}
 
 TEST(PathlineInGrid, AOnePointPathUsesNoCellAtAll) {
     GridGeometry const grid = makeGrid(threeColumns, fourRows);

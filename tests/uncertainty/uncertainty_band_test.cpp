@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
@@ -206,16 +207,30 @@ TEST_F(ResultFile, ANameCutToTwentyCharactersIsSaid) {
               "of a result name; the name is 'RESULTS_OF_PARTICLE_'\n");
 }
 
+// A write beyond the file-size limit fails as a write to a full disk would, with the reason,
+// and leaves the older file as it was and no temporary file beside it.
 TEST_F(ResultFile, AFailedWriteEndsTheRunWithADiagnostic) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    writeFile(dir / "R.DAT", "older\n");
+    std::vector<PathPoint> points;
+    for (int k = 0; k < 40; ++k) points.push_back({double(k), 0.0});
+    Pathline const path = makePath(points);  // 39 lines of 121 characters
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     try {
-        write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "/dev/full\n");  // opens, but takes nothing
-        FAIL() << "no stop";
+        write(path, "R.DAT\n");
+        ADD_FAILURE() << "no stop";
     } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line,
-                  "velmor: cannot write the result file /dev/full: No space left on device");
+        EXPECT_EQ(stop.line, "velmor: cannot write the result file R.DAT: File too large");
         EXPECT_TRUE(stop.onStandardError);
     }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(readFile(dir / "R.DAT"), "older\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(ResultFile, EndOfInputAtTheNamePromptStopsTheRun) {
