@@ -47,10 +47,18 @@ constexpr std::string_view help =
 // The value of an option known to be given.
 std::string const& given(std::optional<std::string> const& v) { return *v; }
 
+// "1:1, 2:1, 2:2"; of a long transient run the first ten and the last five, so that the line
+// stays one a terminal shows.
 std::string stepList(std::vector<BudgetStep> const& steps) {
     std::string list;
-    for (BudgetStep const& s : steps)
-        list += (list.empty() ? "" : ", ") + std::to_string(s.kper) + ":" + std::to_string(s.kstp);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        if (steps.size() > 20 && k >= 10 && k + 5 < steps.size()) {
+            if (k == 10) list += ", ...";
+            continue;
+        }
+        list += (list.empty() ? "" : ", ") + std::to_string(steps[k].kper) + ":" +
+                std::to_string(steps[k].kstp);
+    }
     return list;
 }
 

@@ -395,6 +395,26 @@ INSTANTIATE_TEST_SUITE_P(
                             ": no face-flow records (FLOW RIGHT FACE, FLOW FRONT FACE, "
                             "FLOW-JA-FACE) for period 1, step 1";
                  }},
+        // a long transient run: the first steps and the last ones, the count in full
+        BadInput{"ManySteps",
+                 [](auto const& w, auto const&) {
+                     testing_support::ModelBytes b(4);
+                     for (int step = 1; step <= 25; ++step)
+                         b.compactHeader("FLOW RIGHT FACE", 20, 21, 3, 1, step, 2)
+                             .reals(std::vector<double>(1260, 0.0));
+                     writeFile(w / "long.cbc", b.bytes());
+                 },
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "confined"});
+                     a[1] = "long.cbc";
+                     return a;
+                 },
+                 [](auto const&) {
+                     return std::string(
+                         "long.cbc: holds 25 time steps (period:step 2:1, 2:2, 2:3, 2:4, 2:5, "
+                         "2:6, 2:7, 2:8, 2:9, 2:10, ..., 2:21, 2:22, 2:23, 2:24, 2:25); choose "
+                         "one with --period P --step S");
+                 }},
         BadInput{"AbsentStep", nothing,
                  [](auto const& f) {
                      return ex1Args(f, {"--porosity", "0.1", "--period", "2", "--step", "1",
