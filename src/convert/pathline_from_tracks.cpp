@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/command_line.hpp"
+#include "cli/counted_text.hpp"
 #include "cli/output_files.hpp"
 #include "textio/layout.hpp"
 #include "textio/replaced_file.hpp"
@@ -42,11 +43,6 @@ std::string layersText(std::set<std::int32_t> const& layers) {
 }
 
 std::string directionWord(std::int32_t sign) { return sign < 0 ? "backward" : "forward"; }
-
-// "1 point", "2 points"
-std::string counted(std::int64_t n, std::string const& what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
 
 }  // namespace
 

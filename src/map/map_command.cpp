@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "cli/counted_text.hpp"
 #include "cli/option_values.hpp"
 #include "cli/output_files.hpp"
 #include "map/geojson.hpp"
@@ -33,10 +34,6 @@ constexpr std::string_view help =
     "units\")\n"
     "  --width PX           the picture's width in pixels (default 1000, at least 600)\n"
     "  --help, --version\n";
-
-std::string plural(std::int64_t n, std::string const& one, std::string const& many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 MapRequest requestOf(CommandArguments const& arguments) {
     MapRequest request;
@@ -70,7 +67,7 @@ void commit(ReplacedFile& file) {
 void report(MapModel const& model, std::ostream& out) {
     for (MapParticle const& particle : model.particles) {
         out << "Particle " << particle.path.particleId << ": "
-            << plural(particle.path.npoints, "point", "points") << ", "
+            << counted(particle.path.npoints, "point") << ", "
             << (particle.direction < 0 ? "backward" : "forward") << ", ";
         if (particle.hasBand)
             out << "band from " << particle.resultFile << '\n';
@@ -88,7 +85,7 @@ void report(MapModel const& model, std::ostream& out) {
                 << (fileDirection < 0 ? "backward" : "forward")
                 << ", as the file's last record is\n";
     if (model.recordsNotDrawn > 0)
-        out << plural(model.recordsNotDrawn, "record", "records") << " of PATHLINE belong to "
+        out << counted(model.recordsNotDrawn, "record") << " of PATHLINE belong to "
             << "particles after particle " << model.particles.size() + 1
             << ", which has none and ends velmor's run; not drawn\n";
     if (model.ibound.read()) {
@@ -97,22 +94,20 @@ void report(MapModel const& model, std::ostream& out) {
             inactive += v == 0;
             constant += v < 0;
         }
-        out << "IBOUND of layer " << model.layer << ": "
-            << plural(inactive, "inactive cell", "inactive cells") << ", "
-            << plural(constant, "constant-head cell", "constant-head cells") << '\n';
+        out << "IBOUND of layer " << model.layer << ": " << counted(inactive, "inactive cell")
+            << ", " << counted(constant, "constant-head cell") << '\n';
     } else {
         out << "Cells not shaded: " << model.ibound.unread << '\n';
     }
     if (!model.wells.empty() || model.otherLayerWells > 0) {
-        out << plural(std::int64_t(model.wells.size()), "well", "wells") << " in layer "
-            << model.layer;
+        out << counted(std::int64_t(model.wells.size()), "well") << " in layer " << model.layer;
         if (model.otherLayerWells > 0)
-            out << "; " << plural(model.otherLayerWells, "well", "wells")
+            out << "; " << counted(model.otherLayerWells, "well")
                 << " of other layers not drawn (--layer K draws those of layer K)";
         out << '\n';
     }
     if (std::int64_t const outside = pointsOutsideGrid(model); outside > 0)
-        out << plural(outside, "point lies", "points lie")
+        out << counted(outside, "point lies", "points lie")
             << " outside the grid; the picture shows them\n";
 }
 

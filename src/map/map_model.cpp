@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/command_line.hpp"
+#include "cli/counted_text.hpp"
 #include "stop/run_stop.hpp"
 #include "textio/text_file.hpp"
 #include "uncertainty/uncertainty_band.hpp"
@@ -32,10 +33,6 @@ double sum(OneBased<double> const& widths) {
     double total = 0.0;
     for (double const w : widths.values()) total += w;
     return total;
-}
-
-std::string counted(std::int32_t n, std::string const& what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
 std::string wellText(Well const& well) {
