@@ -23,8 +23,9 @@ void refuseToOverwriteInput(std::filesystem::path const& out, std::string_view o
                             std::vector<std::filesystem::path> const& inputs) {
     for (std::filesystem::path const& input : inputs)
         if (sameFile(out, input))
-            failCommand(out.string() + ": is also read by this run (" + input.string() +
-                        "); give --" + std::string(option) + " another name");
+            failCommand(out.string() + ": is also read by this run (" + input.string() + "); " +
+                        (option.empty() ? std::string("rename the input")
+                                        : "give --" + std::string(option) + " another name"));
 }
 
 }  // namespace velmor

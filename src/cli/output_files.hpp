@@ -8,8 +8,8 @@
 namespace velmor {
 
 // Ends the command (failCommand "OUT: is also read by this run (INPUT); give --OPTION another
-// name") when `out` is the same file as one of `inputs`, by the file system when both exist,
-// or else by their absolute paths.
+// name", or for a fixed name, `option` empty, "...; rename the input") when `out` is the same
+// file as one of `inputs`, by the file system when both exist, or else by their absolute paths.
 void refuseToOverwriteInput(std::filesystem::path const& out, std::string_view option,
                             std::vector<std::filesystem::path> const& inputs);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/option_values.hpp"
+#include "cli/output_files.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "modflow/basic_data_file.hpp"
@@ -227,6 +228,12 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
     if (porosityValue && !porosityFits(*porosityValue))
         failCommand("--porosity " + given(args.value("porosity")) +
                     ": a porosity lies above 0 and at most 1");
+    std::vector<fs::path> inputs;
+    for (char const* file : {"budget", "dis", "grb", "heads", "mpbas"})
+        if (std::optional<std::string> const name = args.value(file)) inputs.emplace_back(*name);
+    for (char const* written : {"VELOCITY.DAT", "BAS.DAT", "BCF.DAT"})
+        if (written[0] == 'V' || args.has("grid-files"))
+            refuseToOverwriteInput(written, "", inputs);
     std::int32_t const layer = integerOption(args, "layer", 1);
     std::optional<bool> const layerType = layerTypeOption(args);
 

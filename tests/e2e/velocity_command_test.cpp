@@ -352,6 +352,18 @@ INSTANTIATE_TEST_SUITE_P(
                      return a;
                  },
                  [](auto const&) { return std::string("none.BUD: cannot be opened or read"); }},
+        // a file written in the working directory must not replace one the run reads
+        BadInput{"InputNamedAsAnOutput",
+                 [](auto const& w, auto const& f) {
+                     fs::copy_file(ex1(f, "example_1.mpbas"), w / "BAS.DAT");
+                 },
+                 [](auto const& f) {
+                     return ex1Args(f, {"--mpbas", "BAS.DAT", "--grid-files"});
+                 },
+                 [](auto const&) {
+                     return std::string(
+                         "BAS.DAT: is also read by this run (BAS.DAT); rename the input");
+                 }},
         BadInput{"BudgetAsDis", nothing,
                  [](auto const& f) {
                      auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "confined"});
