@@ -1,6 +1,7 @@
 #include "convert/velocity_command.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
