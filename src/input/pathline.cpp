@@ -61,15 +61,17 @@ bool isPointRecord(std::string_view line) {
 }
 
 // The end of the file met by the ten-value read of `record`, begun at `start`: what the rest
-// of the file held, and an earlier record line with fewer than ten values, whose read ran on
-// into the next line and so out of step with the lines.
+// of the file held, and, when `lookBack`, an earlier record line with fewer than ten values,
+// whose read ran on into the next line and so out of step with the lines. That search passes
+// over every line of the file before.
 std::string endInRecord(std::string_view text, FreeFormReader const& reader, std::size_t start,
-                        std::size_t firstRecordLine, std::int32_t record) {
+                        std::size_t firstRecordLine, std::int32_t record, bool lookBack) {
     std::size_t const startLine = reader.lineAt(start);
     std::string said = "PATHLINE ends in record " + std::to_string(record) + ", begun on line " +
                        std::to_string(startLine) + ", which holds " +
                        std::to_string(itemsOn(text.substr(std::min(start, text.size())))) +
                        " of the ten values of a point record";
+    if (!lookBack) return said;
     FreeFormReader lines(text);
     std::string_view line;
     for (std::size_t n = 1; n < startLine && lines.takeLine(line) == ReadStatus::ok; ++n) {
@@ -140,8 +142,11 @@ PathlineRecords::PathlineRecords(std::string_view text) {
                 loadEnd_ = status;
                 loadFailure_ = status == ReadStatus::error
                                    ? badItem(reader, loaded_ + 1)
+                                   // Only a count of more records than were loaded
+                                   // meets this end: where the counting pass found no more,
+                                   // no count does, and the lines need no second look.
                                    : endInRecord(text, reader, start, firstRecordLine,
-                                                 loaded_ + 1);
+                                                 loaded_ + 1, loaded_ < recordCount_);
                 break;
             }
             countOne(loaded_);

@@ -45,7 +45,9 @@ public:
     PathlineCount count(std::int32_t particleId) const;
     // The loading pass of count.recordCount records into `path`, whose per-point arrays have
     // count.npoints elements; then the direction, start point and distances. Ends the run on a
-    // read error or an end of file anywhere in the records it reads.
+    // read error or an end of file anywhere in the records it reads. `count` is one that count
+    // gave: the diagnostic of an end of file met sooner than the counting pass's last record
+    // names an earlier short record line, that of any later end only what the end held.
     void load(Pathline& path, std::int32_t particleId, PathlineCount count) const;
     // The sign of the particle's own last record among the count.recordCount records that load
     // reads: -1 when it is negative, +1 otherwise. A tracker writes one direction per run, and
