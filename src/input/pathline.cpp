@@ -1,10 +1,12 @@
 #include "input/pathline.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "stop/run_stop.hpp"
@@ -130,14 +132,19 @@ PathlineRecords::PathlineRecords(std::string_view text) {
         loadHeader_ = skipHeaders(reader, loadFailure_);
         std::size_t const firstRecordLine = reader.lineNumber();
         std::int32_t p = 0, column = 0, row = 0, layer = 0;
-        double x = 0.0, y = 0.0, unused4 = 0.0, unused5 = 0.0, time = 0.0;
+        // x, y, two values not used and the time: one run of doubles, which the reader takes
+        // the quick way where the numbers are plain ones.
+        std::array<double, 5> reals{};
+        double const& x = reals[0];
+        double const& y = reals[1];
+        double const& time = reals[4];
         std::int16_t unused10 = 0;
         std::int64_t lastParticle = -1;
         std::vector<Point>* lastPoints = nullptr;
         while (loadHeader_ == ReadStatus::ok) {
             std::size_t const start = reader.offset();
             ReadStatus const status =
-                reader.read({p, x, y, unused4, unused5, time, column, row, layer, unused10});
+                reader.read({p, std::span<double>(reals), column, row, layer, unused10});
             if (status != ReadStatus::ok) {
                 loadEnd_ = status;
                 loadFailure_ = status == ReadStatus::error
