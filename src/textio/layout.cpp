@@ -146,15 +146,56 @@ constexpr std::array<long double, exactPowers> powersOfTen = [] {
     return p;
 }();
 
-// The d significant digits (1 <= d <= 15) of a magnitude rounded to nearest, and the power of
-// ten p of d.ddd x 10^p: the same digits as to_chars gives with d - 1 decimals, at a fraction of
-// the cost. The magnitude is scaled by an exact power of ten to y in [10^(d-1), 10^d) with one
-// rounding of the 64-bit significand, so y is within 2^-64 y of the exact product; where its
-// fraction lies clearly above or below one half, the exact product rounds as y does. Where it
-// lies near one half (a tie included), or the scale needs a power beyond the exact ones, false:
-// the caller forms the digits exactly.
+__extension__ typedef unsigned __int128 Unsigned128;  // a GCC and Clang type, for exact products
+
+// Powers of five below 2^63: 5^27 is the last.
+constexpr std::array<std::uint64_t, exactPowers> powersOfFive = [] {
+    std::array<std::uint64_t, exactPowers> p{};
+    std::uint64_t v = 1;
+    for (std::uint64_t& e : p) {
+        e = v;
+        v *= 5;
+    }
+    return p;
+}();
+
+// The whole part of magnitude x 10^shift, 0 <= shift < 28, and how its fraction stands to one
+// half (-1 below, 0 at, +1 above), exactly: the magnitude is m 2^e with m of 53 bits, so the
+// product is m 5^shift (at most 116 bits) times 2^(e + shift). False where the whole part would
+// not fit in 64 bits.
+bool exactScaled(double magnitude, int shift, std::uint64_t& whole, int& againstHalf) {
+    int binary = 0;
+    double const fraction = std::frexp(magnitude, &binary);
+    auto const m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    Unsigned128 const product =
+        static_cast<Unsigned128>(m) * powersOfFive[std::size_t(shift)];
+    int const twos = binary - 53 + shift;
+    if (twos >= 0) {
+        if (twos >= 11 || (product >> (64 - twos)) != 0) return false;
+        whole = static_cast<std::uint64_t>(product << twos);
+        againstHalf = -1;  // no fraction at all
+        return true;
+    }
+    int const down = -twos;
+    if (down >= 127) return false;
+    Unsigned128 const high = product >> down;
+    if ((high >> 64) != 0) return false;
+    whole = static_cast<std::uint64_t>(high);
+    Unsigned128 const rest = product - (high << down);
+    Unsigned128 const half = static_cast<Unsigned128>(1) << (down - 1);
+    againstHalf = rest < half ? -1 : rest > half ? 1 : 0;
+    return true;
+}
+
+// The d significant digits (1 <= d <= 15) of a magnitude rounded to nearest, ties to even, and
+// the power of ten p of d.ddd x 10^p: the same digits as to_chars gives with d - 1 decimals, at
+// a fraction of the cost. The magnitude is scaled by a power of ten to y in [10^(d-1), 10^d):
+// exactly in integers where the power is 10^0 to 10^27; a division, where the magnitude is
+// 10^d or more, in the 64-bit significand of an x87 long double with one rounding, so y is
+// within 2^-64 y of the exact quotient and, where its fraction lies clearly above or below one
+// half, rounds as the quotient does. Otherwise (a fraction near one half, a scale beyond 10^27,
+// a subnormal) false: the caller forms the digits by to_chars.
 bool scaledRoundedDigits(double magnitude, int d, char* digits, int& p) {
-    if constexpr (std::numeric_limits<long double>::digits < 64) return false;
     if (magnitude == 0.0) {
         std::memset(digits, '0', std::size_t(d));
         p = 0;
@@ -165,23 +206,40 @@ bool scaledRoundedDigits(double magnitude, int d, char* digits, int& p) {
     std::frexp(magnitude, &binary);  // 2^(binary-1) <= magnitude < 2^binary
     // A first guess at the power, floor((binary - 1) log10 2), one too low at most.
     int power = int(std::floor((binary - 1) * 0.30102999566398120));
-    long double const upper = powersOfTen[std::size_t(d)];
-    long double y = 0.0L;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    std::uint64_t const upper = std::uint64_t(powersOfTen[std::size_t(d)]);
+    std::uint64_t n = 0;
+    bool found = false;
+    for (int attempt = 0; attempt < 2 && !found; ++attempt) {
         int const shift = d - 1 - power;  // y = magnitude x 10^shift
         if (shift >= exactPowers || -shift >= exactPowers) return false;
-        y = shift >= 0 ? static_cast<long double>(magnitude) * powersOfTen[std::size_t(shift)]
-                       : static_cast<long double>(magnitude) / powersOfTen[std::size_t(-shift)];
-        if (y < upper) break;
-        ++power;  // the guess was one too low
+        if (shift >= 0) {
+            std::uint64_t whole = 0;
+            int againstHalf = 0;
+            if (!exactScaled(magnitude, shift, whole, againstHalf)) return false;
+            if (whole >= upper) {
+                ++power;  // the guess was one too low
+                continue;
+            }
+            if (whole < upper / 10) return false;
+            n = whole + (againstHalf > 0 || (againstHalf == 0 && whole % 2 == 1) ? 1 : 0);
+        } else {
+            if constexpr (std::numeric_limits<long double>::digits < 64) return false;
+            long double const y =
+                static_cast<long double>(magnitude) / powersOfTen[std::size_t(-shift)];
+            if (y >= powersOfTen[std::size_t(d)]) {
+                ++power;
+                continue;
+            }
+            if (!(y >= powersOfTen[std::size_t(d - 1)])) return false;
+            long double const whole = std::floor(y);
+            long double const fraction = y - whole;
+            if (std::fabs(fraction - 0.5L) <= y * 0x1p-62L) return false;
+            n = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+        }
+        found = true;
     }
-    if (!(y < upper && y >= powersOfTen[std::size_t(d - 1)])) return false;
-    long double const whole = std::floor(y);
-    long double const fraction = y - whole;
-    long double const margin = y * 0x1p-62L;
-    if (std::fabs(fraction - 0.5L) <= margin) return false;
-    std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
-    if (static_cast<long double>(n) >= upper) {  // 9.99 rounded to 10.0: 1.00 of the next power
+    if (!found) return false;
+    if (n >= upper) {  // 9.99 rounded to 10.0: 1.00 of the next power
         n /= 10;
         ++power;
     }
