@@ -135,6 +135,26 @@ BENCHMARK(BM_MomentIncrements)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Paths of a few hundred points, the size of a particle of a batch run, on 1, 2, 4, 8 and all
+// threads: those of up to 256 points stay on one thread whatever the count (moment_integral.cpp
+// says why). Args: the number of points, then the threads (0 for all the machine's cores).
+void BM_ShortPathIncrements(benchmark::State& state) {
+    Pathline const path = curvingPath(std::int32_t(state.range(0)));
+    StatisticalParameters const s = parametersFor(path);
+    omp_set_num_threads(state.range(1) == 0 ? omp_get_num_procs() : int(state.range(1)));
+    for (auto _ : state) {
+        OneBased<double> const increments = velmor::momentIncrements(path, s);
+        benchmark::DoNotOptimize(increments.values().data());
+    }
+    omp_set_num_threads(omp_get_num_procs());
+    state.counters["threads"] = state.range(1) == 0 ? omp_get_num_procs() : int(state.range(1));
+}
+BENCHMARK(BM_ShortPathIncrements)
+    ->ArgNames({"points", "threads"})
+    ->ArgsProduct({{100, 200, 300, 500, 1000}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
 // Discards what is written, as a console nobody reads.
 struct NullBuffer : std::streambuf {
     int overflow(int c) override { return c; }

@@ -1,6 +1,7 @@
 // The tail of a particle's pass (running sum, band, result and console lines) as it was, point
 // by point on one thread, beside the result-file step as it is, formatting in blocks on all
-// cores; and the whole run of velmor on a 20,000-point pathline, on one core and on all of them.
+// cores; and the whole run of velmor on a 20,000-point pathline and on 1000 particles of 200
+// points, on one core and on all of them.
 // Set VELMOR_BEFORE_EXE to another build of velmor to time it beside this one in the same run.
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -97,9 +98,10 @@ BENCHMARK(BM_ResultTail)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A model of 30 x 30 cells of 1000 length units in a gently varying flow, and the long path
-// through it as the tracker writes it; the parameters are the program's defaults.
-void writeModel(fs::path const& dir) {
+// A model of 30 x 30 cells of 1000 length units in a gently varying flow, and `particles`
+// paths of `points` points each through it as the tracker writes them; the parameters are the
+// program's defaults. One particle starts at (2000, 15000); more are spread over the grid.
+void writeModel(fs::path const& dir, int particles, std::int32_t points) {
     constexpr int cells = 30;
     constexpr double width = 1000.0;
     std::ofstream(dir / "BAS.DAT") << "whole-run benchmark\n\n         1        30        30"
@@ -123,24 +125,37 @@ void writeModel(fs::path const& dir) {
             velocity << '\n';
         }
     }
-    Pathline const path = velmor::bench::curvingPath(velmor::bench::longPath, 2000.0, 15000.0);
     std::ofstream pathline(dir / "PATHLINE");
     pathline << "@ [ PATHLINE ]\n@ whole-run benchmark\n@ p x y z zl t j i k s\n";
     pathline.precision(12);
-    for (std::int32_t k = 1; k <= path.npoints; ++k) {
-        int const column = int(path.pathX(k) / width) + 1;
-        int const row = cells - int(path.pathY(k) / width);
-        pathline << "1 " << path.pathX(k) << ' ' << path.pathY(k) << " 0.5 5 " << path.pathTime(k)
-                 << ' ' << column << ' ' << row << " 1 1\n";
+    for (int particle = 1; particle <= particles; ++particle) {
+        double const x0 = particles == 1 ? 2000.0 : 1500.0 + 1000.0 * ((particle - 1) % 25);
+        double const y0 = particles == 1 ? 15000.0 : 1500.0 + 1000.0 * ((particle - 1) / 25 % 25);
+        Pathline const path = velmor::bench::curvingPath(points, x0, y0);
+        for (std::int32_t k = 1; k <= path.npoints; ++k) {
+            int const column = int(path.pathX(k) / width) + 1;
+            int const row = cells - int(path.pathY(k) / width);
+            pathline << particle << ' ' << path.pathX(k) << ' ' << path.pathY(k) << " 0.5 5 "
+                     << path.pathTime(k) << ' ' << column << ' ' << row << " 1 1\n";
+        }
     }
-    std::ofstream(dir / "answers") << "\n\n\n\n\n\n\n";
+    // The pause, then for each particle the two statistics, the type and the moment taken as
+    // offered and a name of the result file of its own (past particle 9 the offered names of
+    // other builds are not file names), and the closing pause.
+    std::ofstream answers(dir / "answers");
+    answers << '\n';
+    for (int particle = 1; particle <= particles; ++particle)
+        answers << "\n\n\n\nR" << particle << ".DAT\n";
+    answers << '\n';
 }
 
-// The command run in the model folder with the answers piped in: the pause, the two statistics,
-// the type, the moment, the name and the closing pause, every one taken as offered.
+// The command run in the model folder with the answers piped in. Arg 0: the threads (0 for
+// all the machine's cores); arg 1, where given: particles of 200 points in place of the one
+// long path.
 void runCommand(benchmark::State& state, std::string const& exe) {
     ScratchFolder dir;
-    writeModel(dir.path);
+    int const particles = state.range(1) == 0 ? 1 : int(state.range(1));
+    writeModel(dir.path, particles, particles == 1 ? velmor::bench::longPath : 200);
     std::string const threads =
         std::to_string(state.range(0) == 0 ? omp_get_num_procs() : int(state.range(0)));
     std::string const command = "cd '" + dir.path.string() + "' && OMP_NUM_THREADS=" + threads +
@@ -152,18 +167,26 @@ void runCommand(benchmark::State& state, std::string const& exe) {
     state.counters["threads"] = std::stod(threads);
 }
 
+// Args: the threads (0 for all cores) and the particles (0 for the one 20,000-point path).
+void wholeRunCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"threads", "particles"})
+        ->Args({1, 0})
+        ->Args({0, 0})
+        ->Args({1, 1000})
+        ->Args({0, 1000})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 void BM_WholeRun(benchmark::State& state) { runCommand(state, VELMOR_EXE); }
-BENCHMARK(BM_WholeRun)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeRun)->Apply(wholeRunCases);
 
 int const registered = [] {
     if (char const* before = std::getenv("VELMOR_BEFORE_EXE"))
         benchmark::RegisterBenchmark(
             "BM_WholeRunBefore",
             [exe = std::string(before)](benchmark::State& state) { runCommand(state, exe); })
-            ->Arg(1)
-            ->Arg(0)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->Apply(wholeRunCases);
     return 0;
 }();
 

@@ -20,8 +20,7 @@ velmor::CommandDescription const command{
     "  --backward    the particles were tracked backward (MODPATH 3-5 files do not say)\n"
     "  --forward     they were tracked forward (the default where the file does not say)\n"
     "  --out FILE    the file written (default PATHLINE in the working directory)\n"
-    "  --help        this text\n"
-    "  --version     the program's version\n",
+    "  --help, --version\n",
     {{"grid", true}, {"backward", false}, {"forward", false}, {"out", true}},
     1,
     1};

@@ -31,8 +31,8 @@ std::string realControl(std::string_view name) {
 
 }  // namespace
 
-std::string basFileText(ModelGrid const& grid, std::vector<char> const& inactive, double hnoflo,
-                        std::string const& source) {
+std::string basFileText(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
+                        double hnoflo, std::string const& source) {
     std::string text =
         headingSafe("Basic data for velmor written by velmor-velocity from " + source) +
         "\nNot an input file of the flow model\n";
@@ -51,10 +51,10 @@ std::string basFileText(ModelGrid const& grid, std::vector<char> const& inactive
     text += line + "\n";
     std::size_t const perLayer = grid.cellsPerLayer();
     for (std::int32_t k = 1; k <= grid.nlay; ++k) {
-        auto const first = inactive.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer);
+        auto const first = ibound.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer);
         bool const allActive =
-            inactive.empty() ||
-            std::none_of(first, first + std::ptrdiff_t(perLayer), [](char c) { return c != 0; });
+            ibound.empty() || std::all_of(first, first + std::ptrdiff_t(perLayer),
+                                          [](std::int32_t c) { return c == 1; });
         line.clear();
         if (allActive) {  // LOCAT 0: the constant ICONST for the whole layer
             putI(line, 0, 10);
@@ -68,7 +68,8 @@ std::string basFileText(ModelGrid const& grid, std::vector<char> const& inactive
         putI(line, -1, 10);
         text += line + "  IBOUND layer " + std::to_string(k) + "\n";
         for (std::size_t c = 0; c < perLayer; ++c) {
-            text += first[std::ptrdiff_t(c)] ? "  0" : "  1";
+            std::int32_t const code = first[std::ptrdiff_t(c)];
+            text += code == 0 ? "  0" : code < 0 ? " -1" : "  1";
             std::size_t const inRow = c % std::size_t(grid.ncol) + 1;
             if (inRow % 25 == 0 || inRow == std::size_t(grid.ncol)) text += '\n';
         }

@@ -11,10 +11,11 @@
 namespace velmor {
 
 // BAS.DAT: two heading lines, NLAY NROW NCOL NPER ITMUNI (5I10), the unit numbers (24I3, all
-// 0), IAPART ISTRT (2I10), an IBOUND array per layer (0 for an inactive cell, 1 otherwise;
-// `inactive` of NLAY x NROW x NCOL, empty when every cell is active) and HNOFLO (F10.0).
-std::string basFileText(ModelGrid const& grid, std::vector<char> const& inactive, double hnoflo,
-                        std::string const& source);
+// 0), IAPART ISTRT (2I10), an IBOUND array per layer (`ibound` of NLAY x NROW x NCOL: 0 for an
+// inactive cell, -1 for a constant-head one, 1 otherwise; empty when every cell is active) and
+// HNOFLO (F10.0).
+std::string basFileText(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
+                        double hnoflo, std::string const& source);
 
 // BCF.DAT: ISS IBCFCB (2I10), the layer-type record (NLAY two-column codes, 40 to a line), and
 // TRPY (its values on one line), DELR and DELC, each after a control record in the fixed form

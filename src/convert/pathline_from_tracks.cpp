@@ -6,6 +6,8 @@
 #include <set>
 
 #include "cli/command_line.hpp"
+#include "cli/counted_text.hpp"
+#include "cli/output_files.hpp"
 #include "textio/layout.hpp"
 #include "textio/replaced_file.hpp"
 #include "tracks/cell_grid.hpp"
@@ -41,11 +43,6 @@ std::string layersText(std::set<std::int32_t> const& layers) {
 }
 
 std::string directionWord(std::int32_t sign) { return sign < 0 ? "backward" : "forward"; }
-
-// "1 point", "2 points"
-std::string counted(std::int64_t n, std::string const& what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
 
 }  // namespace
 
@@ -157,6 +154,9 @@ std::string particleLine(TrackFile const& file, ConvertedPathlines const& conver
 void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     if (options.forward && options.backward)
         failCommand("--forward and --backward exclude each other");
+    std::vector<std::filesystem::path> inputs{options.input};
+    if (options.grid) inputs.push_back(*options.grid);
+    refuseToOverwriteInput(options.out, "out", inputs);
     TrackOptions said;
     if (options.grid) said.grid = readCellGrid(*options.grid);
     if (options.forward || options.backward) said.direction = options.backward ? -1 : 1;

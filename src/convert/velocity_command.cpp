@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_values.hpp"
+#include "cli/output_files.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "modflow/basic_data_file.hpp"
@@ -46,21 +48,18 @@ constexpr std::string_view help =
 // The value of an option known to be given.
 std::string const& given(std::optional<std::string> const& v) { return *v; }
 
-std::int32_t integerOption(CommandArguments const& args, std::string_view option,
-                           std::int32_t fallback) {
-    std::optional<std::string> const text = args.value(option);
-    if (!text) return fallback;
-    std::int32_t v = 0;
-    auto const [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
-    if (ec != std::errc() || end != text->data() + text->size())
-        failCommand("--" + std::string(option) + " " + *text + ": not a whole number");
-    return v;
-}
-
+// "1:1, 2:1, 2:2"; of a long transient run the first ten and the last five, so that the line
+// stays one a terminal shows.
 std::string stepList(std::vector<BudgetStep> const& steps) {
     std::string list;
-    for (BudgetStep const& s : steps)
-        list += (list.empty() ? "" : ", ") + std::to_string(s.kper) + ":" + std::to_string(s.kstp);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        if (steps.size() > 20 && k >= 10 && k + 5 < steps.size()) {
+            if (k == 10) list += ", ...";
+            continue;
+        }
+        list += (list.empty() ? "" : ", ") + std::to_string(steps[k].kper) + ":" +
+                std::to_string(steps[k].kstp);
+    }
     return list;
 }
 
@@ -141,16 +140,19 @@ struct Output {
     std::string file, text, line;  // the file's name and text, its console line
 };
 
-// BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND; the layer codes 3 (confined or
-// unconfined) where a layer is convertible, else 0 (confined).
+// BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND, the constant-head cells by a
+// negative IBOUND; the layer codes 3 (confined or unconfined) where a layer is convertible, else
+// 0 (confined).
 void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, std::int32_t layer,
                   bool layerConvertible, std::string const& budgetName, std::string const& line,
                   std::vector<Output>& outputs) {
     std::size_t const perLayer = grid.cellsPerLayer();
-    std::vector<char> inactive(grid.cells(), 0);
-    for (std::size_t n = 0; n < grid.cells(); ++n)
-        inactive[n] = (!grid.idomain.empty() && grid.idomain[n] <= 0) ||
-                      (basic && !basic->ibound.empty() && basic->ibound[n] == 0);
+    std::vector<std::int32_t> ibound(grid.cells(), 1);
+    for (std::size_t n = 0; n < grid.cells(); ++n) {
+        std::int32_t const given = basic && !basic->ibound.empty() ? basic->ibound[n] : 1;
+        bool const inactive = (!grid.idomain.empty() && grid.idomain[n] <= 0) || given == 0;
+        ibound[n] = inactive ? 0 : given < 0 ? -1 : 1;
+    }
     std::vector<std::int32_t> types(std::size_t(grid.nlay), 0);
     for (std::int32_t k = 1; k <= grid.nlay; ++k) {
         bool convertible = false;
@@ -166,8 +168,7 @@ void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, 
         types[std::size_t(k - 1)] = convertible ? 3 : 0;
     }
     double const hnoflo = basic && !basic->modflow6 ? basic->hnoflo : 1e30;
-    outputs.push_back(
-        {"BAS.DAT", basFileText(grid, inactive, hnoflo, budgetName), "BAS.DAT" + line});
+    outputs.push_back({"BAS.DAT", basFileText(grid, ibound, hnoflo, budgetName), "BAS.DAT" + line});
     std::string bcfLine = "BCF.DAT" + line;
     if (grid.nlay > 40)
         bcfLine += " (its layer-type record takes " + std::to_string((grid.nlay + 39) / 40) +
@@ -189,6 +190,21 @@ void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
             failCommand(outputs[k].file + ": cannot be written: " + files[k]->reason());
         out << outputs[k].line << '\n';
     }
+}
+
+// The porosity of every cell that flows, as the tracker's basic data file gives it, lies above 0
+// and at most 1.
+void checkPorosities(LayerCells const& cells, ModelGrid const& grid, std::int32_t layer,
+                     CommandArguments const& args) {
+    for (std::size_t c = 0; c < grid.cellsPerLayer(); ++c)
+        if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
+            std::size_t const i = c / std::size_t(grid.ncol) + 1,
+                              j = c % std::size_t(grid.ncol) + 1;
+            failCommand(given(args.value("mpbas")) + ": POROSITY of layer " +
+                        std::to_string(layer) + " is " + shortest(cells.porosity[c]) + " at row " +
+                        std::to_string(i) + ", column " + std::to_string(j) +
+                        ": a porosity lies above 0 and at most 1");
+        }
 }
 
 }  // namespace
@@ -223,16 +239,16 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
                                     : "the grid is required: --dis FILE or --grb FILE");
     if (!args.has("porosity") && !args.has("mpbas"))
         failCommand("the porosity is required: --porosity VALUE or --mpbas FILE");
-    std::optional<double> porosityValue;
-    if (std::optional<std::string> const text = args.value("porosity")) {
-        double v = 0;
-        auto const [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
-        if (ec != std::errc() || end != text->data() + text->size())
-            failCommand("--porosity " + *text + ": not a number");
-        if (!porosityFits(v))
-            failCommand("--porosity " + *text + ": a porosity lies above 0 and at most 1");
-        porosityValue = v;
-    }
+    std::optional<double> const porosityValue = realOption(args, "porosity");
+    if (porosityValue && !porosityFits(*porosityValue))
+        failCommand("--porosity " + given(args.value("porosity")) +
+                    ": a porosity lies above 0 and at most 1");
+    std::vector<fs::path> inputs;
+    for (char const* file : {"budget", "dis", "grb", "heads", "mpbas"})
+        if (std::optional<std::string> const name = args.value(file)) inputs.emplace_back(*name);
+    for (char const* written : {"VELOCITY.DAT", "BAS.DAT", "BCF.DAT"})
+        if (written[0] == 'V' || args.has("grid-files"))
+            refuseToOverwriteInput(written, "", inputs);
     std::int32_t const layer = integerOption(args, "layer", 1);
     std::optional<bool> const layerType = layerTypeOption(args);
 
@@ -264,15 +280,7 @@ void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
         state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
     LayerCells const cells =
         layerCells(grid, basic ? basic->ibound : std::vector<std::int32_t>(), state);
-    for (std::size_t c = 0; c < perLayer; ++c)
-        if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
-            std::size_t const i = c / std::size_t(grid.ncol) + 1,
-                              j = c % std::size_t(grid.ncol) + 1;
-            failCommand(given(args.value("mpbas")) + ": POROSITY of layer " +
-                        std::to_string(layer) + " is " + shortest(cells.porosity[c]) + " at row " +
-                        std::to_string(i) + ", column " + std::to_string(j) +
-                        ": a porosity lies above 0 and at most 1");
-        }
+    checkPorosities(cells, grid, layer, args);
 
     std::string const budgetName = fs::path(budget.name).filename().string();
     std::string const line = ": " + std::to_string(grid.nrow) + " rows x " +

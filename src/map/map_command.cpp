@@ -1,12 +1,13 @@
 #include "map/map_command.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <system_error>
+#include <tuple>
 
+#include "cli/counted_text.hpp"
+#include "cli/option_values.hpp"
+#include "cli/output_files.hpp"
 #include "map/geojson.hpp"
 #include "map/map_model.hpp"
 #include "map/svg.hpp"
@@ -34,38 +35,17 @@ constexpr std::string_view help =
     "  --width PX           the picture's width in pixels (default 1000, at least 600)\n"
     "  --help, --version\n";
 
-template <class T>
-bool parseNumber(std::string_view text, T& value) {
-    char const* const end = text.data() + text.size();
-    std::from_chars_result const r = std::from_chars(text.data(), end, value);
-    return r.ec == std::errc() && r.ptr == end && !text.empty();
-}
-
-std::int32_t integerOption(CommandArguments const& arguments, std::string_view name,
-                           std::int32_t fallback) {
-    std::optional<std::string> const text = arguments.value(name);
-    if (!text) return fallback;
-    std::int32_t value = 0;
-    if (!parseNumber(*text, value))
-        failCommand("--" + std::string(name) + " " + *text + ": not a whole number");
-    return value;
-}
-
-std::string plural(std::int64_t n, std::string const& one, std::string const& many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 MapRequest requestOf(CommandArguments const& arguments) {
     MapRequest request;
     request.dir = ".";
     request.layer = integerOption(arguments, "layer", 1);
     for (std::string const& given : arguments.values("result")) {
         std::size_t const eq = given.find('=');
-        std::int32_t particle = 0;
-        if (eq == std::string::npos ||
-            !parseNumber(std::string_view(given).substr(0, eq), particle) || eq + 1 == given.size())
+        std::optional<std::int32_t> const particle =
+            eq == std::string::npos ? std::nullopt : wholeNumber(given.substr(0, eq));
+        if (!particle || eq + 1 == given.size())
             failCommand("--result " + given + ": not PARTICLE=FILE");
-        request.results[particle] = given.substr(eq + 1);
+        request.results[*particle] = given.substr(eq + 1);
     }
     for (std::string const& given : arguments.values("well")) {
         std::optional<Well> const well = parseWell(given);
@@ -73,27 +53,21 @@ MapRequest requestOf(CommandArguments const& arguments) {
         request.wells.push_back(*well);
     }
     request.wellFile = arguments.value("wel").value_or("");
-    if (std::optional<std::string> const origin = arguments.value("origin")) {
-        std::size_t const comma = origin->find(',');
-        std::string_view const all(*origin);
-        if (comma == std::string::npos || !parseNumber(all.substr(0, comma), request.originX) ||
-            !parseNumber(all.substr(comma + 1), request.originY) ||
-            !std::isfinite(request.originX) || !std::isfinite(request.originY))
-            failCommand("--origin " + *origin + ": not X,Y");
-    }
+    if (std::optional<std::pair<double, double>> const origin = pairOption(arguments, "origin"))
+        std::tie(request.originX, request.originY) = *origin;
     return request;
 }
 
 void commit(ReplacedFile& file) {
     if (!file.commit())
-        failCommand("cannot write " + file.target().string() + ": " + file.reason());
+        failCommand(file.target().string() + ": cannot be written: " + file.reason());
 }
 
 // What was drawn, a line for each particle and each thing worth knowing.
 void report(MapModel const& model, std::ostream& out) {
     for (MapParticle const& particle : model.particles) {
         out << "Particle " << particle.path.particleId << ": "
-            << plural(particle.path.npoints, "point", "points") << ", "
+            << counted(particle.path.npoints, "point") << ", "
             << (particle.direction < 0 ? "backward" : "forward") << ", ";
         if (particle.hasBand)
             out << "band from " << particle.resultFile << '\n';
@@ -111,7 +85,7 @@ void report(MapModel const& model, std::ostream& out) {
                 << (fileDirection < 0 ? "backward" : "forward")
                 << ", as the file's last record is\n";
     if (model.recordsNotDrawn > 0)
-        out << plural(model.recordsNotDrawn, "record", "records") << " of PATHLINE belong to "
+        out << counted(model.recordsNotDrawn, "record") << " of PATHLINE belong to "
             << "particles after particle " << model.particles.size() + 1
             << ", which has none and ends velmor's run; not drawn\n";
     if (model.ibound.read()) {
@@ -120,22 +94,20 @@ void report(MapModel const& model, std::ostream& out) {
             inactive += v == 0;
             constant += v < 0;
         }
-        out << "IBOUND of layer " << model.layer << ": "
-            << plural(inactive, "inactive cell", "inactive cells") << ", "
-            << plural(constant, "constant-head cell", "constant-head cells") << '\n';
+        out << "IBOUND of layer " << model.layer << ": " << counted(inactive, "inactive cell")
+            << ", " << counted(constant, "constant-head cell") << '\n';
     } else {
         out << "Cells not shaded: " << model.ibound.unread << '\n';
     }
     if (!model.wells.empty() || model.otherLayerWells > 0) {
-        out << plural(std::int64_t(model.wells.size()), "well", "wells") << " in layer "
-            << model.layer;
+        out << counted(std::int64_t(model.wells.size()), "well") << " in layer " << model.layer;
         if (model.otherLayerWells > 0)
-            out << "; " << plural(model.otherLayerWells, "well", "wells")
-                << " of other layers not drawn";
+            out << "; " << counted(model.otherLayerWells, "well")
+                << " of other layers not drawn (--layer K draws those of layer K)";
         out << '\n';
     }
     if (std::int64_t const outside = pointsOutsideGrid(model); outside > 0)
-        out << plural(outside, "point lies", "points lie")
+        out << counted(outside, "point lies", "points lie")
             << " outside the grid; the picture shows them\n";
 }
 
@@ -176,6 +148,12 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
         failCommand("an output file needs a name");
 
     MapModel const model = loadMapModel(requestOf(arguments));
+    std::vector<std::filesystem::path> const inputs(model.filesRead.begin(), model.filesRead.end());
+    refuseToOverwriteInput(svgName, "out", inputs);
+    if (geoName) {
+        refuseToOverwriteInput(*geoName, "geojson", inputs);
+        if (*geoName == svgName) failCommand(svgName + ": --out and --geojson name the same file");
+    }
     std::string const svg = mapSvg(model, options);
     std::string const geo = geoName ? mapGeoJson(model) : std::string();
     // Both files are written before either is renamed into place, so that a GeoJSON file that

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/command_line.hpp"
+#include "cli/counted_text.hpp"
 #include "stop/run_stop.hpp"
 #include "textio/text_file.hpp"
 #include "uncertainty/uncertainty_band.hpp"
@@ -34,10 +35,6 @@ double sum(OneBased<double> const& widths) {
     return total;
 }
 
-std::string counted(std::int32_t n, std::string const& what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
-
 std::string wellText(Well const& well) {
     return "layer " + std::to_string(well.layer) + ", row " + std::to_string(well.row) +
            ", column " + std::to_string(well.column);
@@ -53,12 +50,12 @@ void readBand(MapParticle& particle, MapRequest const& request, double extent, M
     bool const present = std::filesystem::exists(file, error);
     if (!present) {
         if (named != request.results.end())
-            failCommand("the result file " + particle.resultFile + " of particle " +
-                        std::to_string(id) + " does not exist");
+            failCommand(particle.resultFile + ": does not exist (--result " + std::to_string(id) +
+                        "=" + particle.resultFile + ")");
         return;  // drawn as a path only
     }
     std::optional<std::string> const text = readWholeFile(file);
-    if (!text) failCommand("cannot read the result file " + particle.resultFile);
+    if (!text) failCommand(particle.resultFile + ": cannot be opened or read");
     std::string failure;
     std::optional<std::vector<ResultLine>> lines = parseResultFile(*text, failure);
     if (!lines) failCommand(particle.resultFile + ": " + failure);
@@ -106,7 +103,9 @@ void readParticles(MapRequest const& request, MapModel& model) {
 
 void readWells(MapRequest const& request, MapModel& model) {
     std::vector<std::pair<Well, std::string>> wells;  // with where each comes from
-    for (Well const& well : request.wells) wells.emplace_back(well, "--well");
+    for (Well const& well : request.wells)
+        wells.emplace_back(well, "--well " + std::to_string(well.layer) + "," +
+                                     std::to_string(well.row) + "," + std::to_string(well.column));
     if (!request.wellFile.empty()) {
         std::string failure;
         std::optional<std::vector<Well>> const listed =

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/counted_text.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace velmor {
@@ -77,7 +78,7 @@ std::string resultMismatch(std::vector<ResultLine> const& lines, Pathline const&
                    point(path.pathX(k), path.pathY(k));
     }
     if (lines.size() < expected)
-        return "it ends after " + std::to_string(lines.size()) + " lines, and point " +
+        return "it ends after " + counted(std::int64_t(lines.size()), "line") + ", and point " +
                std::to_string(lines.size() + 2) + " of the path's " + std::to_string(path.npoints) +
                " has none";
     if (lines.size() > expected)

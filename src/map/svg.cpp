@@ -216,6 +216,9 @@ private:
     void wells(std::string& out);
     void scaleBar(std::string& out);
     double legend(std::string& out);  // gives the legend's lowest y
+    // The parts of the legend from y down, each giving the y it ends at.
+    double particleTable(std::string& out, double y);
+    double symbolList(std::string& out, double y);
     std::vector<Point> pathPoints(MapParticle const& particle) const;
     Point wellCentre(Well const& well) const;
 
@@ -437,9 +440,17 @@ void Picture::scaleBar(std::string& out) {
 }
 
 double Picture::legend(std::string& out) {
-    double const x = legendLeft_;
-    double y = view_.top + 4;
     out += "<g class=\"legend\" font-size=\"" + pixelText(legendFont) + "\" fill=\"#1a1a1a\">\n";
+    double y = particleTable(out, view_.top + 4);
+    y = symbolList(out, y + 30);
+    out += "</g>\n";
+    return y + 6;
+}
+
+// "Particles", the heads of the columns and a row a particle: its colour (a band's shade behind
+// its line where it has one), number, direction, points and the band's half-width at its end.
+double Picture::particleTable(std::string& out, double y) {
+    double const x = legendLeft_;
     out += textElement(x, y, "Particles", "font-weight=\"bold\"");
     y += 16;
     constexpr double number = 36, direction = 58, points = 122, band = 170;
@@ -470,7 +481,13 @@ double Picture::legend(std::string& out) {
                         " " + options_.unit;
         out += textElement(x + band, y, halfWidth, particle.hasBand ? "" : "fill=\"#595959\"");
     }
-    y += 30;
+    return y;
+}
+
+// "Symbols" and an entry for each kind of mark the map shows: start points, flow arrows, bands
+// where there are any, each kind of well there is, and the cells' shades.
+double Picture::symbolList(std::string& out, double y) {
+    double const x = legendLeft_;
     out += textElement(x, y, "Symbols", "font-weight=\"bold\"");
     auto const entry = [&](std::string const& symbol, std::string const& label) {
         y += 20;
@@ -528,8 +545,7 @@ double Picture::legend(std::string& out) {
     } else {
         entry("", "cells not shaded: " + model_.ibound.unread);
     }
-    out += "</g>\n";
-    return y + 6;
+    return y;
 }
 
 std::string Picture::svg() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/option_values.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
 
@@ -113,20 +114,13 @@ std::optional<std::vector<Well>> blockWells(std::vector<std::string_view> const&
 }  // namespace
 
 std::optional<Well> parseWell(std::string_view text) {
-    std::vector<std::string_view> items;
-    for (std::size_t start = 0;;) {
-        std::size_t const comma = text.find(',', start);
-        items.push_back(text.substr(
-            start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
+    std::vector<std::string_view> const items = commaItems(text);
     if (items.size() != 3 && items.size() != 4) return std::nullopt;
-    auto const l = integerItem(items[0]), r = integerItem(items[1]), c = integerItem(items[2]);
+    auto const l = wholeNumber(items[0]), r = wholeNumber(items[1]), c = wholeNumber(items[2]);
     if (!l || !r || !c) return std::nullopt;
     Well well{*l, *r, *c, std::nullopt};
     if (items.size() == 4) {
-        well.q = realItem(items[3]);
+        well.q = realNumber(items[3]);
         if (!well.q) return std::nullopt;
     }
     return well;
@@ -136,7 +130,7 @@ std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
                                               std::string& failure) {
     std::optional<std::string> const text = readWholeFile(file);
     if (!text) {
-        failure = "cannot be read";
+        failure = "cannot be opened or read";
         return std::nullopt;
     }
     std::vector<std::string_view> lines;

@@ -17,9 +17,14 @@ std::int32_t asCode(double v) { return std::isfinite(v) ? std::int32_t(std::lrou
 BasicData parseBasicDataFile(std::string_view text, std::filesystem::path const& dir,
                              std::string const& name, ModelGrid const& grid) {
     FreeFormReader in = afterComments(text, false);
-    // Every failure of a read names the line where it stopped.
+    // Every failure of a read names the line where it stopped, and the form the grid asked
+    // for: a file of the other model's form fails at once, and the grid file is why.
     auto fail = [&](std::string const& reason) {
-        failCommand(name + " line " + std::to_string(in.lastItemLine()) + ": " + reason);
+        failCommand(name + " line " + std::to_string(in.lastItemLine()) + ": " + reason +
+                    (grid.binary ? " (read as the basic data file of a MODFLOW 6 model, whose "
+                                   "grid is a binary grid file)"
+                                 : " (read as the basic data file of a MODFLOW-2005 model, "
+                                   "whose grid is a DIS file)"));
     };
     BasicData data;
     data.modflow6 = grid.binary;

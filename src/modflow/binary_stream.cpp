@@ -59,7 +59,7 @@ std::string readBinaryFile(std::filesystem::path const& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) failCommand(path.string() + ": is a folder");
     std::optional<std::string> bytes = readWholeFile(path);
-    if (!bytes) failCommand(path.string() + ": cannot be opened");
+    if (!bytes) failCommand(path.string() + ": cannot be opened or read");
     return std::move(*bytes);
 }
 

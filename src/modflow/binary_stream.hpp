@@ -37,7 +37,7 @@ bool isPrintableLabel(std::string_view text);
 // The label without its leading and trailing blanks.
 std::string_view trimmedLabel(std::string_view text);
 
-// The whole of a binary file; failCommand("FILE: cannot be opened") when it cannot be read.
+// The whole of a binary file; failCommand("FILE: cannot be opened or read") when it cannot be read.
 std::string readBinaryFile(std::filesystem::path const& path);
 
 }  // namespace velmor

@@ -35,6 +35,51 @@ std::optional<Walk::Ending> names(BinaryStream& in, std::int64_t count) {
     return std::nullopt;
 }
 
+// The rest of a compact record after its first 36 bytes: the method, the times and the values
+// in the method's layout; how they stop the walk, if they do.
+std::optional<Walk::Ending> compactRecord(BinaryStream& in, BudgetRecord& r, std::int64_t layer,
+                                          std::int64_t full, int real) {
+    using Ending = Walk::Ending;
+    if (!in.has(std::size_t(4 + 3 * real))) return Ending::overrun;
+    r.imeth = in.int32();
+    if (r.imeth < 0 || r.imeth > 6) return Ending::misfit;
+    in.skip(std::size_t(3 * real));  // DELT, PERTIM, TOTIM
+    r.values = in.position();
+    bool whole = true;
+    switch (r.imeth) {
+        case 0:
+        case 1:
+            whole = takes(in, full, real);
+            break;
+        case 2:
+            if (!in.has(4)) return Ending::overrun;
+            whole = takes(in, in.int32(), 4 + real);
+            break;
+        case 3:
+            whole = takes(in, layer, 4) && takes(in, layer, real);
+            break;
+        case 4:
+            whole = takes(in, layer, real);
+            break;
+        case 5:
+        case 6: {
+            if (r.imeth == 6)  // model, package, model 2, package 2
+                if (std::optional<Ending> const e = names(in, 4)) return e;
+            if (!in.has(4)) return Ending::overrun;
+            std::int32_t const nval = in.int32();  // the auxiliaries and the flow
+            if (nval < 1) return Ending::misfit;
+            if (std::optional<Ending> const e = names(in, nval - 1)) return e;
+            if (!in.has(4)) return Ending::overrun;
+            std::int32_t const nlist = in.int32();
+            if (nlist < 0) return Ending::misfit;
+            whole = takes(in, nlist, (r.imeth == 6 ? 8 : 4) + std::int64_t(nval) * real);
+            break;
+        }
+    }
+    if (!whole) return Ending::overrun;
+    return std::nullopt;
+}
+
 Walk walk(std::string_view bytes, int real) {
     BinaryStream in(bytes);
     Walk w;
@@ -61,48 +106,12 @@ Walk walk(std::string_view bytes, int real) {
         std::int64_t const layers = std::abs(std::int64_t(r.nlay));
         std::int64_t const full =
             layers != 0 && layer > INT64_MAX / layers ? INT64_MAX : layer * layers;
-        bool whole = true;
         if (!r.compact()) {
             r.values = in.position();
-            whole = takes(in, full, real);
-        } else {
-            if (!in.has(std::size_t(4 + 3 * real))) return stop(Ending::overrun);
-            r.imeth = in.int32();
-            if (r.imeth < 0 || r.imeth > 6) return stop(Ending::misfit);
-            in.skip(std::size_t(3 * real));  // DELT, PERTIM, TOTIM
-            r.values = in.position();
-            switch (r.imeth) {
-                case 0:
-                case 1:
-                    whole = takes(in, full, real);
-                    break;
-                case 2:
-                    if (!in.has(4)) return stop(Ending::overrun);
-                    whole = takes(in, in.int32(), 4 + real);
-                    break;
-                case 3:
-                    whole = takes(in, layer, 4) && takes(in, layer, real);
-                    break;
-                case 4:
-                    whole = takes(in, layer, real);
-                    break;
-                case 5:
-                case 6: {
-                    if (r.imeth == 6)  // model, package, model 2, package 2
-                        if (std::optional<Ending> const e = names(in, 4)) return stop(*e);
-                    if (!in.has(4)) return stop(Ending::overrun);
-                    std::int32_t const nval = in.int32();  // the auxiliaries and the flow
-                    if (nval < 1) return stop(Ending::misfit);
-                    if (std::optional<Ending> const e = names(in, nval - 1)) return stop(*e);
-                    if (!in.has(4)) return stop(Ending::overrun);
-                    std::int32_t const nlist = in.int32();
-                    if (nlist < 0) return stop(Ending::misfit);
-                    whole = takes(in, nlist, (r.imeth == 6 ? 8 : 4) + std::int64_t(nval) * real);
-                    break;
-                }
-            }
+            if (!takes(in, full, real)) return stop(Ending::overrun);
+        } else if (std::optional<Ending> const e = compactRecord(in, r, layer, full, real)) {
+            return stop(*e);
         }
-        if (!whole) return stop(Ending::overrun);
         r.end = in.position();
         w.records.push_back(std::move(r));
     }

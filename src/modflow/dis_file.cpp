@@ -16,6 +16,9 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     auto fail = [&](std::string const& reason) {
         failCommand(name + ": " + printableText(reason));
     };
+    // A budget or head file given in its place would otherwise be shown as its first line.
+    if (text.find('\0') != std::string_view::npos)
+        fail("a binary file, not the text of a MODFLOW-2005 discretisation file");
     FreeFormReader in = afterComments(text, true);
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok) fail("has no dimension line");
@@ -27,8 +30,8 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     std::optional<std::int32_t> dims[5];
     for (std::size_t k = 0; k < 5 && k < words.size(); ++k) dims[k] = integerWord(words[k]);
     if (!dims[0] || !dims[1] || !dims[2] || !dims[3])
-        fail("the dimension line '" + std::string(line) +
-             "' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
+        fail("the dimension line '" + std::string(line.substr(0, 60)) +
+             (line.size() > 60 ? "..." : "") + "' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
     ModelGrid g;
     g.nlay = *dims[0];
     g.nrow = *dims[1];

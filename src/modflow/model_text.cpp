@@ -10,7 +10,7 @@ namespace velmor {
 
 std::string readModelText(std::filesystem::path const& path) {
     std::optional<std::string> text = readWholeFile(path);
-    if (!text) failCommand(path.string() + ": cannot be opened");
+    if (!text) failCommand(path.string() + ": cannot be opened or read");
     return std::move(*text);
 }
 

@@ -14,8 +14,8 @@
 
 namespace velmor {
 
-// The whole text of a model input file; failCommand("FILE: cannot be opened") when it cannot
-// be read.
+// The whole text of a model input file; failCommand("FILE: cannot be opened or read") when it
+// cannot be read.
 std::string readModelText(std::filesystem::path const& path);
 // The folder of a model file, where the names its OPEN/CLOSE records give lead.
 std::filesystem::path folderOf(std::filesystem::path const& path);

@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "textio/free_form.hpp"
 #include "textio/layout.hpp"
@@ -31,80 +35,98 @@ double estimate(StatisticalParameters const& parameters, long double spread, lon
                   std::exp(-((distance * c2) / static_cast<long double>(parameters.lambda()))));
 }
 
-// "  <name>:" and the value in E15.7, for each pair of the echo line.
-void echo(std::string& line, std::string_view name, double value) {
-    putA(line, name);
-    putE(line, value, 15, 7);
+// The echo of the values an estimate starts from: " ", then "<name>" and the value in E15.7
+// for each of them.
+void echo(std::ostream& out, std::initializer_list<std::pair<std::string_view, double>> values) {
+    std::string line = " ";
+    for (auto const& [name, value] : values) {
+        putA(line, name);
+        putE(line, value, 15, 7);
+    }
+    out << line << '\n';
 }
 
-// Reads or estimates the moment of the chosen type from DEFAULT_PARAMETER.DAT. A read or skip
-// that meets the end of the file or a value that cannot be converted leaves the rest out, and
-// parameters.initialMoment keeps what it holds.
+// DEFAULT_PARAMETER.DAT read line after line from the top. A read or skip that meets the end of
+// the file fails; a value that cannot be converted fails too and says that the initial moment
+// keeps the value it holds.
+class ParameterLines {
+public:
+    ParameterLines(std::string_view text, StatisticalParameters const& parameters)
+        : text_(text), reader_(text), parameters_(parameters) {}
+
+    bool skip(int lines) {
+        for (int i = 0; i < lines; ++i)
+            if (reader_.skipLine() != ReadStatus::ok) return false;
+        return true;
+    }
+
+    bool read(double& value, std::string_view what) {
+        std::size_t const offset = reader_.offset();
+        ReadStatus const status = reader_.read({value});
+        if (status == ReadStatus::error)
+            warnUnreadableParameter(text_, offset, what,
+                                    "the initial moment " +
+                                        shownValue(float(parameters_.initialMoment)) + " is");
+        return status == ReadStatus::ok;
+    }
+
+private:
+    std::string_view text_;
+    FreeFormReader reader_;
+    StatisticalParameters const& parameters_;
+};
+
+// Downstream of a well: N and Q_W on lines 4 and 5, or, where N is not positive (or NaN), the
+// well at X_W, Y_W on lines 6 and 7 and its distance from the path's first point. What cannot
+// be read leaves the moment as it was.
+void estimateDownstream(StatisticalParameters& parameters, ParameterLines& lines, double startX,
+                        double startY, std::ostream& out) {
+    double n = 0.0, qw = 0.0;
+    if (!lines.skip(1) || !lines.read(n, "N") || !lines.read(qw, "Q_W")) return;
+    if (n > 0) {
+        echo(out, {{" N:", n}, {"  Q_W:", qw}});
+        long double const distance = std::sqrt(static_cast<long double>(qw) / n);
+        parameters.initialMoment =
+            estimate(parameters, (static_cast<long double>(qw) * downstreamFlowC1) / n, distance,
+                     downstreamFlowC2);
+        return;
+    }
+    double xw = 0.0, yw = 0.0;
+    if (!lines.read(xw, "X_W") || !lines.read(yw, "Y_W")) return;
+    echo(out, {{" X_W:", xw}, {"  Y_W:", yw}});
+    long double const dx = static_cast<long double>(xw) - startX;
+    long double const dy = static_cast<long double>(yw) - startY;
+    long double const distance = std::sqrt(dx * dx + dy * dy);
+    parameters.initialMoment = estimate(parameters, (distance * downstreamWellC1) * distance,
+                                        distance, downstreamWellC2);
+}
+
+// Upstream: the distance W on line 8, whatever lines 3 to 7 hold.
+void estimateUpstream(StatisticalParameters& parameters, ParameterLines& lines, std::ostream& out) {
+    double w = 0.0;
+    if (!lines.skip(5) || !lines.read(w, "W")) return;
+    echo(out, {{" W:", w}});
+    long double const distance = w;
+    parameters.initialMoment =
+        estimate(parameters, (distance * upstreamC1) * distance, distance, upstreamC2);
+}
+
+// Reads or estimates the moment of the chosen type from DEFAULT_PARAMETER.DAT; what cannot be
+// read leaves parameters.initialMoment as it is.
 void readOrEstimate(StatisticalParameters& parameters, std::int32_t momentType, double startX,
                     double startY, std::string_view text, std::ostream& out) {
-    FreeFormReader reader(text);
-    auto skipLines = [&reader](int n) {
-        for (int i = 0; i < n; ++i)
-            if (reader.skipLine() != ReadStatus::ok) return false;
-        return true;
-    };
-    // A value that cannot be read leaves the moment as it stands, and says so.
-    auto readValue = [&](double& value, std::string_view what) {
-        std::size_t const offset = reader.offset();
-        ReadStatus const status = reader.read({value});
-        if (status == ReadStatus::error)
-            warnUnreadableParameter(text, offset, what,
-                                    "the initial moment " +
-                                        shownValue(float(parameters.initialMoment)) + " is");
-        return status == ReadStatus::ok;
-    };
-
-    if (!skipLines(2)) return;  // the variance and the correlation length
+    ParameterLines lines(text, parameters);
+    if (!lines.skip(2)) return;  // the variance and the correlation length
     switch (momentType) {
         case 0:  // the moment itself, line 3; a null value or a slash there leaves it as it is
-            readValue(parameters.initialMoment, "the initial moment");
+            lines.read(parameters.initialMoment, "the initial moment");
             return;
-        case 1: {  // downstream: N and Q_W on lines 4 and 5, or the well at X_W, Y_W (6, 7)
-            double n = 0.0, qw = 0.0;
-            if (!skipLines(1) || !readValue(n, "N") || !readValue(qw, "Q_W")) return;
-            if (n > 0) {
-                std::string line = " ";  // " ", " N:", E15.7, "  Q_W:", E15.7
-                echo(line, " N:", n);
-                echo(line, "  Q_W:", qw);
-                out << line << '\n';
-                long double const distance = std::sqrt(static_cast<long double>(qw) / n);
-                parameters.initialMoment =
-                    estimate(parameters, (static_cast<long double>(qw) * downstreamFlowC1) / n,
-                             distance, downstreamFlowC2);
-                return;
-            }
-            // A non-positive (or unreadable as a number, NaN) N gives no estimate from Q_W: the
-            // distance is that of the path's first point from X_W, Y_W. When those cannot be
-            // read the moment stays as it was.
-            double xw = 0.0, yw = 0.0;
-            if (!readValue(xw, "X_W") || !readValue(yw, "Y_W")) return;
-            std::string line = " ";  // " ", " X_W:", E15.7, "  Y_W:", E15.7
-            echo(line, " X_W:", xw);
-            echo(line, "  Y_W:", yw);
-            out << line << '\n';
-            long double const dx = static_cast<long double>(xw) - startX;
-            long double const dy = static_cast<long double>(yw) - startY;
-            long double const distance = std::sqrt(dx * dx + dy * dy);
-            parameters.initialMoment = estimate(
-                parameters, (distance * downstreamWellC1) * distance, distance, downstreamWellC2);
+        case 1:
+            estimateDownstream(parameters, lines, startX, startY, out);
             return;
-        }
-        case 2: {  // upstream: the distance W on line 8, whatever lines 3 to 7 hold
-            double w = 0.0;
-            if (!skipLines(5) || !readValue(w, "W")) return;
-            std::string line = " ";  // " ", " W:", E15.7
-            echo(line, " W:", w);
-            out << line << '\n';
-            long double const distance = w;
-            parameters.initialMoment =
-                estimate(parameters, (distance * upstreamC1) * distance, distance, upstreamC2);
+        case 2:
+            estimateUpstream(parameters, lines, out);
             return;
-        }
         default:  // no such type: nothing more is read
             return;
     }

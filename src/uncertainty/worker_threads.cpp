@@ -70,15 +70,23 @@ int startableThreads(int wanted) {
 }  // namespace
 
 int workerThreads() {
-    static int const count = [] {
-        int const wanted = omp_get_max_threads();
-        if (wanted <= 1) return 1;
+    int const wanted = omp_get_max_threads();
+    if (wanted <= 1) return 1;
+    // A count is tried once: the largest that could be started is kept, and once a trial came
+    // up short that is the most any later region gets. A program that asks for more threads
+    // later (omp_set_num_threads) has the larger count tried then.
+    static std::mutex mutex;
+    static int proven = 1;
+    static bool limited = false;
+    std::lock_guard<std::mutex> const lock(mutex);
+    if (wanted > proven && !limited) {
         // One thread more than the team needs is tried, as a margin for what the run itself
         // takes between this trial and the team's start.
         int const extra = startableThreads(wanted);
-        return extra >= wanted ? wanted : std::max(1, extra);
-    }();
-    return count;
+        limited = extra < wanted;
+        proven = limited ? std::max(1, extra) : wanted;
+    }
+    return std::min(wanted, proven);
 }
 
 }  // namespace velmor

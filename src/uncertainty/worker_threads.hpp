@@ -5,8 +5,9 @@
 // be had, down to the calling thread alone. Results never depend on the count.
 namespace velmor {
 
-// OpenMP's count for the next parallel region (OMP_NUM_THREADS, else the cores), cut to the
-// threads that could be started at the first call; at least 1.
+// OpenMP's count for the next parallel region (OMP_NUM_THREADS or omp_set_num_threads, else
+// the cores), cut to the threads that could be started when a count that large was first
+// asked for; at least 1.
 int workerThreads();
 
 }  // namespace velmor

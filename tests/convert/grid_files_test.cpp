@@ -31,11 +31,13 @@ TEST(BcfFile, ManyLayersAreReadByTheirControlRecords) {
     }
 }
 
-TEST(BasFile, InactiveCellsGetAnIboundArrayOfTheirLayer) {
+// The map shades the inactive and the constant-head cells by these arrays.
+TEST(BasFile, InactiveAndConstantHeadCellsGetAnIboundArrayOfTheirLayer) {
     ModelGrid const g = grid(2);
-    std::vector<char> inactive(48, 0);
-    inactive[12 + 11] = 1;  // layer 1, row 2, column 12
-    std::string const text = basFileText(g, inactive, 1e30, "m.cbc");
+    std::vector<std::int32_t> ibound(48, 1);
+    ibound[12 + 11] = 0;  // layer 1, row 2, column 12
+    ibound[0] = -1;       // layer 1, row 1, column 1
+    std::string const text = basFileText(g, ibound, 1e30, "m.cbc");
     EXPECT_EQ(text,
               "Basic data for velmor written by velmor-velocity from m.cbc\n"
               "Not an input file of the flow model\n"
@@ -43,7 +45,7 @@ TEST(BasFile, InactiveCellsGetAnIboundArrayOfTheirLayer) {
               "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0\n"
               "         0         0\n"
               "        11         1              (25I3)        -1  IBOUND layer 1\n"
-              "  1  1  1  1  1  1  1  1  1  1  1  1\n"
+              " -1  1  1  1  1  1  1  1  1  1  1  1\n"
               "  1  1  1  1  1  1  1  1  1  1  1  0\n"
               "         0         1                              IBOUND layer 2\n"
               " 1.000E+30  HNOFLO\n");

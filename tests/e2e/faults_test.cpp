@@ -173,6 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
 class KilledRun : public Faults, public testing::WithParamInterface<int> {};
 
 TEST_P(KilledRun, LeavesEveryEarlierResultAsItWas) {
+#ifdef __SANITIZE_ADDRESS__
+    // the sanitized build computes the long path's moments far too slowly to be caught while
+    // writing; the signal handling is the same code in the plain build
+    GTEST_SKIP() << "too slow under the sanitizer to be stopped while writing";
+#endif
     write("PATHLINE", pathline({{1, 5}, {2, 40}}));
     Outcome const first = run(defaultAnswers(2));
     ASSERT_EQ(first.status, 0) << first.diagnostics;

@@ -59,14 +59,23 @@ TEST_F(PathlineCommand, WritesPathlineAndOneConsoleLinePerParticle) {
                   "Tracking backward, reference time  0.00000000000000000E+00\n"
                   "Particles 2, points 4; per point: particle x y local-z z time column row "
                   "layer time-step\n"
-                  "         -1  0.10000000000000000E+03  0.15000000000000000E+03  0.25000000000000000E+00  0.10000000000000000E+02  0.00000000000000000E+00          2          1          1          1\n"
-                  "         -1  0.20000000000000000E+03  0.15000000000000000E+03  0.25000000000000000E+00  0.10000000000000000E+02  0.50000000000000000E+01          2          1          1          1\n"
-                  "         -2  0.50000000000000000E+02  0.50000000000000000E+02  0.25000000000000000E+00  0.10000000000000000E+02  0.00000000000000000E+00          1          2          1          1\n"
-                  "         -2  0.15000000000000000E+03  0.50000000000000000E+02  0.25000000000000000E+00  0.95000000000000000E+01  0.40000000000000000E+01          2          2          1          2\n");
+                  "         -1  0.10000000000000000E+03  0.15000000000000000E+03  "
+                  "0.25000000000000000E+00  0.10000000000000000E+02  0.00000000000000000E+00       "
+                  "   2          1          1          1\n"
+                  "         -1  0.20000000000000000E+03  0.15000000000000000E+03  "
+                  "0.25000000000000000E+00  0.10000000000000000E+02  0.50000000000000000E+01       "
+                  "   2          1          1          1\n"
+                  "         -2  0.50000000000000000E+02  0.50000000000000000E+02  "
+                  "0.25000000000000000E+00  0.10000000000000000E+02  0.00000000000000000E+00       "
+                  "   1          2          1          1\n"
+                  "         -2  0.15000000000000000E+03  0.50000000000000000E+02  "
+                  "0.25000000000000000E+00  0.95000000000000000E+01  0.40000000000000000E+01       "
+                  "   2          2          1          2\n");
 }
 
 TEST_F(PathlineCommand, OutNamesTheFileWritten) {
-    writeFile(work / "m.ptl", mp5Header + "      1  1.0  2.0  0.5  1.0  0.0    1    1    1       1\n");
+    writeFile(work / "m.ptl",
+              mp5Header + "      1  1.0  2.0  0.5  1.0  0.0    1    1    1       1\n");
     CommandOutcome const out = run({"--backward", "--out=sub.dat", "m.ptl"});
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.out,
@@ -106,29 +115,49 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, PathlineCommandFails,
     testing::Values(
         FailureCase{"InputMissing", {"none.pl"}, "", "none.pl: cannot be opened or read"},
-        FailureCase{"GridMissing", {"in.pl", "--grid", "none.dis"}, mp5Header,
+        FailureCase{"GridMissing",
+                    {"in.pl", "--grid", "none.dis"},
+                    mp5Header,
                     "none.dis: cannot be opened or read"},
-        FailureCase{"BadRecord", {"in.pl"},
+        FailureCase{"BadRecord",
+                    {"in.pl"},
                     mp5Header + "      1  1.0  2.0  0.5  1.0  0.0    1    1    1       1\n"
                                 "      1  1.0  2.0  0.5  1.0  0.0    1 ****    1       1\n",
                     "in.pl line 3: value 8 ('****') is not a whole number"},
-        FailureCase{"CompactWithoutGrid", {"in.pl"},
-                    "@ [ MODPATH Version 3.00 (V3, Release 2, 6-2000)(COMPACT)(TREF=   0.000000E+00 ) ]\n"
-                    "      1  1.0  2.0  0.5  1.0  0.0       1       1\n",
-                    "in.pl line 1: a compact MODPATH file numbers cells: --grid is needed to "
-                    "give their columns, rows and layers"},
-        FailureCase{"PointOutsideTheGrid", {"--grid", "grid.bas", "in.pl"},
+        FailureCase{
+            "CompactWithoutGrid",
+            {"in.pl"},
+            "@ [ MODPATH Version 3.00 (V3, Release 2, 6-2000)(COMPACT)(TREF=   0.000000E+00 ) ]\n"
+            "      1  1.0  2.0  0.5  1.0  0.0       1       1\n",
+            "in.pl line 1: a compact MODPATH file numbers cells: --grid is needed to "
+            "give their columns, rows and layers"},
+        FailureCase{"PointOutsideTheGrid",
+                    {"--grid", "grid.bas", "in.pl"},
                     mp5Header + "      1  1.0  2.0  0.5  1.0  0.0    4    1    1       1\n",
                     "in.pl line 2: column 4 lies outside the grid of 3 columns"},
-        FailureCase{"BothDirections", {"in.pl", "--forward", "--backward"}, mp5Header,
+        FailureCase{"BothDirections",
+                    {"in.pl", "--forward", "--backward"},
+                    mp5Header,
                     "--forward and --backward exclude each other"},
-        FailureCase{"DirectionContradicted", {"in.pl", "--forward", "--grid", "grid.bas"},
+        FailureCase{"DirectionContradicted",
+                    {"in.pl", "--forward", "--grid", "grid.bas"},
                     mp72 + mp7Pathline(1, 1, 1, 2) + mp7Record(1, 50, 150, 10, 0, 1) +
                         mp7Record(2, 150, 150, 10, 1, 1),
                     "in.pl line 2: the file records backward tracking (2), --forward "
                     "contradicts it"},
-        FailureCase{"NoPoint", {"in.pl"}, mp5Header, "in.pl line 1: the file holds no pathline point"},
-        FailureCase{"OutputInAMissingFolder", {"in.pl", "--out", "no/such/PATHLINE"},
+        FailureCase{
+            "NoPoint", {"in.pl"}, mp5Header, "in.pl line 1: the file holds no pathline point"},
+        // the tracker's own file must never be lost to a mistyped --out
+        FailureCase{"OutIsTheInput",
+                    {"in.pl", "--out", "./in.pl"},
+                    mp5Header + "      1  1.0  2.0  0.5  1.0  0.0    1    1    1       1\n",
+                    "./in.pl: is also read by this run (in.pl); give --out another name"},
+        FailureCase{"OutIsTheGrid",
+                    {"in.pl", "--grid", "grid.bas", "--out", "grid.bas"},
+                    mp5Header + "      1  1.0  2.0  0.5  1.0  0.0    1    1    1       1\n",
+                    "grid.bas: is also read by this run (grid.bas); give --out another name"},
+        FailureCase{"OutputInAMissingFolder",
+                    {"in.pl", "--out", "no/such/PATHLINE"},
                     mp5Header + "      1  1.0  2.0  0.5  1.0  0.0    1    1    1       1\n",
                     "no/such/PATHLINE: cannot be written: No such file or directory"}),
     [](auto const& info) { return std::string(info.param.name); });
@@ -136,8 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PathlineCommand, HelpVersionAndUsage) {
     CommandOutcome const help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: velmor-pathline [--grid FILE] [--backward | "
-                                     "--forward] [--out FILE] INPUT\n"));
+    EXPECT_TRUE(
+        help.out.starts_with("Usage: velmor-pathline [--grid FILE] [--backward | "
+                             "--forward] [--out FILE] INPUT\n"));
     CommandOutcome const version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "velmor-pathline " + std::string(programVersion()) + "\n");
@@ -158,8 +188,9 @@ TEST_F(PathlineCommand, NamesTheLayersOfTheModpath6Example) {
     EXPECT_NE(out.out.find("\nTracking forward, as the file records it\n"
                            "Particle 1: input particle 1 (group 1), 32 points, layers 1-5\n"),
               std::string::npos);
-    EXPECT_TRUE(out.out.ends_with("\nWrote PATHLINE: 25 particles, 563 points (44 repeated "
-                                  "points dropped)\n"));
+    EXPECT_TRUE(
+        out.out.ends_with("\nWrote PATHLINE: 25 particles, 563 points (44 repeated "
+                          "points dropped)\n"));
 }
 
 // The bundled example's pathlines written as a MODPATH 5 file, converted, and run through
@@ -168,8 +199,8 @@ class ConvertedExample : public PathlineCommand,
                          public testing::WithParamInterface<std::string_view> {
 protected:
     static std::string velmorRun(fs::path const& folder) {
-        std::string const command = "cd " + testing_support::shellQuoted(folder.string()) +
-                                    " && " + testing_support::shellQuoted(VELMOR_EXE) +
+        std::string const command = "cd " + testing_support::shellQuoted(folder.string()) + " && " +
+                                    testing_support::shellQuoted(VELMOR_EXE) +
                                     " < answers.txt > transcript 2> diagnostics";
         EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder / "diagnostics");
         return readFile(folder / "transcript");

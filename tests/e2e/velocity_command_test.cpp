@@ -10,6 +10,7 @@
 #include "convert/velocity_from_budget.hpp"
 #include "e2e/velmor_run.hpp"
 #include "input/grid_geometry.hpp"
+#include "input/ibound.hpp"
 #include "input/velocity_field.hpp"
 #include "modflow/budget_file.hpp"
 #include "modflow/head_file.hpp"
@@ -192,6 +193,34 @@ TEST_F(VelocityCommand, GridFilesOfDemoSGiveTheClassicWidthsInBothReadings) {
                      (flows.right[n - 1] + flows.right[n]) / (2 * 40.0 * 50.0 * 0.3));
 }
 
+// The picture of the map shades what the basic data file marks: inactive cells (IBOUND 0) and
+// constant-head cells (IBOUND < 0), which BAS.DAT passes on.
+TEST_F(VelocityCommand, GridFilesKeepTheInactiveAndConstantHeadCells) {
+    fs::path const f = e2e::sharedFixture("mp7-ex1-mf2005");
+    if (f.empty()) GTEST_SKIP() << "no shared fixtures";
+    std::string ibound = "-1 1 0";  // row 1, columns 1-3
+    for (int k = 3; k < 420; ++k) ibound += k % 20 == 0 ? "\n1" : " 1";
+    writeFile(work / "marked.mpbas",
+              "1e30 1e30\n0\n1 0 0\nINTERNAL 1 (FREE) -1\n" + ibound +
+                  "\nCONSTANT 1\nCONSTANT 1\nCONSTANT 0.1\nCONSTANT 0.1\nCONSTANT 0.1\n");
+    CommandOutcome const out =
+        run({"--budget", (f / "example_1.BUD").string(), "--dis", (f / "example_1.dis").string(),
+             "--heads", (f / "example_1.hed").string(), "--mpbas", "marked.mpbas", "--grid-files"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    IboundLayer const layer1 = readIbound(work, 21, 20, 1);
+    ASSERT_TRUE(layer1.read()) << layer1.unread;
+    EXPECT_EQ(layer1.values(1, 1), -1);
+    EXPECT_EQ(layer1.values(1, 2), 1);
+    EXPECT_EQ(layer1.values(1, 3), 0);
+    IboundLayer const layer2 = readIbound(work, 21, 20, 2);
+    ASSERT_TRUE(layer2.read()) << layer2.unread;
+    EXPECT_EQ(layer2.values(1, 1), 1);
+    // The constant-head cell flows; the inactive one has no velocity.
+    VelocityField const v = velmorReading(written("VELOCITY.DAT"), 21, 20);
+    EXPECT_NE(v.vColCentre(1, 1), 0.0);
+    EXPECT_EQ(v.vColCentre(1, 3), 0.0);
+}
+
 TEST_F(VelocityCommand, FreybergInactiveCellsAreMarkedInEveryBlock) {
     fs::path const f = e2e::sharedFixture("mf6-freyberg");
     if (f.empty()) GTEST_SKIP() << "no shared fixtures";
@@ -316,6 +345,35 @@ INSTANTIATE_TEST_SUITE_P(
                          "--layer-type", "confined"};
                  },
                  [](auto const& f) { return ex1(f, "example_1.dis").string() + notBudget; }},
+        BadInput{"BudgetMissing", nothing,
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "confined"});
+                     a[1] = "none.BUD";
+                     return a;
+                 },
+                 [](auto const&) { return std::string("none.BUD: cannot be opened or read"); }},
+        // a file written in the working directory must not replace one the run reads
+        BadInput{"InputNamedAsAnOutput",
+                 [](auto const& w, auto const& f) {
+                     fs::copy_file(ex1(f, "example_1.mpbas"), w / "BAS.DAT");
+                 },
+                 [](auto const& f) {
+                     return ex1Args(f, {"--mpbas", "BAS.DAT", "--grid-files"});
+                 },
+                 [](auto const&) {
+                     return std::string(
+                         "BAS.DAT: is also read by this run (BAS.DAT); rename the input");
+                 }},
+        BadInput{"BudgetAsDis", nothing,
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "confined"});
+                     a[3] = a[1];
+                     return a;
+                 },
+                 [](auto const& f) {
+                     return ex1(f, "example_1.BUD").string() +
+                            ": a binary file, not the text of a MODFLOW-2005 discretisation file";
+                 }},
         BadInput{"TruncatedBudget",
                  [](auto const& w, auto const& f) {
                      std::string const bytes = readFile(ex1(f, "example_1.BUD"));
@@ -348,6 +406,26 @@ INSTANTIATE_TEST_SUITE_P(
                      return (f / "bad-noncompact" / "t5.cbc").string() +
                             ": no face-flow records (FLOW RIGHT FACE, FLOW FRONT FACE, "
                             "FLOW-JA-FACE) for period 1, step 1";
+                 }},
+        // a long transient run: the first steps and the last ones, the count in full
+        BadInput{"ManySteps",
+                 [](auto const& w, auto const&) {
+                     testing_support::ModelBytes b(4);
+                     for (int step = 1; step <= 25; ++step)
+                         b.compactHeader("FLOW RIGHT FACE", 20, 21, 3, 1, step, 2)
+                             .reals(std::vector<double>(1260, 0.0));
+                     writeFile(w / "long.cbc", b.bytes());
+                 },
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "confined"});
+                     a[1] = "long.cbc";
+                     return a;
+                 },
+                 [](auto const&) {
+                     return std::string(
+                         "long.cbc: holds 25 time steps (period:step 2:1, 2:2, 2:3, 2:4, 2:5, "
+                         "2:6, 2:7, 2:8, 2:9, 2:10, ..., 2:21, 2:22, 2:23, 2:24, 2:25); choose "
+                         "one with --period P --step S");
                  }},
         BadInput{"AbsentStep", nothing,
                  [](auto const& f) {

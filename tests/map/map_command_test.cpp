@@ -67,15 +67,36 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "PATHLINE holds no record of particle 1"},
         BadCase{"ZeroWidth", nullptr, {"--width", "0"}, "--width 0: not a width in pixels"},
+        BadCase{"ColumnOfNoWidth",
+                [](fs::path const& f) {
+                    std::string bcf = readFile(f / "BCF.DAT");
+                    bcf.replace(bcf.find("    150.00"), 10, "      0.00");
+                    writeFile(f / "BCF.DAT", bcf);
+                },
+                {},
+                "BCF.DAT: column 2 is not wider than 0, and the map needs every width"},
+        BadCase{"OutIsAnInput",
+                nullptr,
+                {"--out", "RESULT1.DAT"},
+                "RESULT1.DAT: is also read by this run (RESULT1.DAT); give --out another name"},
+        BadCase{"GeoJsonIsTheSvg",
+                nullptr,
+                {"--geojson", "BANDS.SVG"},
+                "BANDS.SVG: --out and --geojson name the same file"},
+        BadCase{"WellFileMissing",
+                nullptr,
+                {"--wel", "none.wel"},
+                "none.wel: cannot be opened or read"},
         BadCase{"LayerOutOfRange",
                 nullptr,
                 {"--layer", "2"},
                 "--layer 2: the grid has 1 layer (BAS.DAT)"},
-        BadCase{"WellOutsideTheGrid",
-                nullptr,
-                {"--well", "1,4,1"},
-                "--well: the well at layer 1, row 4, column 1 lies outside the grid of 1 layer, "
-                "3 rows and 4 columns"},
+        BadCase{
+            "WellOutsideTheGrid",
+            nullptr,
+            {"--well", "1,4,1"},
+            "--well 1,4,1: the well at layer 1, row 4, column 1 lies outside the grid of 1 layer, "
+            "3 rows and 4 columns"},
         // a stale file of another particle must not be drawn as this one's band
         BadCase{"ResultOfAnotherParticle",
                 [](fs::path const& f) {
@@ -93,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ResultNamedButMissing",
                 nullptr,
                 {"--result", "3=R3.DAT"},
-                "the result file R3.DAT of particle 3 does not exist"},
+                "R3.DAT: does not exist (--result 3=R3.DAT)"},
         BadCase{"ResultOfNoParticle",
                 nullptr,
                 {"--result", "4=R4.DAT"},
@@ -103,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"GeoJsonCannotBeWritten",
                 nullptr,
                 {"--geojson", "nodir/B.GEOJSON"},
-                "cannot write nodir/B.GEOJSON: No such file or directory"},
+                "nodir/B.GEOJSON: cannot be written: No such file or directory"},
         BadCase{"ResultLineUnreadable",
                 [](fs::path const& f) { writeFile(f / "RESULT2.DAT", " 0.3000000000E+03 x\n"); },
                 {},

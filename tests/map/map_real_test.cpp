@@ -24,13 +24,19 @@ TEST_F(RealMap, TheTrackersSampleProblemDrawsItsCellsWhereTheWidthsPutThem) {
     copy(source / "demo-s.bas", "BAS.DAT");
     copy(source / "demo-s.bcf", "BCF.DAT");
     copy(source / "pathline.s3", "PATHLINE");
-    MapOutcome const out = runMapOn(folder, {"--layer", "3", "--unit", "ft"});
+    MapOutcome const out =
+        runMapOn(folder, {"--layer", "3", "--unit", "ft", "--well", "4,14,14,-8e4"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     ASSERT_TRUE(out.svg);
     EXPECT_EQ(withClass(*out.svg, "path").size(), 20u);
     EXPECT_EQ(withClass(*out.svg, "band").size(), 0u);
     EXPECT_TRUE(named(*withClass(*out.svg, "inactive").at(0), "rect").empty());
     EXPECT_NE(out.run.out.find("Particle 2: 17 points, forward, no band (no file RESULT2.DAT)\n"),
+              std::string::npos)
+        << out.run.out;
+    // the sample's well lies in layer 4: the console says how to see it
+    EXPECT_NE(out.run.out.find("0 wells in layer 3; 1 well of other layers not drawn (--layer K "
+                               "draws those of layer K)\n"),
               std::string::npos)
         << out.run.out;
     std::vector<double> const widths = {400, 400, 400, 400, 400, 400, 400, 400, 300,

@@ -87,14 +87,10 @@ struct Json {
 };
 std::optional<Json> parseJson(std::string_view text);
 
-// A test's model folder, `folder`, in its own temporary directory; files come in by copy().
-class MapFolder : public TestDirectory {
+// A test's model folder, `folder` (the command folder's `work`); files come in by copy().
+class MapFolder : public CommandFolder {
 protected:
-    fs::path const folder = dir / "model";
-    void SetUp() override {
-        TestDirectory::SetUp();
-        fs::create_directories(folder);
-    }
+    fs::path const& folder = work;
     void copy(fs::path const& from, std::string const& as) { fs::copy_file(from, folder / as); }
 };
 

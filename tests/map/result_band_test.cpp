@@ -34,7 +34,7 @@ TEST(ResultFileReadBack, BelongsWithinTenDigitsOfTheGridsExtent) {
     EXPECT_EQ(resultMismatch({line(1.2e-6, 500), line(700, 500)}, path, extent),
               "line 1 holds the point (1.2e-06, 500), but point 2 of the path is (0, 500)");
     EXPECT_EQ(resultMismatch({line(0, 500)}, path, extent),
-              "it ends after 1 lines, and point 3 of the path's 3 has none");
+              "it ends after 1 line, and point 3 of the path's 3 has none");
     EXPECT_EQ(resultMismatch({line(0, 500), line(700, 500), line(1, 1)}, path, extent),
               "it holds 3 lines, but the path's 3 points give 2");
 }

@@ -93,5 +93,19 @@ TEST_F(BasicDataFile, Modflow6FormHasOnlyTheIfacesAndThePorosity) {
               "m.mpbas line 3, POROSITY of layer 2: no control record where it belongs");
 }
 
+// A file of the other model's form fails at its first lines: the line says which form the
+// grid asked for.
+TEST_F(BasicDataFile, AFileOfTheOtherFormIsSaidToBeReadAsTheGridsForm) {
+    std::string const mf2005 = "1e30 1e30\n2\nRECHARGE\n6\nET\n6\n1 0\nCONSTANT 1\n";
+    EXPECT_EQ(commandFailure([&] { parseBasicDataFile(mf2005, dir, "m.mpbas", grid(true)); }),
+              "m.mpbas line 1: the count of default IFACE values cannot be read (read as the "
+              "basic data file of a MODFLOW 6 model, whose grid is a binary grid file)");
+    EXPECT_EQ(commandFailure([&] {
+                  parseBasicDataFile("1\nRCH\n6\nCONSTANT 0.1\n", dir, "m.mpbas", grid(false));
+              }),
+              "m.mpbas line 2: HNOFLO and HDRY cannot be read (read as the basic data file of a "
+              "MODFLOW-2005 model, whose grid is a DIS file)");
+}
+
 }  // namespace
 }  // namespace velmor

@@ -116,6 +116,15 @@ TEST_F(DisFile, NamesTheFileAndTheArrayItCannotRead) {
               "the model writes (.dis.grb)");
     EXPECT_EQ(commandFailure([&] { parseDisFile("2 0 3 1\n", dir, "m.dis"); }),
               "m.dis: dimensions NLAY 2, NROW 0, NCOL 3 are not a grid");
+    // a budget file given as the grid: said so, not shown as a line of its bytes
+    EXPECT_EQ(commandFailure([&] {
+                  parseDisFile(std::string("\1\0\0\0\1\0\0\0   CONSTANT HEAD\x14\0", 26), dir,
+                               "m.cbc");
+              }),
+              "m.cbc: a binary file, not the text of a MODFLOW-2005 discretisation file");
+    EXPECT_EQ(commandFailure([&] { parseDisFile(std::string(70, 'x') + "\n", dir, "m.dis"); }),
+              "m.dis: the dimension line '" + std::string(60, 'x') +
+                  "...' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
 }
 
 TEST(RealGridFiles, GiveTheirModelsGrids) {
