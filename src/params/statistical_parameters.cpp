@@ -1,7 +1,11 @@
 #include "params/statistical_parameters.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
+#include <ctime>
+#include <mutex>
 #include <ostream>
 
 #include "stop/run_stop.hpp"
@@ -10,9 +14,54 @@
 
 namespace velmor {
 
+namespace {
+
+// DEFAULT_PARAMETER.DAT is read twice for every particle. Its text as last read is kept with
+// the status the file had just before that read; a file whose status is still the same (the
+// same file, size, modification and status-change times) holds the same text, and gives it
+// without an open and a read. Only a status more than a second old is kept, so that no write
+// can fall in the tick of the file system's clock in which the status was taken.
+struct ParameterFileText {
+    std::mutex mutex;
+    bool held = false;
+    struct stat status {};
+    std::string text;
+};
+
+bool sameStatus(struct stat const& a, struct stat const& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool settled(struct stat const& status) {
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    auto const age = [&](timespec const& t) {
+        return double(now.tv_sec - t.tv_sec) + 1e-9 * double(now.tv_nsec - t.tv_nsec);
+    };
+    return age(status.st_mtim) > 1.0 && age(status.st_ctim) > 1.0;
+}
+
+}  // namespace
+
 std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
-    InputText input =
-        readInputFile(dir / "DEFAULT_PARAMETER.DAT", "DEFAULT_PARAMETER.DAT", true);
+    static ParameterFileText kept;
+    std::filesystem::path const path = dir / "DEFAULT_PARAMETER.DAT";
+    struct stat before {};
+    bool const regular = ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+    std::lock_guard<std::mutex> const lock(kept.mutex);
+    if (regular && kept.held && sameStatus(before, kept.status)) {
+        noteRunFile({before.st_dev, before.st_ino}, "DEFAULT_PARAMETER.DAT, which this run reads");
+        return kept.text;
+    }
+    InputText input = readInputFile(path, "DEFAULT_PARAMETER.DAT", true);
+    kept.held = regular && input.text && input.identity == FileIdentity{before.st_dev, before.st_ino} &&
+                settled(before);
+    if (kept.held) {
+        kept.status = before;
+        kept.text = *input.text;
+    }
     if (!input.text) warn("cannot read DEFAULT_PARAMETER.DAT: " + input.reason + "; its values are not used");
     return std::move(input.text);
 }

@@ -26,7 +26,8 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
 
 // The whole text of DEFAULT_PARAMETER.DAT in `dir`, created empty as it is opened when it is
 // absent (it is never written otherwise); nullopt, with a warning that says why, when it cannot
-// be read even so (a folder, a pipe).
+// be read even so (a folder, a pipe). A file whose status has not changed since it was last
+// read gives the text of that read without being opened again.
 std::optional<std::string> readParameterFile(std::filesystem::path const& dir);
 
 // A value of DEFAULT_PARAMETER.DAT that cannot be read: a warning naming the line of `text` on

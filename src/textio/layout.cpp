@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -131,11 +134,164 @@ void placeExponent(std::string& line, bool negative, bool zero, std::string_view
     line.append(expText, expLen);
 }
 
+// Powers of ten held exactly in the 64-bit significand of an x87 long double: 5^27 < 2^64.
+constexpr int exactPowers = 28;
+constexpr std::array<long double, exactPowers> powersOfTen = [] {
+    std::array<long double, exactPowers> p{};
+    long double v = 1.0L;
+    for (long double& e : p) {
+        e = v;
+        v *= 10.0L;
+    }
+    return p;
+}();
+
+__extension__ typedef unsigned __int128 Unsigned128;  // a GCC and Clang type, for exact products
+
+// Powers of five below 2^63: 5^27 is the last.
+constexpr std::array<std::uint64_t, exactPowers> powersOfFive = [] {
+    std::array<std::uint64_t, exactPowers> p{};
+    std::uint64_t v = 1;
+    for (std::uint64_t& e : p) {
+        e = v;
+        v *= 5;
+    }
+    return p;
+}();
+
+// The whole part of magnitude x 10^shift, 0 <= shift < 28, and how its fraction stands to one
+// half (-1 below, 0 at, +1 above), exactly: the magnitude is m 2^e with m of 53 bits, so the
+// product is m 5^shift (at most 116 bits) times 2^(e + shift). False where the whole part would
+// not fit in 64 bits.
+bool exactScaled(double magnitude, int shift, std::uint64_t& whole, int& againstHalf) {
+    int binary = 0;
+    double const fraction = std::frexp(magnitude, &binary);
+    auto const m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    Unsigned128 const product =
+        static_cast<Unsigned128>(m) * powersOfFive[std::size_t(shift)];
+    int const twos = binary - 53 + shift;
+    if (twos >= 0) {
+        if (twos >= 11 || (product >> (64 - twos)) != 0) return false;
+        whole = static_cast<std::uint64_t>(product << twos);
+        againstHalf = -1;  // no fraction at all
+        return true;
+    }
+    int const down = -twos;
+    if (down >= 127) return false;
+    Unsigned128 const high = product >> down;
+    if ((high >> 64) != 0) return false;
+    whole = static_cast<std::uint64_t>(high);
+    Unsigned128 const rest = product - (high << down);
+    Unsigned128 const half = static_cast<Unsigned128>(1) << (down - 1);
+    againstHalf = rest < half ? -1 : rest > half ? 1 : 0;
+    return true;
+}
+
+// The d significant digits (1 <= d <= 15) of a magnitude rounded to nearest, ties to even, and
+// the power of ten p of d.ddd x 10^p: the same digits as to_chars gives with d - 1 decimals, at
+// a fraction of the cost. The magnitude is scaled by a power of ten to y in [10^(d-1), 10^d):
+// exactly in integers where the power is 10^0 to 10^27; a division, where the magnitude is
+// 10^d or more, in the 64-bit significand of an x87 long double with one rounding, so y is
+// within 2^-64 y of the exact quotient and, where its fraction lies clearly above or below one
+// half, rounds as the quotient does. Otherwise (a fraction near one half, a scale beyond 10^27,
+// a subnormal) false: the caller forms the digits by to_chars.
+bool scaledRoundedDigits(double magnitude, int d, char* digits, int& p) {
+    if (magnitude == 0.0) {
+        std::memset(digits, '0', std::size_t(d));
+        p = 0;
+        return true;
+    }
+    if (!(magnitude >= std::numeric_limits<double>::min())) return false;
+    int binary = 0;
+    std::frexp(magnitude, &binary);  // 2^(binary-1) <= magnitude < 2^binary
+    // A first guess at the power, floor((binary - 1) log10 2), one too low at most.
+    int power = int(std::floor((binary - 1) * 0.30102999566398120));
+    std::uint64_t const upper = std::uint64_t(powersOfTen[std::size_t(d)]);
+    std::uint64_t n = 0;
+    bool found = false;
+    for (int attempt = 0; attempt < 2 && !found; ++attempt) {
+        int const shift = d - 1 - power;  // y = magnitude x 10^shift
+        if (shift >= exactPowers || -shift >= exactPowers) return false;
+        if (shift >= 0) {
+            std::uint64_t whole = 0;
+            int againstHalf = 0;
+            if (!exactScaled(magnitude, shift, whole, againstHalf)) return false;
+            if (whole >= upper) {
+                ++power;  // the guess was one too low
+                continue;
+            }
+            if (whole < upper / 10) return false;
+            n = whole + (againstHalf > 0 || (againstHalf == 0 && whole % 2 == 1) ? 1 : 0);
+        } else {
+            if constexpr (std::numeric_limits<long double>::digits < 64) return false;
+            long double const y =
+                static_cast<long double>(magnitude) / powersOfTen[std::size_t(-shift)];
+            if (y >= powersOfTen[std::size_t(d)]) {
+                ++power;
+                continue;
+            }
+            if (!(y >= powersOfTen[std::size_t(d - 1)])) return false;
+            long double const whole = std::floor(y);
+            long double const fraction = y - whole;
+            if (std::fabs(fraction - 0.5L) <= y * 0x1p-62L) return false;
+            n = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+        }
+        found = true;
+    }
+    if (!found) return false;
+    if (n >= upper) {  // 9.99 rounded to 10.0: 1.00 of the next power
+        n /= 10;
+        ++power;
+    }
+    for (int i = d - 1; i >= 0; --i) {
+        digits[i] = char('0' + n % 10);
+        n /= 10;
+    }
+    p = power;
+    return true;
+}
+
+// Ew.d from d rounded digits of |value| and their power p (d.ddd x 10^p), placed as
+// placeExponent places to_chars' form of them.
+void placeExponentDigits(std::string& line, bool negative, bool zero, char const* digits, int d,
+                         int p, int w) {
+    int const exponent = zero ? p : p + 1;
+    int const absExp = std::abs(exponent);
+    std::size_t const expLen = 4;  // E+ee, or +eee
+    std::size_t const len = (negative ? 1u : 0u) + 1 + std::size_t(d) + expLen;
+    std::size_t const width = std::size_t(w);
+    if (len > width) {
+        putAsterisks(line, w);
+        return;
+    }
+    bool const zeroShown = len < width;
+    char field[40];
+    char* f = field;
+    if (negative) *f++ = '-';
+    if (zeroShown) *f++ = '0';
+    *f++ = '.';
+    std::memcpy(f, digits, std::size_t(d));
+    f += d;
+    if (absExp <= 99) *f++ = 'E';
+    *f++ = exponent < 0 ? '-' : '+';
+    if (absExp > 99) *f++ = char('0' + absExp / 100);
+    *f++ = char('0' + absExp / 10 % 10);
+    *f++ = char('0' + absExp % 10);
+    line.append(width - len - (zeroShown ? 1 : 0), ' ');
+    line.append(field, std::size_t(f - field));
+}
+
 void putExponentFinite(std::string& line, double value, int w, int d) {
     // ".dE+ee" is the least the field must hold; a Ew.0 field has no form at all.
     if (d < 1 || d + 5 > w) {
         putAsterisks(line, w);
         return;
+    }
+    if (char digits[15]; d <= 15) {
+        if (int p = 0; scaledRoundedDigits(std::fabs(value), d, digits, p)) {
+            placeExponentDigits(line, std::signbit(value), value == 0.0, digits, d, p, w);
+            return;
+        }
     }
     Digits const sci(std::fabs(value), std::chars_format::scientific, d - 1, scientificRoom(d));
     placeExponent(line, std::signbit(value), value == 0.0, sci.text(), w);

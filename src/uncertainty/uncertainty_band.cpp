@@ -23,12 +23,13 @@ constexpr std::size_t resultNameLength = 20;
 constexpr std::size_t answerLength = 120;  // all that a text answer holds
 // The lines are formatted a round of points at a time: on several threads a round of up to
 // 32768 points (about 6 MB of text), so that a path of that size takes one parallel loop, each
-// thread taking about four blocks of it, of 64 points at least (a point's 8 fields take about
-// 1 us); a thread alone takes 1024 points a round in one block (200 kB), which stays in its
+// thread taking about four blocks of it, of 512 points at least (a point's 8 fields take about
+// 0.3 us: waking a team of threads on a busy machine can cost milliseconds, more than a path of
+// a few hundred points takes to format on one); a thread alone takes 1024 points a round in one block (200 kB), which stays in its
 // cache and is handed on in few writes.
 constexpr std::int32_t sharedRoundPoints = 1 << 15;
 constexpr std::int32_t aloneRoundPoints = 1024;
-constexpr std::int32_t minBlockPoints = 64;
+constexpr std::int32_t minBlockPoints = 512;
 
 // The 20 characters of the name prompt without their trailing blanks, which are no part of
 // the file's name.

@@ -1,9 +1,15 @@
 #include "params/statistical_parameters.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "params/parameter_test_support.hpp"
 #include "stop/run_stop.hpp"
@@ -126,6 +132,29 @@ TEST_F(StatisticalParameterStep, TypedValuesDoNotCarryToTheNextParticle) {
               readNotice + variancePrompt("0.8000000    ") + correlationPrompt(" 5.000000    "));
     EXPECT_EQ(parameters.varianceY, 0.8f);
     EXPECT_EQ(parameters.correlationLength, float(50.0 * 0.10000000149011612));
+}
+
+// The text of an unchanged file is kept between reads; a file written again is read again,
+// even with its size and modification time as they were (the status-change time tells), and
+// so is a file put in its place, and one taken away.
+TEST_F(StatisticalParameterStep, FileChangedBetweenReadsIsReadAgain) {
+    fs::path const file = dir / "DEFAULT_PARAMETER.DAT";
+    timespec const old[2] = {{1000000000, 0}, {1000000000, 0}};  // 2001, long settled
+    writeParameters("0.8\n30\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+    // Only a status more than a second old is kept: the change of the times is let settle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(readParameterFile(dir), "0.8\n30\n");
+    EXPECT_EQ(readParameterFile(dir), "0.8\n30\n");  // kept
+    writeParameters("0.9\n40\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+    EXPECT_EQ(readParameterFile(dir), "0.9\n40\n");
+    testing_support::writeFile(dir / "other", "0.7\n50\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / "other").c_str(), old, 0), 0);
+    fs::rename(dir / "other", file);
+    EXPECT_EQ(readParameterFile(dir), "0.7\n50\n");
+    fs::remove(file);
+    EXPECT_EQ(readParameterFile(dir), "");  // created empty, as an absent file is
 }
 
 TEST_F(StatisticalParameterStep, FileIsNeverWritten) {

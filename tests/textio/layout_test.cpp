@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmor {
 namespace {
@@ -125,6 +131,52 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EditE, testing::Values(
     FieldCase{"NoDigitsHasNoForm", 12.5, 10, 0, "**********"}),
     caseName);
 // clang-format on
+
+// Ew.d against the correctly rounded digits printf forms ("%.*e"), over values of every scale
+// and the ones whose digits past the d-th lie at or next to one half: exact ties (1234567890.5,
+// 0.125), the halves of short decimals (2.675, 1.0000000005) and their neighbouring doubles.
+std::string printfE(double value, int w, int d) {
+    char sci[64];
+    std::snprintf(sci, sizeof sci, "%.*e", d - 1, std::fabs(value));
+    std::string digits(1, sci[0]);
+    char const* e = std::strchr(sci, 'e');
+    if (d > 1) digits.append(sci + 2, std::size_t(e - (sci + 2)));
+    int exponent = std::atoi(e + 1) + (value == 0.0 ? 0 : 1);
+    char power[8];
+    std::snprintf(power, sizeof power, std::abs(exponent) <= 99 ? "E%+03d" : "%+04d", exponent);
+    std::string field = (std::signbit(value) ? "-" : "") + std::string(".") + digits + power;
+    if (field.size() > std::size_t(w)) return std::string(std::size_t(w), '*');
+    if (field.size() < std::size_t(w)) field.insert(std::signbit(value) ? 1 : 0, "0");
+    return std::string(std::size_t(w) - field.size(), ' ') + field;
+}
+
+TEST(TextLayouts, ExponentDigitsAreThoseRoundedExactly) {
+    std::vector<double> values = {1234567890.5, 0.125, 2.675, 1.0000000005, 0.30000000000000004,
+                                  9.9999999995, 5e-324, 2.2250738585072014e-308, 123456789012345678.0};
+    std::mt19937_64 bits(20261223);
+    for (int n = 0; n < 20000; ++n) {
+        double v;
+        std::uint64_t const b = bits();
+        std::memcpy(&v, &b, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        // decimal-looking values, as a model's coordinates and moments are
+        values.push_back(double(b % 100000000000ull) * std::pow(10.0, int(b >> 59) - 16));
+    }
+    for (double const v : std::vector<double>(values)) {
+        values.push_back(std::nextafter(v, 0.0));
+        values.push_back(std::nextafter(v, inf));
+    }
+    int mismatches = 0;
+    for (double const v : values)
+        for (int d = 1; d <= 18; ++d) {
+            std::string line;
+            putE(line, v, d + 8, d);
+            if (line != printfE(v, d + 8, d) && ++mismatches <= 5)
+                ADD_FAILURE() << std::hexfloat << v << " in E" << d + 8 << '.' << d << ": " << line
+                              << " against " << printfE(v, d + 8, d);
+        }
+    EXPECT_EQ(mismatches, 0);
+}
 
 class EditG : public testing::TestWithParam<FieldCase> {};
 TEST_P(EditG, MatchesTheEditDescriptor) { expectField(putG, 'G', GetParam()); }
