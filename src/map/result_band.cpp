@@ -5,17 +5,13 @@
 #include <cstdio>
 
 #include "cli/counted_text.hpp"
+#include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace velmor {
 namespace {
 
 constexpr std::size_t fieldWidth = 17;
-
-bool isBlank(std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
 
 std::string number(double v) {
     char buf[40];
@@ -38,7 +34,7 @@ std::optional<std::vector<ResultLine>> parseResultFile(std::string_view text,
         lines.push_back(line);
         start = end + 1;
     }
-    while (!lines.empty() && isBlank(lines.back())) lines.pop_back();
+    while (!lines.empty() && isBlankLine(lines.back())) lines.pop_back();
 
     std::vector<ResultLine> result;
     result.reserve(lines.size());
@@ -49,7 +45,7 @@ std::optional<std::vector<ResultLine>> parseResultFile(std::string_view text,
             // field, abutting the one before it
             std::string_view const field = fieldAt(lines[n], 1 + f * fieldWidth, fieldWidth);
             std::optional<double> const value =
-                isBlank(field) ? std::nullopt : readF8Field(field, 0);
+                isBlankLine(field) ? std::nullopt : readF8Field(field, 0);
             if (!value || !std::isfinite(*value)) {
                 failure = "line " + std::to_string(n + 1) + " is not a line of a result file " +
                           "(field " + std::to_string(f + 1) + " of 7 cannot be read)";

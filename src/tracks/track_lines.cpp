@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "cli/command_line.hpp"
+#include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace velmor {
@@ -88,12 +89,6 @@ double RecordValues::real(TrackLines const& at, std::size_t k) const {
     if (!value || !std::isfinite(*value))
         at.fail(valueName(k) + quoted(values_[k]) + " is not a number");
     return *value;
-}
-
-bool isBlankLine(std::string_view line) {
-    for (char c : line)
-        if (!isSeparator(c) || c == ',') return false;
-    return true;
 }
 
 std::string printable(std::string_view text, std::size_t limit) {

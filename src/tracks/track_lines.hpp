@@ -56,8 +56,6 @@ private:
     std::vector<std::string_view> values_;
 };
 
-bool isBlankLine(std::string_view line);
-
 // Text fit for a one-line message: control characters as '?', at most `limit` characters.
 std::string printable(std::string_view text, std::size_t limit = 60);
 

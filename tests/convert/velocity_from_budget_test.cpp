@@ -127,14 +127,14 @@ TEST(FaceFlows, BothModelsGiveTheSameFlows) {
     EXPECT_EQ(a.front, fff);
     EXPECT_TRUE(a.lower.empty());
 
-    testing_support::GridFileSpec spec;
-    spec.delr = {100, 200, 50};
-    spec.delc = {10, 40};
-    spec.top = std::vector<double>(6, 10.0);
-    spec.botm = std::vector<double>(6, 0.0);
-    spec.idomain = std::vector<std::int32_t>(6, 1);
-    spec.icelltype = std::vector<std::int32_t>(6, 0);
-    ModelGrid const grid = parseBinaryGridFile(testing_support::binaryGridFile(spec), "m.grb");
+    testing_support::GridFileContent content;
+    content.delr = {100, 200, 50};
+    content.delc = {10, 40};
+    content.top = std::vector<double>(6, 10.0);
+    content.botm = std::vector<double>(6, 0.0);
+    content.idomain = std::vector<std::int32_t>(6, 1);
+    content.icelltype = std::vector<std::int32_t>(6, 0);
+    ModelGrid const grid = parseBinaryGridFile(testing_support::binaryGridFile(content), "m.grb");
     std::vector<double> flowja;
     for (std::size_t n = 0; n < 6; ++n)
         for (std::int32_t q = grid.ia[n]; q < grid.ia[n + 1]; ++q) {

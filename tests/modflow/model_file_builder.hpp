@@ -71,14 +71,14 @@ private:
 
 // A binary grid file "GRID DIS" of nlay x nrow x ncol cells connected to their six
 // neighbours, as the flow model writes it: the heading lines, the definitions, the arrays.
-struct GridFileSpec {
+struct GridFileContent {
     std::int32_t nlay = 1, nrow = 2, ncol = 3;
     std::vector<double> delr, delc, top, botm;
     std::vector<std::int32_t> idomain, icelltype;
     std::string kind = "GRID DIS";
 };
 
-inline std::vector<std::vector<std::int32_t>> neighbours(GridFileSpec const& g) {
+inline std::vector<std::vector<std::int32_t>> neighbours(GridFileContent const& g) {
     std::int32_t const perLayer = g.nrow * g.ncol, n = g.nlay * perLayer;
     std::vector<std::vector<std::int32_t>> out(static_cast<std::size_t>(n));
     for (std::int32_t c = 0; c < n; ++c) {
@@ -95,7 +95,7 @@ inline std::vector<std::vector<std::int32_t>> neighbours(GridFileSpec const& g) 
     return out;
 }
 
-inline std::string binaryGridFile(GridFileSpec const& g) {
+inline std::string binaryGridFile(GridFileContent const& g) {
     auto const connections = neighbours(g);
     std::vector<std::int32_t> ia{1}, ja;
     for (auto const& row : connections) {

@@ -15,10 +15,10 @@ namespace {
 using testing_support::commandFailure;
 
 using testing_support::binaryGridFile;
-using testing_support::GridFileSpec;
+using testing_support::GridFileContent;
 
-GridFileSpec twoLayers() {
-    GridFileSpec g;
+GridFileContent twoLayers() {
+    GridFileContent g;
     g.nlay = 2;
     g.delr = {100, 200, 50};
     g.delc = {10, 40};
@@ -46,7 +46,7 @@ TEST(BinaryGridFile, GivesTheArraysByTheirDefinitions) {
 }
 
 TEST(BinaryGridFile, RefusesUnstructuredGridsAndDamagedFiles) {
-    GridFileSpec disv = twoLayers();
+    GridFileContent disv = twoLayers();
     disv.kind = "GRID DISV";
     EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(binaryGridFile(disv), "m.grb"); }),
               "m.grb: an unstructured grid (GRID DISV) is not supported: the velocity field "
@@ -55,7 +55,7 @@ TEST(BinaryGridFile, RefusesUnstructuredGridsAndDamagedFiles) {
     EXPECT_EQ(
         commandFailure([&] { parseBinaryGridFile(whole.substr(0, whole.size() - 4), "m.grb"); }),
         "m.grb: is truncated: array ICELLTYPE runs past the end of the file");
-    GridFileSpec narrow = twoLayers();
+    GridFileContent narrow = twoLayers();
     narrow.delc = {10, -40};
     EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(binaryGridFile(narrow), "m.grb"); }),
               "m.grb: DELC(2) is -40, not a positive width");
