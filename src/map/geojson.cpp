@@ -11,6 +11,12 @@ std::string position(double x, double y) {
     return "[" + significantText(x) + "," + significantText(y) + "]";
 }
 
+std::string ringText(Ring const& ring) {
+    std::string text = "[";
+    for (PlanePoint const& p : ring) text += (text.size() > 1 ? "," : "") + position(p.x, p.y);
+    return text + "]";
+}
+
 std::string feature(std::string const& properties, std::string const& type,
                     std::string const& coordinates) {
     return "{\"type\":\"Feature\",\"properties\":{" + properties + "},\"geometry\":{\"type\":\"" +
@@ -23,7 +29,6 @@ std::string mapGeoJson(MapModel const& model) {
     std::vector<std::string> features;
     for (MapParticle const& particle : model.particles) {
         Pathline const& path = particle.path;
-        bool const polygon = particle.hasBand && particle.band.size() >= 2;
         std::string properties =
             "\"particle\":" + std::to_string(path.particleId) + ",\"direction\":\"" +
             (particle.direction < 0 ? "backward" : "forward") +
@@ -34,22 +39,35 @@ std::string mapGeoJson(MapModel const& model) {
                           ? significantText(2.0 * std::sqrt(particle.band.back().moment))
                           : "null";
         if (path.npoints == 1) {
-            features.push_back(
-                feature(properties, "Point", position(path.pathX(1), path.pathY(1))));
+            features.push_back(feature("\"kind\":\"path\"," + properties, "Point",
+                                       position(path.pathX(1), path.pathY(1))));
         } else {
             std::string line = "[";
             for (std::int32_t k = 1; k <= path.npoints; ++k)
                 line += (k > 1 ? "," : "") + position(path.pathX(k), path.pathY(k));
-            features.push_back(feature(properties, "LineString", line + "]"));
+            features.push_back(feature("\"kind\":\"path\"," + properties, "LineString", line + "]"));
         }
-        if (!polygon) continue;
-        std::string ring = "[[";
-        for (ResultLine const& r : particle.band)
-            ring += (ring.size() > 2 ? "," : "") + position(r.xLeft, r.yLeft);
-        for (auto r = particle.band.rbegin(); r != particle.band.rend(); ++r)
-            ring += "," + position(r->xRight, r->yRight);
-        ring += "," + position(particle.band.front().xLeft, particle.band.front().yLeft) + "]]";
-        features.push_back(feature(properties, "Polygon", ring));
+        if (!particle.hasBand) continue;
+        for (std::size_t level = 0; level < particle.outlines.size(); ++level) {
+            BandOutline const& outline = particle.outlines[level];
+            if (outline.polygons.empty()) continue;  // a band of no width
+            std::string polygons;
+            for (OutlinePolygon const& polygon : outline.polygons) {
+                std::string rings = ringText(polygon.outer);
+                for (Ring const& hole : polygon.holes) rings += "," + ringText(hole);
+                polygons += (polygons.empty() ? "[" : "],[") + rings;
+            }
+            BandLevel const& drawn = model.levels[level];
+            std::string const bandProperties =
+                "\"kind\":\"band\"," + properties + ",\"level\":\"" +
+                jsonText(drawn.fromFile ? std::string("2 sigma") : drawn.label) +
+                "\",\"z\":" + significantText(drawn.z) +
+                ",\"cut_at_grid_edge\":" + (outline.clipped ? "true" : "false");
+            if (outline.polygons.size() == 1)
+                features.push_back(feature(bandProperties, "Polygon", polygons + "]"));
+            else
+                features.push_back(feature(bandProperties, "MultiPolygon", "[" + polygons + "]]"));
+        }
     }
     std::vector<double> const columns = columnEdges(model), rows = rowEdges(model);
     for (Well const& well : model.wells) {
@@ -57,7 +75,7 @@ std::string mapGeoJson(MapModel const& model) {
             0.5 * (columns[std::size_t(well.column - 1)] + columns[std::size_t(well.column)]);
         double const y = 0.5 * (rows[std::size_t(well.row - 1)] + rows[std::size_t(well.row)]);
         std::string const properties =
-            "\"layer\":" + std::to_string(well.layer) + ",\"row\":" + std::to_string(well.row) +
+            "\"kind\":\"well\",\"layer\":" + std::to_string(well.layer) + ",\"row\":" + std::to_string(well.row) +
             ",\"column\":" + std::to_string(well.column) +
             ",\"q\":" + (well.q ? significantText(*well.q) : std::string("null"));
         features.push_back(feature(properties, "Point", position(x, y)));

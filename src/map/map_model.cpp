@@ -63,6 +63,17 @@ void readBand(MapParticle& particle, MapRequest const& request, double extent, M
     if (!mismatch.empty())
         failCommand(particle.resultFile + " does not belong to particle " + std::to_string(id) +
                     ": " + mismatch);
+    for (std::size_t n = 0; n < lines->size(); ++n) {
+        ResultLine const& line = (*lines)[n];
+        // a band of edges so far apart that their distance overflows cannot be drawn, nor
+        // cut to the grid
+        if (!std::isfinite(std::hypot(line.xRight - line.xLeft, line.yRight - line.yLeft)) ||
+            !std::isfinite(std::hypot(line.xLeft - line.x, line.yLeft - line.y)))
+            failCommand(particle.resultFile + " line " + std::to_string(n + 1) +
+                        ": the band's edges (" + std::to_string(line.xLeft) + ", " +
+                        std::to_string(line.yLeft) + ") and (" + std::to_string(line.xRight) +
+                        ", " + std::to_string(line.yRight) + ") lie too far apart to draw");
+    }
     particle.band = std::move(*lines);
     particle.hasBand = particle.path.npoints >= 2;  // one point has a file but no band
     model.filesRead.push_back(particle.resultFile);
@@ -145,9 +156,43 @@ MapModel loadMapModel(MapRequest const& request) {
     model.originX = request.originX;
     model.originY = request.originY;
     model.ibound = readIbound(request.dir, model.grid.nrow, model.grid.ncol, request.layer);
+    model.levels = request.levels;
     readParticles(request, model);
     readWells(request, model);
+    PlaneBox const box = gridBox(model);
+    for (MapParticle& particle : model.particles) {
+        if (!particle.hasBand) continue;
+        for (BandLevel const& level : model.levels) {
+            std::vector<CrossSection> const sections = crossSections(particle, level);
+            particle.outlines.push_back(bandOutline(sections, box));
+            particle.clipped = particle.clipped || particle.outlines.back().clipped;
+        }
+    }
     return model;
+}
+
+std::vector<CrossSection> crossSections(MapParticle const& particle, BandLevel const& level) {
+    std::vector<CrossSection> sections;
+    sections.reserve(particle.band.size());
+    for (ResultLine const& line : particle.band) {
+        if (level.fromFile) {
+            sections.push_back({{line.xLeft, line.yLeft}, {line.xRight, line.yRight}});
+            continue;
+        }
+        double const cx = 0.5 * (line.xLeft + line.xRight), cy = 0.5 * (line.yLeft + line.yRight);
+        double const length = std::hypot(line.xRight - line.xLeft, line.yRight - line.yLeft);
+        double const half = level.z * std::sqrt(line.moment);
+        // a band of no width has no direction, and needs none
+        double const ux = length > 0.0 ? (line.xRight - line.xLeft) / length : 0.0;
+        double const uy = length > 0.0 ? (line.yRight - line.yLeft) / length : 0.0;
+        sections.push_back({{cx - ux * half, cy - uy * half}, {cx + ux * half, cy + uy * half}});
+    }
+    return sections;
+}
+
+PlaneBox gridBox(MapModel const& model) {
+    std::vector<double> const columns = columnEdges(model), rows = rowEdges(model);
+    return {columns.front(), rows.back(), columns.back(), rows.front()};
 }
 
 std::vector<double> columnEdges(MapModel const& model) {

@@ -10,10 +10,18 @@
 #include "input/grid_geometry.hpp"
 #include "input/ibound.hpp"
 #include "input/pathline.hpp"
+#include "map/band_outline.hpp"
 #include "map/result_band.hpp"
 #include "map/wells.hpp"
 
 namespace velmor {
+
+// A confidence level of the band: the half-width is z times the square root of the moment.
+struct BandLevel {
+    double z = 2.0;
+    std::string label;  // "\u00B12\u03C3", "95%"
+    bool fromFile = true;  // the result file's own edges, two standard deviations
+};
 
 struct MapRequest {
     std::filesystem::path dir;                    // the working directory
@@ -22,6 +30,7 @@ struct MapRequest {
     std::vector<Well> wells;                      // given one by one
     std::string wellFile;                         // a flow model's well file, or empty
     double originX = 0.0, originY = 0.0;          // the grid's lower-left corner
+    std::vector<BandLevel> levels{BandLevel{}};   // widest first
 };
 
 struct MapParticle {
@@ -30,12 +39,19 @@ struct MapParticle {
     std::string resultFile;      // where its band comes from, or the name looked for in vain
     bool hasBand = false;
     std::vector<ResultLine> band;  // points 2..npoints, when hasBand
+    // The band's outline at each level drawn, widest first, cut to the grid; empty without
+    // a band.
+    std::vector<BandOutline> outlines;
+    bool clipped = false;  // whether the grid's edge cut its band
+    std::string validity;  // VELMOR.LST's verdict on it ("all checks hold"), or empty
 };
+
 
 struct MapModel {
     GridGeometry grid;
     std::int32_t layer = 1;
     double originX = 0.0, originY = 0.0;
+    std::vector<BandLevel> levels;
     IboundLayer ibound;
     std::vector<MapParticle> particles;  // particles 1, 2, ... up to the first without records
     std::vector<Well> wells;             // those of the layer drawn
@@ -51,6 +67,13 @@ struct MapModel {
 // result file named but missing, unreadable or belonging to another path, a well outside the
 // grid.
 MapModel loadMapModel(MapRequest const& request);
+
+// The cross-sections of a particle's band at `level`: the result file's edges, or the same
+// centres and directions with the level's half-width.
+std::vector<CrossSection> crossSections(MapParticle const& particle, BandLevel const& level);
+
+// The grid's extent with the origin given.
+PlaneBox gridBox(MapModel const& model);
 
 // The x of the column edges, left edge of column 1 first (ncol + 1 values), and the y of the
 // row edges, top edge of row 1 first (nrow + 1 values, decreasing), with the origin given.

@@ -7,15 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/counted_text.hpp"
 #include "map/markup.hpp"
 
 namespace velmor {
 namespace {
 
-// Okabe and Ito's eight colours, which stay apart for every common kind of colour blindness;
-// the yellow and the black come last, as they stand out least from the grey cells.
-constexpr std::array<std::string_view, 8> palette = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
-                                                     "#E69F00", "#56B4E9", "#F0E442", "#000000"};
+// Okabe and Ito's eight colours first, which stay apart for every common kind of colour
+// blindness (the yellow and the black last, as they stand out least from the grey cells), then
+// Kelly's colours of maximum contrast that differ from them; beyond these the colours repeat,
+// and the number written at each path's start tells the paths apart.
+constexpr std::array<std::string_view, 22> palette = {
+    "#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9", "#F0E442", "#000000",
+    "#875692", "#BE0032", "#8DB600", "#882D17", "#F99379", "#604E97", "#C2B280", "#B3446C",
+    "#2B3D26", "#DCD300", "#654522", "#E25822", "#A1CAF1", "#008856"};
 
 std::string_view colourOf(std::size_t n) { return palette[n % palette.size()]; }
 
@@ -23,14 +28,16 @@ std::string_view colourOf(std::size_t n) { return palette[n % palette.size()]; }
 constexpr double margin = 16;
 constexpr double titleHeight = 30;
 constexpr double columnLabelHeight = 18;
-constexpr double rowLabelWidth = 34;
+constexpr double rowLabelWidth = 30;
 constexpr double legendWidth = 300;
-constexpr double legendGap = 28;
+constexpr double legendGap = 16;
 constexpr double labelFont = 11;
 constexpr double legendFont = 12;
 constexpr std::size_t legendLineLength = 40;  // characters of a symbol's label on one line
 constexpr double minimumDrawnGap = 0.25;      // closer points of a long path add nothing visible
 constexpr double allLinesFrom = 3;            // cells narrower than this show only every tenth line
+constexpr double viewMargin = 6;    // pixels of the view beyond the grid's edge on every side
+constexpr std::size_t fullLegendUpTo = 40;  // particles a row each; more get a summary
 
 struct Point {
     double x, y;
@@ -212,12 +219,16 @@ private:
     void grid(std::string& out);
     void labels(std::string& out);
     void bands(std::string& out);
+    std::string outlinePath(BandOutline const& outline) const;
+    void numbers(std::string& out);
     void paths(std::string& out);
     void wells(std::string& out);
     void scaleBar(std::string& out);
     double legend(std::string& out);  // gives the legend's lowest y
     // The parts of the legend from y down, each giving the y it ends at.
     double particleTable(std::string& out, double y);
+    double particleSummary(std::string& out, double y);
+    double cutBands(std::string& out, double y);
     double symbolList(std::string& out, double y);
     std::vector<Point> pathPoints(MapParticle const& particle) const;
     Point wellCentre(Well const& well) const;
@@ -231,26 +242,14 @@ private:
 };
 
 void Picture::layOut() {
-    // What is shown: the grid, grown to hold every point of the paths and bands outside it.
-    double x0 = columns_.front(), x1 = columns_.back(), y0 = rows_.back(), y1 = rows_.front();
-    auto const hold = [&](double x, double y) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-    };
-    for (MapParticle const& particle : model_.particles) {
-        for (std::int32_t k = 1; k <= particle.path.npoints; ++k)
-            hold(particle.path.pathX(k), particle.path.pathY(k));
-        if (particle.hasBand)
-            for (ResultLine const& line : particle.band) {
-                hold(line.xLeft, line.yLeft);
-                hold(line.xRight, line.yRight);
-            }
-    }
+    // What is shown is the grid and a fixed margin round it; the bands are cut to the grid,
+    // and whatever of a path lies further out is cut at the margin, so that the view, the
+    // frame and its labels stay together whatever the files hold.
+    double const x0 = columns_.front(), x1 = columns_.back(), y0 = rows_.back(), y1 = rows_.front();
     double const width = options_.width;
-    double const left = margin + rowLabelWidth, top = margin + titleHeight + columnLabelHeight;
-    double const room = width - left - legendGap - legendWidth - margin;
+    double const left = margin + rowLabelWidth + viewMargin;
+    double const top = margin + titleHeight + columnLabelHeight + viewMargin;
+    double const room = width - left - viewMargin - legendGap - legendWidth - margin;
     double scale = room / (x1 - x0);
     // a tall grid is kept within a page's height
     double const tallest = 1.4 * width;
@@ -340,46 +339,57 @@ void Picture::labels(std::string& out) {
     for (std::size_t j = 1; j < columns_.size(); ++j)
         centres.push_back(view_.px(0.5 * (columns_[j - 1] + columns_[j])));
     double const digits = double(std::to_string(model_.grid.ncol).size());
-    double const labelTop = view_.top - 5;
+    double const labelTop = view_.top - viewMargin - 3;
     for (std::int32_t j : labelled(centres, digits * labelFont * 0.62 + 5))
         out += textElement(centres[std::size_t(j - 1)], labelTop, std::to_string(j),
                            "text-anchor=\"middle\"");
     centres.clear();
     for (std::size_t i = 1; i < rows_.size(); ++i)
         centres.push_back(view_.py(0.5 * (rows_[i - 1] + rows_[i])));
-    double const labelRight = view_.left - 5;
+    double const labelRight = view_.left - viewMargin - 3;
     for (std::int32_t i : labelled(centres, labelFont + 2))
         out += textElement(labelRight, centres[std::size_t(i - 1)] + labelFont * 0.36,
                            std::to_string(i), "text-anchor=\"end\"");
     out += textElement(view_.left + mapWidth_, labelTop - labelFont - 2, "column",
                        "text-anchor=\"end\" font-style=\"italic\"");
     out +=
-        textElement(labelRight, view_.top - 5, "row", "text-anchor=\"end\" font-style=\"italic\"");
+        textElement(labelRight, labelTop, "row", "text-anchor=\"end\" font-style=\"italic\"");
     out += "</g>\n";
+}
+
+// Each ring as a closed subpath; holes run the other way, so the nonzero rule leaves them open.
+std::string Picture::outlinePath(BandOutline const& outline) const {
+    std::string d;
+    auto const ring = [&](Ring const& r) {
+        for (std::size_t n = 0; n + 1 < r.size(); ++n) {
+            Point const p = view_.at(r[n].x, r[n].y);
+            d += (n == 0 ? (d.empty() ? "M" : " M") : " L") + pixelText(p.x) + "," + pixelText(p.y);
+        }
+        d += " Z";
+    };
+    for (OutlinePolygon const& polygon : outline.polygons) {
+        ring(polygon.outer);
+        for (Ring const& hole : polygon.holes) ring(hole);
+    }
+    return d;
 }
 
 void Picture::bands(std::string& out) {
     for (std::size_t n = 0; n < model_.particles.size(); ++n) {
         MapParticle const& particle = model_.particles[n];
         if (!particle.hasBand) continue;
-        std::vector<Point> leftEdge, rightEdge;
-        for (ResultLine const& line : particle.band) {
-            leftEdge.push_back(view_.at(line.xLeft, line.yLeft));
-            rightEdge.push_back(view_.at(line.xRight, line.yRight));
-        }
-        leftEdge = thinned(leftEdge);
-        rightEdge = thinned(rightEdge);
-        std::vector<Point> ring = leftEdge;
-        ring.insert(ring.end(), rightEdge.rbegin(), rightEdge.rend());
         std::string const colour(colourOf(n));
         std::string const p = std::to_string(particle.path.particleId);
-        out += "<g class=\"band p" + p + "\" stroke=\"" + colour + "\">\n";
-        out += "<polygon points=\"" + pointList(ring) + "\" fill=\"" + colour +
-               "\" fill-opacity=\"0.25\" fill-rule=\"nonzero\" stroke=\"none\"/>\n";
-        for (std::vector<Point> const* edge : {&leftEdge, &rightEdge})
-            out += "<polyline class=\"edge\" points=\"" + pointList(*edge) +
-                   "\" fill=\"none\" stroke-width=\"0.7\" stroke-opacity=\"0.8\" "
+        out += "<g class=\"band p" + p + "\" fill=\"" + colour + "\" stroke=\"" + colour + "\">\n";
+        // nested levels, the widest first, each shade adding to the ones below it
+        double const opacity = particle.outlines.size() > 1 ? 0.18 : 0.25;
+        for (BandOutline const& outline : particle.outlines) {
+            std::string const d = outlinePath(outline);
+            if (d.empty()) continue;
+            out += "<path d=\"" + d + "\" fill-opacity=\"" + pixelText(opacity) +
+                   "\" fill-rule=\"nonzero\" stroke-width=\"0.7\" stroke-opacity=\"0.8\" "
                    "vector-effect=\"non-scaling-stroke\"/>\n";
+        }
         out += "</g>\n";
     }
 }
@@ -406,6 +416,20 @@ void Picture::paths(std::string& out) {
         attribute(circle, "cx", start.x);
         attribute(circle, "cy", start.y);
         out += circle + " r=\"3.5\" fill=\"" + std::string(colourOf(n)) + "\"/>\n";
+    }
+    out += "</g>\n";
+}
+
+// The particle's number beside its start point, in its colour on a white halo, so that paths
+// whose colours repeat or look alike are told apart on the map itself.
+void Picture::numbers(std::string& out) {
+    out += "<g class=\"numbers\" font-size=\"10\" font-weight=\"bold\" stroke=\"white\" "
+           "stroke-width=\"2.5\" paint-order=\"stroke\">\n";
+    for (std::size_t n = 0; n < model_.particles.size(); ++n) {
+        MapParticle const& particle = model_.particles[n];
+        Point const start = view_.at(particle.path.pathX(1), particle.path.pathY(1));
+        out += textElement(start.x + 5, start.y - 5, std::to_string(particle.path.particleId),
+                           "fill=\"" + std::string(colourOf(n)) + "\"");
     }
     out += "</g>\n";
 }
@@ -452,6 +476,7 @@ double Picture::legend(std::string& out) {
 double Picture::particleTable(std::string& out, double y) {
     double const x = legendLeft_;
     out += textElement(x, y, "Particles", "font-weight=\"bold\"");
+    if (model_.particles.size() > fullLegendUpTo) return particleSummary(out, y);
     y += 16;
     constexpr double number = 36, direction = 58, points = 122, band = 170;
     std::string_view const small = "fill=\"#595959\" font-size=\"10\"";
@@ -480,6 +505,63 @@ double Picture::particleTable(std::string& out, double y) {
             halfWidth = "\xC2\xB1" + readableText(2.0 * std::sqrt(particle.band.back().moment)) +
                         " " + options_.unit;
         out += textElement(x + band, y, halfWidth, particle.hasBand ? "" : "fill=\"#595959\"");
+    }
+    return cutBands(out, y);
+}
+
+// Beyond a few dozen particles a row each would run far below the map: a few lines say what
+// the paths are, and the GeoJSON file and the table hold every particle.
+double Picture::particleSummary(std::string& out, double y) {
+    double const x = legendLeft_;
+    std::int64_t forward = 0, withBand = 0;
+    double widest = -1.0;
+    std::int32_t widestId = 0;
+    for (MapParticle const& particle : model_.particles) {
+        forward += particle.direction > 0;
+        if (!particle.hasBand) continue;
+        ++withBand;
+        double const halfWidth = 2.0 * std::sqrt(particle.band.back().moment);
+        if (halfWidth > widest) {
+            widest = halfWidth;
+            widestId = particle.path.particleId;
+        }
+    }
+    std::int64_t const count = std::int64_t(model_.particles.size());
+    std::vector<std::string> lines = {
+        counted(count, "particle") + ", numbered " +
+            std::to_string(model_.particles.front().path.particleId) + " to " +
+            std::to_string(model_.particles.back().path.particleId) + " at their start points",
+        std::to_string(forward) + " forward, " + std::to_string(count - forward) + " backward",
+        counted(withBand, "band") + " from result files"};
+    if (withBand > 0)
+        lines.push_back("widest at its end: \xC2\xB1" + readableText(widest) + " " + options_.unit +
+                        " (particle " + std::to_string(widestId) + ")");
+    lines.push_back("colours repeat every " + std::to_string(palette.size()) +
+                    " particles; the GeoJSON file and the --csv table hold every one");
+    for (std::string const& line : lines)
+        for (std::string const& piece : wrapped(line, legendLineLength + 6)) {
+            y += 16;
+            out += textElement(x, y, piece);
+        }
+    return cutBands(out, y);
+}
+
+// The particles whose bands the grid's edge cut, by number.
+double Picture::cutBands(std::string& out, double y) {
+    std::vector<std::int32_t> cut;
+    for (MapParticle const& particle : model_.particles)
+        if (particle.clipped) cut.push_back(particle.path.particleId);
+    if (cut.empty()) return y;
+    constexpr std::size_t named = 24;
+    std::string text = cut.size() == 1 ? "Band cut at the grid's edge: particle "
+                                       : "Bands cut at the grid's edge: particles ";
+    for (std::size_t n = 0; n < std::min(cut.size(), named); ++n)
+        text += (n > 0 ? ", " : "") + std::to_string(cut[n]);
+    if (cut.size() > named) text += " and " + std::to_string(cut.size() - named) + " more";
+    y += 6;
+    for (std::string const& piece : wrapped(text, legendLineLength + 6)) {
+        y += 16;
+        out += textElement(legendLeft_, y, piece, "fill=\"#8B0000\"");
     }
     return y;
 }
@@ -514,10 +596,13 @@ double Picture::symbolList(std::string& out, double y) {
     entry(arrow, "flow direction (arrows along each path)");
     if (std::any_of(model_.particles.begin(), model_.particles.end(),
                     [](MapParticle const& p) { return p.hasBand; }))
-        entry(rectElement(x, y + 11, 28, 10,
-                          "fill=\"" + std::string(grey) + "\" fill-opacity=\"0.25\""),
-              "uncertainty band, \xC2\xB1"
-              "2\xCF\x83 across the path");
+        for (BandLevel const& level : model_.levels)
+            entry(rectElement(x, y + 11, 28, 10,
+                              "fill=\"" + std::string(grey) + "\" fill-opacity=\"0.25\""),
+                  level.fromFile ? std::string("uncertainty band, \xC2\xB1"
+                                               "2\xCF\x83 across the path")
+                                 : "uncertainty band, " + level.label + " (\xC2\xB1" +
+                                       readableText(level.z) + "\xCF\x83) across the path");
     bool pumping = false, injection = false, unknown = false;
     for (Well const& well : model_.wells) {
         pumping = pumping || (well.q && *well.q < 0);
@@ -574,8 +659,15 @@ std::string Picture::svg() {
     grid(out);
     labels(out);
     bands(out);
+    // what lies beyond the grid is shown only as far as the margin round it
+    out += "<defs><clipPath id=\"view\">" +
+           rectElement(view_.left - viewMargin, view_.top - viewMargin,
+                       mapWidth_ + 2 * viewMargin, mapHeight_ + 2 * viewMargin) +
+           "</clipPath></defs>\n<g clip-path=\"url(#view)\">\n";
     wells(out);
     paths(out);
+    numbers(out);
+    out += "</g>\n";
     scaleBar(out);
     out += legendText;
     out += "</svg>\n";
