@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "base/diagnostics.hpp"
-#include "input/grid_geometry.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace velmor {
