@@ -5,7 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 #ifndef VELMOR_VERSION
 #define VELMOR_VERSION "unknown"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <ostream>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
