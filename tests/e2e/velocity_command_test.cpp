@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "command_run.hpp"
-#include "convert/velocity_command.hpp"
+#include "commands/velocity_command.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "e2e/velmor_run.hpp"
 #include "model/grid_geometry.hpp"
