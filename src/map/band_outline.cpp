@@ -41,8 +41,13 @@ std::optional<PlanePoint> properCrossing(PlanePoint p, PlanePoint q, PlanePoint 
 }
 
 void addPiece(std::vector<PlanePoint> const& corners, double tiny, std::vector<BMulti>& pieces) {
-    Ring ring = corners;
-    ring.push_back(corners.front());
+    Ring ring;
+    for (PlanePoint const& p : corners)
+        if (ring.empty() || p.x != ring.back().x || p.y != ring.back().y) ring.push_back(p);
+    while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y)
+        ring.pop_back();
+    if (ring.size() < 3) return;
+    ring.push_back(ring.front());
     if (std::fabs(twiceSignedArea(ring)) <= tiny) return;  // a piece of no area adds nothing
     BPolygon polygon;
     for (PlanePoint const& p : ring) bg::append(polygon.outer(), BPoint(p.x, p.y));
@@ -69,8 +74,8 @@ double along(CrossSection const& s, PlanePoint p) {
 // them without the gaps and slivers that a crossing point a rounding off the side would leave.
 class Sweep {
 public:
-    Sweep(std::span<CrossSection const> sections, double tiny)
-        : sections_(sections), splits_(sections.size()), tiny_(tiny) {}
+    Sweep(std::span<CrossSection const> sections, double tiny, double close)
+        : sections_(sections), splits_(sections.size()), tiny_(tiny), close_(close) {}
 
     std::vector<BMulti> pieces() {
         std::size_t const n = sections_.size();
@@ -80,6 +85,17 @@ public:
             CrossSection const& to = sections_[k + 1];
             crossing[k] = properCrossing(to.left, to.right, from.right, from.left);
             if (!crossing[k]) continue;
+            // a crossing at an end of either cross-section is none: the quadrilateral is
+            // simple but for rounding
+            if (near(*crossing[k], from.left) || near(*crossing[k], from.right) ||
+                near(*crossing[k], to.left) || near(*crossing[k], to.right)) {
+                crossing[k].reset();
+                continue;
+            }
+            // where a band turns about one point, many cross-sections cross there: points a
+            // rounding apart are one vertex, or the pieces would meet in spikes
+            for (SplitPoint const& known : splits_[k])
+                if (near(*crossing[k], known.p)) crossing[k] = known.p;
             splits_[k].push_back({along(from, *crossing[k]), *crossing[k]});
             splits_[k + 1].push_back({along(to, *crossing[k]), *crossing[k]});
         }
@@ -129,6 +145,9 @@ public:
     }
 
 private:
+    bool near(PlanePoint p, PlanePoint q) const {
+        return std::fabs(p.x - q.x) <= close_ && std::fabs(p.y - q.y) <= close_;
+    }
     // The split points of cross-section k strictly between t = from and t = to, in that order.
     void side(std::vector<PlanePoint>& ring, std::size_t k, double from, double to) const {
         std::vector<SplitPoint> const& list = splits_[k];
@@ -143,7 +162,7 @@ private:
 
     std::span<CrossSection const> sections_;
     std::vector<std::vector<SplitPoint>> splits_;
-    double tiny_;
+    double tiny_, close_;
 };
 
 // Pairs merged level by level, so that each union joins pieces of like size and the work
@@ -191,7 +210,7 @@ BandOutline bandOutline(std::span<CrossSection const> sections, std::optional<Pl
                          std::fabs(s.right.y - sections[0].left.y)});
     // pieces below this area are rounding, not band: a cross-section of no width at the start
     double const tiny = 1e-20 * size * size;
-    BMulti shape = unionOf(Sweep(sections, tiny).pieces());
+    BMulti shape = unionOf(Sweep(sections, tiny, 1e-9 * size).pieces());
     if (box) {
         BBox const frame(BPoint(box->xmin, box->ymin), BPoint(box->xmax, box->ymax));
         BBox const extent = bg::return_envelope<BBox>(shape);

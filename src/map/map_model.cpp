@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -65,14 +66,13 @@ void readBand(MapParticle& particle, MapRequest const& request, double extent, M
                     ": " + mismatch);
     for (std::size_t n = 0; n < lines->size(); ++n) {
         ResultLine const& line = (*lines)[n];
-        // a band of edges so far apart that their distance overflows cannot be drawn, nor
-        // cut to the grid
-        if (!std::isfinite(std::hypot(line.xRight - line.xLeft, line.yRight - line.yLeft)) ||
-            !std::isfinite(std::hypot(line.xLeft - line.x, line.yLeft - line.y)))
+        // edges this far out are no band of this model, and their outline would overflow
+        double const reach = 1e6 * extent;
+        if (!(std::fabs(line.xLeft - line.x) <= reach && std::fabs(line.yLeft - line.y) <= reach &&
+              std::fabs(line.xRight - line.x) <= reach && std::fabs(line.yRight - line.y) <= reach))
             failCommand(particle.resultFile + " line " + std::to_string(n + 1) +
-                        ": the band's edges (" + std::to_string(line.xLeft) + ", " +
-                        std::to_string(line.yLeft) + ") and (" + std::to_string(line.xRight) +
-                        ", " + std::to_string(line.yRight) + ") lie too far apart to draw");
+                        ": the band's edges lie more than a million times the grid's extent "
+                        "from the point");
     }
     particle.band = std::move(*lines);
     particle.hasBand = particle.path.npoints >= 2;  // one point has a file but no band
@@ -164,7 +164,12 @@ MapModel loadMapModel(MapRequest const& request) {
         if (!particle.hasBand) continue;
         for (BandLevel const& level : model.levels) {
             std::vector<CrossSection> const sections = crossSections(particle, level);
-            particle.outlines.push_back(bandOutline(sections, box));
+            try {
+                particle.outlines.push_back(bandOutline(sections, box));
+            } catch (std::exception const& e) {  // the overlay's own failures
+                failCommand(particle.resultFile + ": the band's outline cannot be formed (" +
+                            e.what() + ")");
+            }
             particle.clipped = particle.clipped || particle.outlines.back().clipped;
         }
     }

@@ -37,6 +37,9 @@ bool numberBeyondDoubles(std::string_view text) {
     for (char& c : plain)
         if (c == 'D' || c == 'd') c = 'E';
     if (!plain.empty() && plain.front() == '+') plain.erase(0, 1);
+    // the flow model's "1.5+400", a sign alone before the exponent
+    std::size_t const sign = plain.find_first_of("+-", 1);
+    if (sign != std::string::npos && plain.find('E') == std::string::npos) plain.insert(sign, "E");
     double value = 0.0;
     auto const [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (end != plain.data() + plain.size()) return false;

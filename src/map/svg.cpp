@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/counted_text.hpp"
+#include "base/counted_text.hpp"
 #include "map/markup.hpp"
 
 namespace velmor {
