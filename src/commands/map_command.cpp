@@ -11,7 +11,7 @@
 #include "map/geojson.hpp"
 #include "map/map_model.hpp"
 #include "map/svg.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 
 namespace velmor {
 namespace {

@@ -17,7 +17,7 @@
 #include "model/budget_file.hpp"
 #include "model/head_file.hpp"
 #include "model/model_grid.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 
 namespace velmor {
 namespace {
