@@ -29,6 +29,7 @@ OpenedInput openInputFile(std::filesystem::path const& path, bool createWhenAbse
     int const fd = fileCalls().open(path.c_str(), flags, 0666);
     if (fd < 0) {
         // A folder met by the create is said in the same words as one met by a plain open.
+        file.notRegular = errno == EISDIR;
         file.reason = errno == EISDIR ? kindOf(S_IFDIR) : std::strerror(errno);
         return file;
     }
@@ -37,6 +38,7 @@ OpenedInput openInputFile(std::filesystem::path const& path, bool createWhenAbse
         file.reason = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         file.reason = kindOf(st.st_mode);
+        file.notRegular = true;
     } else if (int const mode = ::fcntl(fd, F_GETFL);
                mode < 0 || ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) != 0) {
         file.reason = std::strerror(errno);

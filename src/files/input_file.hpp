@@ -16,6 +16,7 @@ struct OpenedInput {
     FileIdentity identity;
     std::int64_t size = 0;
     std::string reason;  // why not, in the system's words or as "it is a named pipe"
+    bool notRegular = false;  // the name leads to a pipe, a device or a folder
     bool opened() const { return fd >= 0; }
 };
 

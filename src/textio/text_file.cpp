@@ -35,6 +35,7 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
     OpenedInput file = openInputFile(path, createWhenAbsent);
     if (!file.opened()) {
         result.reason = file.reason;
+        result.notRegular = file.notRegular;
         return result;
     }
     result.identity = file.identity;

@@ -26,6 +26,7 @@ enum class ModelFile;  // base/run_stop.hpp
 struct InputText {
     std::optional<std::string> text;
     std::string reason;
+    bool notRegular = false;  // the name leads to a pipe, a device or a folder
     FileIdentity identity;
 };
 
