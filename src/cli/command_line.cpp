@@ -7,9 +7,6 @@
 
 #include "base/run_stop.hpp"
 
-#ifndef VELMOR_VERSION
-#define VELMOR_VERSION "unknown"
-#endif
 
 namespace velmor {
 
@@ -31,9 +28,7 @@ std::vector<std::string> CommandArguments::values(std::string_view name) const {
     return found;
 }
 
-void failCommand(std::string message) { throw CommandFailed{std::move(message)}; }
 
-std::string_view programVersion() { return VELMOR_VERSION; }
 
 namespace {
 

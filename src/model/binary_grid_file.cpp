@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "model/binary_stream.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"

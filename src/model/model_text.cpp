@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "model/model_array.hpp"
 #include "textio/text_file.hpp"
 

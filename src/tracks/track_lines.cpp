@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 
