@@ -5,7 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 #ifndef VELMOR_VERSION
 #define VELMOR_VERSION "unknown"
@@ -55,6 +55,7 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
     bool optionsEnded = false;
     for (int k = 1; k < argc; ++k) {
         std::string_view const argument = argv[k];
+        if (!optionsEnded && argument == "-h") return Request::help;
         if (optionsEnded || argument.size() < 2 || argument.substr(0, 2) != "--") {
             if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
                 throw UsageError{"unknown option '" + std::string(argument) + "'"};
@@ -75,6 +76,8 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
         if (name == "version" && !inlineValue) return Request::version;
         CommandOption const* option = findOption(command, name);
         if (option == nullptr) throw UsageError{"unknown option '--" + std::string(name) + "'"};
+        if (!option->repeatable && arguments.has(name))
+            throw UsageError{"option '--" + std::string(name) + "' given twice"};
         if (!option->takesValue) {
             if (inlineValue)
                 throw UsageError{"option '--" + std::string(name) + "' takes no value"};
@@ -87,6 +90,9 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
             throw UsageError{"option '--" + std::string(name) + "' needs a value"};
         }
     }
+    for (CommandOption const& option : command.options)
+        if (option.required && !arguments.has(option.name))
+            throw UsageError{"option '--" + std::string(option.name) + "' is required"};
     std::size_t const n = arguments.operands().size();
     if (n < command.minOperands) throw UsageError{"missing operand"};
     if (n > command.maxOperands)

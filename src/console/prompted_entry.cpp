@@ -8,7 +8,7 @@
 #include <ostream>
 #include <type_traits>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/layout.hpp"
 

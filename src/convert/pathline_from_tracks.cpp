@@ -6,7 +6,7 @@
 #include <set>
 
 #include "cli/command_line.hpp"
-#include "cli/counted_text.hpp"
+#include "base/counted_text.hpp"
 #include "cli/output_files.hpp"
 #include "textio/layout.hpp"
 #include "textio/replaced_file.hpp"

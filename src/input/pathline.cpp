@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 

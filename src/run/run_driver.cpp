@@ -8,13 +8,13 @@
 #include <string>
 
 #include "console/prompted_entry.hpp"
-#include "input/grid_geometry.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
 #include "run/run_listing.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
@@ -130,6 +130,7 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             console.given = &particleAnswers;
         }
         {
+            ParticleInHand const inHand(particleId);  // the warnings from here are this one's
             memoryFor = "the " + std::to_string(count.npoints) + " points of particle " +
                         std::to_string(particleId);
             Pathline path = pathlines.load(particleId, count, out);
@@ -165,7 +166,8 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
     if (answers.file)
         noteRunFile(*answers.file, "the answers on standard input, which this run reads");
     Console console{in, out, answers.typed};
-    RunListing listing(dir);
+    WarningStore warnings;
+    RunListing listing(dir, &warnings);
     std::string memoryFor = "the model arrays";
     try {
         try {

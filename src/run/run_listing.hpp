@@ -10,11 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "input/grid_geometry.hpp"
+#include "base/diagnostics.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
+#include "base/run_stop.hpp"
 #include "run/given_statistics.hpp"
-#include "stop/run_stop.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace velmor {
@@ -25,8 +26,9 @@ class RunListing {
 public:
     // Creates VELMOR.LST in `dir` and writes its head: the program's version, the date and time,
     // the folder and its input files with their sizes and modification times. A listing that
-    // cannot be written earns one warning, and the run goes on without it.
-    explicit RunListing(std::filesystem::path const& dir);
+    // cannot be written earns one warning, and the run goes on without it. The warnings kept in
+    // `warnings` are shown in the blocks of their particles and in the WARNING REPORT at the end.
+    explicit RunListing(std::filesystem::path const& dir, WarningStore const* warnings = nullptr);
     ~RunListing();
     RunListing(RunListing const&) = delete;
     RunListing& operator=(RunListing const&) = delete;
@@ -44,7 +46,9 @@ public:
 
 private:
     void write(std::string const& text);  // the text, flushed
+    std::string warningReport() const;
     std::FILE* file_ = nullptr;
+    WarningStore const* warnings_ = nullptr;
 };
 
 }  // namespace velmor

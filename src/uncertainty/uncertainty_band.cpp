@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "textio/replaced_file.hpp"
 #include "textio/text_file.hpp"
