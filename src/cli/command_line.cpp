@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "base/printable_text.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 #ifndef VELMOR_VERSION
 #define VELMOR_VERSION "unknown"

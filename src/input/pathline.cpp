@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/printable_text.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 

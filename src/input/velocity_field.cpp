@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/printable_text.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "console/prompted_entry.hpp"
-#include "input/grid_geometry.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
 #include "run/run_listing.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"

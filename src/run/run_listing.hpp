@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "input/grid_geometry.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace velmor {

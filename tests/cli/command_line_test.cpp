@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {

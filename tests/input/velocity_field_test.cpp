@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "test_directory.hpp"
 
 namespace velmor {

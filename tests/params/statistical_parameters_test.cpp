@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "params/parameter_test_support.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {
