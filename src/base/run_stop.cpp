@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::string_view prefix = "velmor: ";
 
-std::ostream* diagnostics = nullptr;  // nullptr: standard error
-
-std::ostream& diagnosticStream() { return diagnostics != nullptr ? *diagnostics : std::cerr; }
-
 }  // namespace
 
 std::string_view fileName(ModelFile file) {
@@ -87,16 +83,5 @@ void stopAtEndOfFile(std::string_view source, std::string diagnostic) {
     throw RunStopped{diagnosticLine("end of file met while reading " + std::string(source)), true,
                      diagnostic.empty() ? std::string() : diagnosticLine(diagnostic)};
 }
-
-void note(std::string_view text) {
-    std::ostream& out = diagnosticStream();
-    out << diagnosticLine(text) << '\n';
-    out.flush();
-}
-
-void warn(std::string_view text) { note("warning: " + std::string(text)); }
-
-DiagnosticsTo::DiagnosticsTo(std::ostream& stream) : previous_(diagnostics) { diagnostics = &stream; }
-DiagnosticsTo::~DiagnosticsTo() { diagnostics = previous_; }
 
 }  // namespace velmor

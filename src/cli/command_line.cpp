@@ -56,6 +56,7 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
     bool optionsEnded = false;
     for (int k = 1; k < argc; ++k) {
         std::string_view const argument = argv[k];
+        if (!optionsEnded && argument == "-h") return Request::help;
         if (optionsEnded || argument.size() < 2 || argument.substr(0, 2) != "--") {
             if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
                 throw UsageError{"unknown option '" + printable(argument) + "'"};
@@ -76,6 +77,8 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
         if (name == "version" && !inlineValue) return Request::version;
         CommandOption const* option = findOption(command, name);
         if (option == nullptr) throw UsageError{"unknown option '--" + printable(name) + "'"};
+        if (!option->repeatable && arguments.has(name))
+            throw UsageError{"option '--" + printable(name) + "' given twice"};
         if (!option->takesValue) {
             if (inlineValue)
                 throw UsageError{"option '--" + printable(name) + "' takes no value"};
@@ -88,6 +91,9 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
             throw UsageError{"option '--" + printable(name) + "' needs a value"};
         }
     }
+    for (CommandOption const& option : command.options)
+        if (option.required && !arguments.has(option.name))
+            throw UsageError{"option '--" + std::string(option.name) + "' is required"};
     std::size_t const n = arguments.operands().size();
     if (n < command.minOperands) throw UsageError{"missing operand"};
     if (n > command.maxOperands)

@@ -27,6 +27,7 @@ struct ParameterFileText {
     bool held = false;
     struct stat status {};
     std::string text;
+    std::string warned;  // the last failure warned of, told once however often it recurs
 };
 
 bool sameStatus(struct stat const& a, struct stat const& b) {
@@ -63,7 +64,15 @@ std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
         kept.status = before;
         kept.text = *input.text;
     }
-    if (!input.text) warn("cannot read DEFAULT_PARAMETER.DAT: " + input.reason + "; its values are not used");
+    if (!input.text) {
+        std::string const warning =
+            "cannot read DEFAULT_PARAMETER.DAT: " + input.reason + "; its values are not used";
+        std::string const key = path.string() + '\n' + warning;
+        if (kept.warned != key) warn(warning);
+        kept.warned = key;
+    } else {
+        kept.warned.clear();
+    }
     return std::move(input.text);
 }
 

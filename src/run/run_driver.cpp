@@ -111,6 +111,7 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             break;
         }
         {
+            ParticleInHand const inHand(particleId);  // the warnings from here are this one's
             memoryFor = "the " + std::to_string(count.npoints) + " points of particle " +
                         std::to_string(particleId);
             Pathline path = pathlines.load(particleId, count, out);
@@ -144,7 +145,8 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
     if (answers.file)
         noteRunFile(*answers.file, "the answers on standard input, which this run reads");
     Console console{in, out, answers.typed};
-    RunListing listing(dir);
+    WarningStore warnings;
+    RunListing listing(dir, &warnings);
     std::string memoryFor = "the model arrays";
     try {
         try {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostics.hpp"
 #include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
@@ -24,8 +25,9 @@ class RunListing {
 public:
     // Creates VELMOR.LST in `dir` and writes its head: the program's version, the date and time,
     // the folder and its input files with their sizes and modification times. A listing that
-    // cannot be written earns one warning, and the run goes on without it.
-    explicit RunListing(std::filesystem::path const& dir);
+    // cannot be written earns one warning, and the run goes on without it. The warnings kept in
+    // `warnings` are shown in the blocks of their particles and in the WARNING REPORT at the end.
+    explicit RunListing(std::filesystem::path const& dir, WarningStore const* warnings = nullptr);
     ~RunListing();
     RunListing(RunListing const&) = delete;
     RunListing& operator=(RunListing const&) = delete;
@@ -41,7 +43,9 @@ public:
 
 private:
     void write(std::string const& text);  // the text, flushed
+    std::string warningReport() const;
     std::FILE* file_ = nullptr;
+    WarningStore const* warnings_ = nullptr;
 };
 
 }  // namespace velmor

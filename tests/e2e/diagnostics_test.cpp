@@ -141,6 +141,18 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
               "normal end\n");
 }
 
+// The one input a run makes itself is named so, not as missing.
+TEST_F(ExampleCopy, TheListingNamesDefaultParameterDatAsCreated) {
+    fs::remove(model / "DEFAULT_PARAMETER.DAT");
+    Outcome const out = run(answers());
+    std::string const listing = read("VELMOR.LST");
+    EXPECT_NE(listing.find("  DEFAULT_PARAMETER.DAT   absent: created empty as the first defaults "
+                           "are read\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_TRUE(fs::is_regular_file(model / "DEFAULT_PARAMETER.DAT"));
+}
+
 // An older listing is replaced, and a run that stops ends it with the lines that stopped it.
 TEST_F(ExampleCopy, AStoppedRunEndsItsListingWithTheLinesThatStoppedIt) {
     write("VELMOR.LST", "an older listing\n");
@@ -211,7 +223,8 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with("Usage: velmor [--help | --version]\n")) << help.out;
     for (char const* said : {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status",
-                             "OMP_NUM_THREADS"})
+                             "OMP_NUM_THREADS", "velmor-velocity", "velmor-pathline", "velmor-map",
+                             "--grid-files"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     EXPECT_EQ(help.out.find('\x1b'), std::string::npos);  // the screen is not cleared
     testing_support::CommandOutcome const version =
@@ -224,10 +237,10 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
 std::string const usage = "; usage: velmor [--help | --version] (see --help)\n";
 
 TEST_F(VelmorRun, AnyOtherArgumentIsOneUsageLineAndStatusTwo) {
-    testing_support::CommandOutcome const option = testing_support::runIn(model, VELMOR_EXE, {"-h"});
+    testing_support::CommandOutcome const option = testing_support::runIn(model, VELMOR_EXE, {"-x"});
     EXPECT_EQ(option.status, 2);
     EXPECT_EQ(option.out, "");
-    EXPECT_EQ(option.err, "velmor: unknown option '-h'" + usage);
+    EXPECT_EQ(option.err, "velmor: unknown option '-x'" + usage);
     testing_support::CommandOutcome const operand =
         testing_support::runIn(model, VELMOR_EXE, {"model"});
     EXPECT_EQ(operand.status, 2);
