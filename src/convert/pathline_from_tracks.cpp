@@ -5,6 +5,7 @@
 #include <ostream>
 #include <set>
 
+#include "base/printable_text.hpp"
 #include "cli/command_line.hpp"
 #include "base/counted_text.hpp"
 #include "cli/output_files.hpp"
