@@ -35,7 +35,7 @@ std::vector<Floor> const floors = {
     {"console", {"textio", "base"}},
     {"params", {"console", "textio", "base"}},
     {"uncertainty", {"params", "console", "input", "model", "textio", "base"}},
-    {"run", {"uncertainty", "params", "console", "input", "model", "textio", "base"}},
+    {"run", {"uncertainty", "params", "console", "input", "model", "cli", "textio", "base"}},
     {"convert", {"tracks", "input", "model", "cli", "textio", "base"}},
     {"map", {"tracks", "input", "model", "cli", "textio", "base"}},
     {"commands", {"run", "convert", "map", "uncertainty", "params", "console", "tracks", "input",

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iostream>
 
-
 #ifndef VELMOR_VERSION
 #define VELMOR_VERSION "unknown"
 #endif
@@ -13,10 +12,6 @@ namespace velmor {
 namespace {
 
 constexpr std::string_view prefix = "velmor: ";
-
-std::ostream* diagnostics = nullptr;  // nullptr: standard error
-
-std::ostream& diagnosticStream() { return diagnostics != nullptr ? *diagnostics : std::cerr; }
 
 }  // namespace
 
@@ -89,16 +84,5 @@ void stopAtEndOfFile(std::string_view source, std::string diagnostic) {
 void failCommand(std::string message) { throw CommandFailed{std::move(message)}; }
 
 std::string_view programVersion() { return VELMOR_VERSION; }
-
-void note(std::string_view text) {
-    std::ostream& out = diagnosticStream();
-    out << diagnosticLine(text) << '\n';
-    out.flush();
-}
-
-void warn(std::string_view text) { note("warning: " + std::string(text)); }
-
-DiagnosticsTo::DiagnosticsTo(std::ostream& stream) : previous_(diagnostics) { diagnostics = &stream; }
-DiagnosticsTo::~DiagnosticsTo() { diagnostics = previous_; }
 
 }  // namespace velmor

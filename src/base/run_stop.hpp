@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostics.hpp"  // note, warn: what does not end a run
+
 namespace velmor {
 
 enum class ModelFile { bas, bcf, velocity, pathline };
@@ -58,23 +60,6 @@ std::string stopReason(RunStopped const& stop);
 // Writes what main writes for a stop: the console flushed first, then the line on its channel
 // and the diagnostic on `errors`, each with its line end.
 void writeStop(RunStopped const& stop, std::ostream& console, std::ostream& errors);
-
-// A line on the diagnostic stream that does not end the run: "velmor: " + text. Refused
-// answers, cut names and the like.
-void note(std::string_view text);
-// A warning on the diagnostic stream: "velmor: warning: " + text.
-void warn(std::string_view text);
-// While one of these lives, notes and warnings go to `stream` instead of standard error.
-class DiagnosticsTo {
-public:
-    explicit DiagnosticsTo(std::ostream& stream);
-    ~DiagnosticsTo();
-    DiagnosticsTo(DiagnosticsTo const&) = delete;
-    DiagnosticsTo& operator=(DiagnosticsTo const&) = delete;
-
-private:
-    std::ostream* previous_;
-};
 
 // Ends a companion command: the command writes "<command>: <message>" on standard error and
 // exits with status 1. `message` is one line.

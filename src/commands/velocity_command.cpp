@@ -216,7 +216,7 @@ CommandDescription const& velocityCommand() {
         "--budget FILE (--dis FILE | --grb FILE) [--heads FILE] (--porosity VALUE | --mpbas FILE) "
         "[--layer K] [--period P --step S] [--layer-type confined|convertible] [--grid-files]",
         help,
-        {{"budget", true},
+        {{"budget", true, false, true},
          {"dis", true},
          {"grb", true},
          {"heads", true},
@@ -234,7 +234,6 @@ CommandDescription const& velocityCommand() {
 
 void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
     // The options first, so that a mistake in them is told before any file is read.
-    if (!args.has("budget")) failCommand("--budget FILE is required");
     if (args.has("dis") == args.has("grb"))
         failCommand(args.has("dis") ? "--dis and --grb: give one grid file"
                                     : "the grid is required: --dis FILE or --grb FILE");

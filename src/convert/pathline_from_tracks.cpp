@@ -5,6 +5,7 @@
 #include <ostream>
 #include <set>
 
+#include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
 #include "base/counted_text.hpp"
 #include "cli/output_files.hpp"

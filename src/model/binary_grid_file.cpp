@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
 #include "model/binary_stream.hpp"
 #include "model/model_grid.hpp"
@@ -81,7 +82,7 @@ public:
 
 private:
     [[noreturn]] void fail(std::string const& reason) const {
-        failCommand(name_ + ": " + printableText(reason));
+        failCommand(name_ + ": " + printable(reason));
     }
 
     // IA from 1 to NJA + 1 without going back, every JA a cell: the velocities follow them.

@@ -48,7 +48,7 @@ IboundLayer readIbound(std::filesystem::path const& dir, std::int32_t nrow, std:
     for (std::size_t n = 0; n < from.size(); ++n) {
         double const v = from[n];
         // IBOUND is an integer array; a value such as 1.5 or 1e12 is no code of it
-        if (!(std::trunc(v) == v && std::fabs(v) <= 2147483647.0)) {
+        if (!(std::trunc(v) == v && v >= -2147483648.0 && v <= 2147483647.0)) {
             result.unread = "BAS.DAT: " + which + " holds a value that is not an integer";
             return result;
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
 #include "model/model_grid.hpp"
 #include "textio/fixed_fields.hpp"

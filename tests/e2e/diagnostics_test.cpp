@@ -141,6 +141,18 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
               "normal end\n");
 }
 
+// The one input a run makes itself is named so, not as missing.
+TEST_F(ExampleCopy, TheListingNamesDefaultParameterDatAsCreated) {
+    fs::remove(model / "DEFAULT_PARAMETER.DAT");
+    Outcome const out = run(answers());
+    std::string const listing = read("VELMOR.LST");
+    EXPECT_NE(listing.find("  DEFAULT_PARAMETER.DAT   absent: created empty as the first defaults "
+                           "are read\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_TRUE(fs::is_regular_file(model / "DEFAULT_PARAMETER.DAT"));
+}
+
 // An older listing is replaced, and a run that stops ends it with the lines that stopped it.
 TEST_F(ExampleCopy, AStoppedRunEndsItsListingWithTheLinesThatStoppedIt) {
     write("VELMOR.LST", "an older listing\n");
@@ -191,14 +203,28 @@ TEST_F(ExampleCopy, RefusedAnswersAreNamedByTheirLine) {
     EXPECT_EQ(out.status, 1);
 }
 
+// Answers reach standard error escaped: a terminal sequence typed into an answer is shown,
+// never obeyed, and each message stays one line.
+TEST_F(ExampleCopy, AnswersInMessagesAreShownEscaped) {
+    Outcome const out = run("\n1\x1b[2J\n\n\n\n\nno\x1b]0;x\x07" "dir/R.DAT\nRESULT1.DAT\n");
+    EXPECT_EQ(out.diagnostics,
+              "velmor: answer 2, '1\\x1b[2J', is not a number; the prompt asks again\n"
+              "velmor: cannot create result file 'no\\x1b]0;x\\x07dir/R.DAT': No such file or "
+              "directory\n"
+              "velmor: standard input ended at the prompt 'Variance of Y=Ln(K)', after its line "
+              "8\n");
+    EXPECT_EQ(out.status, 1);
+}
+
 // velmor as a command: --help and --version neither clear the screen nor start a run.
 TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     testing_support::CommandOutcome const help = testing_support::runIn(model, VELMOR_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--help | --version]\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE]\n")) << help.out;
     for (char const* said : {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status",
-                             "OMP_NUM_THREADS"})
+                             "OMP_NUM_THREADS", "velmor-velocity", "velmor-pathline", "velmor-map",
+                             "--grid-files"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     EXPECT_EQ(help.out.find('\x1b'), std::string::npos);  // the screen is not cleared
     testing_support::CommandOutcome const version =
@@ -208,13 +234,14 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     EXPECT_FALSE(fs::exists(model / "VELMOR.LST"));  // no run was started
 }
 
-std::string const usage = "; usage: velmor [--help | --version] (see --help)\n";
+std::string const usage = "; usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] "
+                          "(see --help)\n";
 
 TEST_F(VelmorRun, AnyOtherArgumentIsOneUsageLineAndStatusTwo) {
-    testing_support::CommandOutcome const option = testing_support::runIn(model, VELMOR_EXE, {"-h"});
+    testing_support::CommandOutcome const option = testing_support::runIn(model, VELMOR_EXE, {"-x"});
     EXPECT_EQ(option.status, 2);
     EXPECT_EQ(option.out, "");
-    EXPECT_EQ(option.err, "velmor: unknown option '-h'" + usage);
+    EXPECT_EQ(option.err, "velmor: unknown option '-x'" + usage);
     testing_support::CommandOutcome const operand =
         testing_support::runIn(model, VELMOR_EXE, {"model"});
     EXPECT_EQ(operand.status, 2);

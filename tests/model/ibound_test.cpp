@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "e2e/velmor_run.hpp"
 #include "test_directory.hpp"
@@ -83,6 +84,16 @@ TEST_F(Ibound, AFileWithoutTheArraysSaysWhy) {
               "BAS.DAT: IBOUND of layer 1: EXTERNAL unit 33 is named only in the model's name "
               "file; give the array as INTERNAL or OPEN/CLOSE");
     writeFile(dir / "BAS.DAT", head + " 11\n 0 0\nINTERNAL 1 (FREE) 0\n1 0 1.5\n1 1 1\n");
+    EXPECT_EQ(readIbound(dir, 2, 3, 1).unread,
+              "BAS.DAT: IBOUND of layer 1 holds a value that is not an integer");
+    // the whole range of the 32-bit integer IBOUND is, and no more
+    writeFile(dir / "BAS.DAT",
+              head + " 11\n 0 0\nINTERNAL 1 (FREE) 0\n-2147483648 0 2147483647\n1 1 1\n");
+    IboundLayer const extremes = readIbound(dir, 2, 3, 1);
+    ASSERT_TRUE(extremes.read()) << extremes.unread;
+    EXPECT_EQ(extremes.values(1, 1), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(extremes.values(1, 3), std::numeric_limits<std::int32_t>::max());
+    writeFile(dir / "BAS.DAT", head + " 11\n 0 0\nINTERNAL 1 (FREE) 0\n-2147483649 0 1\n1 1 1\n");
     EXPECT_EQ(readIbound(dir, 2, 3, 1).unread,
               "BAS.DAT: IBOUND of layer 1 holds a value that is not an integer");
     fs::remove(dir / "BAS.DAT");
