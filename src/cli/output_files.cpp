@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "files/file_identity.hpp"
 
 namespace velmor {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "files/input_file.hpp"
 #include "model/binary_stream.hpp"
 #include "model/model_text.hpp"
