@@ -2,17 +2,22 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <ostream>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/prompted_entry.hpp"
 #include "input/grid_geometry.hpp"
+#include "input/ibound.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
 #include "stop/run_stop.hpp"
 #include "uncertainty/moment_integral.hpp"
@@ -86,6 +91,27 @@ void endOfParticles(PathlineRecords const& records, std::int32_t particleId) {
          " not used");
 }
 
+// The IBOUND arrays of BAS.DAT that the checks of the band's edges take, one per layer, each
+// read when a path first needs it. A one-layer BAS.DAT serves whatever layer the velocities are
+// said to be of.
+class IboundArrays {
+public:
+    IboundArrays(std::filesystem::path dir, GridGeometry const& grid)
+        : dir_(std::move(dir)), grid_(grid) {}
+    IboundLayer const& of(std::int32_t layer) {
+        if (grid_.nlay == 1) layer = 1;
+        auto found = layers_.find(layer);
+        if (found == layers_.end())
+            found = layers_.emplace(layer, readIbound(dir_, grid_.nrow, grid_.ncol, layer)).first;
+        return found->second;
+    }
+
+private:
+    std::filesystem::path dir_;
+    GridGeometry const& grid_;
+    std::map<std::int32_t, IboundLayer> layers_;
+};
+
 // The run's sequence; `memoryFor` names, at each step, what the arrays it makes are for.
 void runSequence(std::filesystem::path const& dir, Console& console, bool clearScreen,
                  RunListing& listing, std::string& memoryFor) {
@@ -102,6 +128,9 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
     VelocityField const velocity = readVelocityField(dir, grid, out);
 
     PathlineFile pathlines(dir);
+    IboundArrays ibound(dir, grid);
+    std::optional<VelocityLayers> const headerLayers;
+    std::int32_t particles = 0, particlesWarned = 0;
     StatisticalParameters parameters;  // initialMoment carries over as the next default
     for (std::int32_t particleId = 1;; ++particleId) {
         memoryFor = "the records of PATHLINE";
@@ -130,9 +159,22 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             OneBased<double> const increments = momentIncrements(path, parameters);
             ResultSummary const result =
                 writeResultFile(path, parameters, increments, dir, console);
-            listing.particle(path, parameters, momentType, result);
+            std::int32_t const layer =
+                headerLayers ? headerLayers->first : mostVisitedLayer(path);
+            PathValidity const validity = checkPath(path, grid, velocity, parameters, increments,
+                                                    ibound.of(layer), headerLayers);
+            for (std::string const& line : validityWarnings(path.particleId, validity)) warn(line);
+            ++particles;
+            if (!validity.fired.empty()) ++particlesWarned;
+            listing.particle(path, parameters, momentType, result, validityBlock(validity));
         }  // the per-point arrays go here, before the next particle is counted
     }
+    listing.validitySummary(particlesWarned, particles);
+    if (particlesWarned > 0)
+        warn(std::to_string(particlesWarned) + " of " + std::to_string(particles) +
+             (particlesWarned == 1 ? " particle has" : " particles have") +
+             " a validity warning: " + (particlesWarned == 1 ? "its block" : "their blocks") +
+             " in VELMOR.LST say" + (particlesWarned == 1 ? "s" : "") + " which checks fired");
     closingPause(console);
 }
 

@@ -119,7 +119,8 @@ void RunListing::grid(GridGeometry const& grid) {
 }
 
 void RunListing::particle(Pathline const& path, StatisticalParameters const& parameters,
-                          std::int32_t momentType, ResultSummary const& result) {
+                          std::int32_t momentType, ResultSummary const& result,
+                          std::string const& validity) {
     std::string block = "\nparticle " + std::to_string(path.particleId) + "\n";
     block += entry("direction", path.trackingDirection < 0 ? "backward" : "forward");
     block += entry("points", std::to_string(path.npoints));
@@ -136,7 +137,12 @@ void RunListing::particle(Pathline const& path, StatisticalParameters const& par
     } else {
         block += entry("moment at last point", "none: a path of one point has no band");
     }
-    write(block);
+    write(block + validity);
+}
+
+void RunListing::validitySummary(std::int32_t warned, std::int32_t particles) {
+    write("\nvalidity\n" +
+          entry("particles warned", std::to_string(warned) + " of " + std::to_string(particles)));
 }
 
 void RunListing::normalEnd() { write("\nnormal end\n"); }

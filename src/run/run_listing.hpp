@@ -32,9 +32,12 @@ public:
 
     // The grid as read: columns, rows, layers and the extent, the sums of the widths.
     void grid(GridGeometry const& grid);
-    // One particle's block, once its result file is complete.
+    // One particle's block, once its result file is complete, ending with its validity block.
     void particle(Pathline const& path, StatisticalParameters const& parameters,
-                  std::int32_t momentType, ResultSummary const& result);
+                  std::int32_t momentType, ResultSummary const& result,
+                  std::string const& validity);
+    // After the last particle: how many of them have a validity warning.
+    void validitySummary(std::int32_t warned, std::int32_t particles);
     // The last lines: "normal end", or the lines that stopped the run.
     void normalEnd();
     void stopped(RunStopped const& stop);

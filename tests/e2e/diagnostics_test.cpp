@@ -239,7 +239,9 @@ TEST_F(VelmorRun, ABatchOfThreeHundredParticlesWritesThreeHundredResultFiles) {
                                  "' > ../transcript 2> ../diagnostics")
                                     .c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
-    EXPECT_EQ(readFile(root / "diagnostics"), "");
+    std::string diagnostics = readFile(root / "diagnostics");
+    takeValidityWarnings(diagnostics);
+    EXPECT_EQ(diagnostics, "");
     std::set<std::string> results, contents;
     for (auto const& entry : fs::directory_iterator(model)) {
         std::string const name = entry.path().filename().string();
