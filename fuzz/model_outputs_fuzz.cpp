@@ -8,9 +8,9 @@
 
 #include "cli/command_line.hpp"
 #include "fuzz_outcome.hpp"
-#include "modflow/budget_file.hpp"
-#include "modflow/head_file.hpp"
-#include "modflow/model_grid.hpp"
+#include "model/budget_file.hpp"
+#include "model/head_file.hpp"
+#include "model/model_grid.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     using namespace velmor;

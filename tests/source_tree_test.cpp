@@ -1,5 +1,6 @@
-// The folders of src/ stand in layers: the run's main sequence on top, everything it calls
-// below it. No file below may reach back up into src/run/.
+// The folders of src/ stand in layers: the commands and their mains on top, the run's main
+// sequence below them, everything it calls below that. No file below may reach back up into
+// src/run/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +22,8 @@ TEST(SourceTree, NoFileOutsideRunIncludesAHeaderOfRun) {
     for (auto const& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file()) continue;
         fs::path const relative = fs::relative(entry.path(), src);
-        if (*relative.begin() == "run") continue;
+        fs::path const folder = *relative.begin();
+        if (folder == "run" || folder == "commands" || folder == "apps") continue;
         ++files;
         std::ifstream in(entry.path());
         std::string line;

@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "cli/command_line.hpp"
-#include "convert/velocity_command.hpp"
+#include "commands/velocity_command.hpp"
 
 int main(int argc, char** argv) {
     return velmor::runCommand(velmor::velocityCommand(), argc, argv, velmor::runVelocityCommand,

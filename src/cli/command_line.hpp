@@ -17,6 +17,11 @@ namespace velmor {
 struct CommandOption {
     std::string_view name;    // without the leading "--"
     bool takesValue = false;  // a value follows, in the next argument or after '='
+    // Given more than once, the option is a mistake of the command line, unless it gathers
+    // values (the map's --result and --well).
+    bool repeatable = false;
+    // Without it the command cannot run: its absence is told with the usage line.
+    bool required = false;
 };
 
 struct CommandDescription {
@@ -58,8 +63,9 @@ struct CommandFailed {
 std::string_view programVersion();
 
 // Parses the arguments and runs `body`, which writes its console lines on `out`. Returns the
-// process's exit status: 0 after --help, --version or a body that returns; 2 for an option it
-// does not know, a value missing or too few or too many operands (one usage line on `err`); 1
+// process's exit status: 0 after --help (or -h), --version or a body that returns; 2 for an
+// option it does not know, one given twice that gathers no values, a required option or a
+// value missing or too few or too many operands (one usage line on `err`); 1
 // when the body fails (CommandFailed, a run-ending line of the model readers, or a lack of
 // memory), with one line on `err` beginning with the command's name.
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,

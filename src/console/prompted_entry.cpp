@@ -8,7 +8,8 @@
 #include <ostream>
 #include <type_traits>
 
-#include "stop/run_stop.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/layout.hpp"
 
@@ -57,7 +58,7 @@ std::optional<std::string> readAnswer(Console& console, std::size_t length) {
 std::string answerName(Console const& console, std::string_view typed) {
     std::size_t const end = typed.find_last_not_of(' ');
     return "answer " + std::to_string(console.linesRead) + ", '" +
-           std::string(typed.substr(0, end == typed.npos ? 0 : end + 1)) + "',";
+           printable(typed.substr(0, end == typed.npos ? 0 : end + 1)) + "',";
 }
 
 // The end of input at a prompt. A non-zero stopFlag ends the run with the routine's name and a
@@ -180,7 +181,7 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
             std::size_t const field = std::is_same_v<T, std::int16_t> ? 6 : 11;
             if (answer->find_first_not_of(' ', field) != std::string::npos)
                 note(answerName(console, *answer) + " is read as '" +
-                     std::string(answer->substr(0, field)) + "': only its first " +
+                     printable(answer->substr(0, field)) + "': only its first " +
                      std::to_string(field) + " characters count");
             return *converted;
         }
@@ -270,7 +271,7 @@ void RefusedAnswers::refused(Console const& console, std::string_view answer,
         count_ = 1;
     }
     if (console.typed || count_ < limit) return;
-    stopWithDiagnostic("the answer '" + last_ + "' was refused " + std::to_string(limit) +
+    stopWithDiagnostic("the answer '" + printable(last_) + "' was refused " + std::to_string(limit) +
                 " times in a row at the prompt '" + std::string(prompt_) + "' (" +
                 std::string(why) +
                 "); the answers do not come from a terminal and cannot change, so the run ends");

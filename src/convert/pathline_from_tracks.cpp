@@ -5,8 +5,9 @@
 #include <ostream>
 #include <set>
 
+#include "base/printable_text.hpp"
 #include "cli/command_line.hpp"
-#include "cli/counted_text.hpp"
+#include "base/counted_text.hpp"
 #include "cli/output_files.hpp"
 #include "textio/layout.hpp"
 #include "textio/replaced_file.hpp"

@@ -9,7 +9,8 @@
 #include <mutex>
 #include <ostream>
 
-#include "stop/run_stop.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
@@ -27,6 +28,7 @@ struct ParameterFileText {
     bool held = false;
     struct stat status {};
     std::string text;
+    std::string warned;  // the last failure warned of, told once however often it recurs
 };
 
 bool sameStatus(struct stat const& a, struct stat const& b) {
@@ -63,7 +65,15 @@ std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
         kept.status = before;
         kept.text = *input.text;
     }
-    if (!input.text) warn("cannot read DEFAULT_PARAMETER.DAT: " + input.reason + "; its values are not used");
+    if (!input.text) {
+        std::string const warning =
+            "cannot read DEFAULT_PARAMETER.DAT: " + input.reason + "; its values are not used";
+        std::string const key = path.string() + '\n' + warning;
+        if (kept.warned != key) warn(warning);
+        kept.warned = key;
+    } else {
+        kept.warned.clear();
+    }
     return std::move(input.text);
 }
 
@@ -76,7 +86,7 @@ void warnUnreadableParameter(std::string_view text, std::size_t offset, std::str
     std::size_t const lineEnd = std::min(text.find('\n', item), text.size());
     std::string_view line = text.substr(item, lineEnd - item);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    warn("DEFAULT_PARAMETER.DAT line " + std::to_string(lineNumber) + ", '" + std::string(line) +
+    warn("DEFAULT_PARAMETER.DAT line " + std::to_string(lineNumber) + ", '" + printable(line) +
          "', cannot be read as " + std::string(what) + "; " + std::string(offered) +
          " offered instead");
 }

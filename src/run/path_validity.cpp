@@ -90,6 +90,8 @@ struct CellLocator {
     }
 };
 
+std::string points(std::int32_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
+
 std::string_view sourceName(ParameterSource source) {
     switch (source) {
         case ParameterSource::builtIn: return "built-in default";
@@ -219,21 +221,26 @@ std::string validityBlock(PathValidity const& v) {
                                            percent(sourceShareLimit) + ")");
     block += entry("small variance", exact(v.variance) + " (limit " + exact(varianceLimit) + ")");
     block += entry("longest segment",
-                   exact(v.longestSegment) + " (" +
-                       (v.lambda > 0.0 ? exact(v.longestSegment / v.lambda) : std::string("no")) +
-                       " correlation lengths)");
-    block += entry("sampling error", (v.lambda > 0.0 ? percent(v.samplingError)
-                                                     : std::string("none without a correlation length")) +
-                                         " of the moment sum (limit " +
-                                         percent(samplingErrorLimit) + ")");
-    std::string inside = std::to_string(v.edgesOutside) + " points outside the grid";
+                   exact(v.longestSegment) +
+                       (v.lambda > 0.0 ? " (" + exact(v.longestSegment / v.lambda) + " correlation lengths)"
+                                       : std::string(" (no correlation length above 0 to measure it by)")));
+    block += entry("sampling error",
+                   v.lambda > 0.0 ? percent(v.samplingError) + " of the moment sum (limit " +
+                                        percent(samplingErrorLimit) + ")"
+                                  : std::string("not estimated without a correlation length"));
+    std::string inside = points(v.edgesOutside) + " outside the grid";
     inside += v.iboundRead ? ", " + std::to_string(v.edgesInactive) + " in inactive cells"
                            : " (BAS.DAT gives no IBOUND to check the cells)";
     if (v.firstEdgeOut != 0) inside += ", the first at point " + std::to_string(v.firstEdgeOut);
     block += entry("band edges", inside);
     std::string statistics = "variance " + std::string(sourceName(v.varianceSource)) +
                              ", correlation length " + std::string(sourceName(v.lambdaSource));
-    if (anyBuiltIn(v)) statistics += " (0.5 and a tenth of the path length)";
+    if (v.varianceSource == ParameterSource::builtIn && v.lambdaSource == ParameterSource::builtIn)
+        statistics += " (0.5 and a tenth of the path length)";
+    else if (v.varianceSource == ParameterSource::builtIn)
+        statistics += " (0.5)";
+    else if (v.lambdaSource == ParameterSource::builtIn)
+        statistics += " (a tenth of the path length)";
     block += entry("statistics from", statistics);
     if (v.fired.empty()) return block + entry("validity", "all checks hold");
     std::string names;
@@ -243,19 +250,19 @@ std::string validityBlock(PathValidity const& v) {
                                          names + ")");
 }
 
-std::vector<std::string> validityWarnings(std::int32_t particleId, PathValidity const& v) {
+std::vector<ValidityWarning> validityWarnings(std::int32_t particleId, PathValidity const& v) {
     std::string const particle = "particle " + std::to_string(particleId) + ": ";
-    std::vector<std::string> lines;
+    std::vector<ValidityWarning> warnings;
     for (std::string const& name : v.fired) {
+        std::vector<std::string> lines;
         if (name == "layers") {
-            lines.push_back(particle + std::to_string(v.pointsInOtherLayers) +
-                            " points lie outside " + layerRange(v.layers) +
+            lines.push_back(particle + points(v.pointsInOtherLayers) + (v.pointsInOtherLayers == 1 ? " lies" : " lie") + " outside " + layerRange(v.layers) +
                             " of the velocities (the path visits layers " + v.layersVisited +
                             "): its band was computed with velocities of a layer it leaves");
         } else if (name == "sources") {
             lines.push_back(
                 particle + "the plan divergence integrates to " + rough(v.divergence) +
-                " along the path beside a stretching of " + rough(v.stretching) + " (" +
+                " along the path beside a stretching of " + rough(v.stretching) + " (a share of " +
                 percent(v.sourceShare) + "): " +
                 (v.divergence > 0.0 ? "recharge, leakage or storage feeds the flow"
                                     : "a well, a drain or leakage draws from the flow") +
@@ -273,23 +280,26 @@ std::vector<std::string> validityWarnings(std::int32_t particleId, PathValidity 
                             percent(v.samplingError) + " too large; track with shorter steps");
         } else if (name == "grid") {
             std::string where;
-            if (v.edgesOutside > 0) where = "leave the grid at " + std::to_string(v.edgesOutside) + " points";
+            if (v.edgesOutside > 0) where = "leave the grid at " + points(v.edgesOutside);
             if (v.edgesInactive > 0)
                 where += (where.empty() ? "" : " and ") + std::string("lie in inactive cells at ") +
-                         std::to_string(v.edgesInactive) + " points";
+                         points(v.edgesInactive);
             lines.push_back(particle + "the band's edges " + where + " (the first is point " +
                             std::to_string(v.firstEdgeOut) +
                             "): there the band spreads where the model has no aquifer");
         } else if (name == "statistics") {
-            lines.push_back(particle +
-                            "the statistics include built-in defaults (variance 0.5, correlation "
-                            "length a tenth of the path, here " +
-                            rough(v.lambda) +
+            std::string which;
+            if (v.varianceSource == ParameterSource::builtIn) which = "the variance 0.5";
+            if (v.lambdaSource == ParameterSource::builtIn)
+                which += (which.empty() ? "" : " and ") +
+                         std::string("the correlation length a tenth of the path, ") + rough(v.lambda);
+            lines.push_back(particle + "the statistics are built-in defaults (" + which +
                             "): the bands of particles are not comparable; give the values in "
                             "DEFAULT_PARAMETER.DAT");
         }
+        for (std::string& line : lines) warnings.push_back({name, std::move(line)});
     }
-    return lines;
+    return warnings;
 }
 
 }  // namespace velmor

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "input/grid_geometry.hpp"
-#include "input/ibound.hpp"
-#include "input/one_based.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/ibound.hpp"
+#include "base/one_based.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 #include "params/statistical_parameters.hpp"
@@ -84,8 +84,11 @@ std::int32_t mostVisitedLayer(Pathline const& path);
 // line "  validity                all checks hold" or "... 2 warnings (layers, sources)".
 std::string validityBlock(PathValidity const& validity);
 
-// One warning line per check that fired, without the "velmor: warning: " that warn() adds:
-// the particle, the figure, and what it means for the band.
-std::vector<std::string> validityWarnings(std::int32_t particleId, PathValidity const& validity);
+// One warning per check that fired, without the "velmor: warning: " that warn() adds: the
+// particle, the figure, and what it means for the band; with the check's short name.
+struct ValidityWarning {
+    std::string check, text;
+};
+std::vector<ValidityWarning> validityWarnings(std::int32_t particleId, PathValidity const& validity);
 
 }  // namespace velmor

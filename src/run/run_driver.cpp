@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <new>
 #include <ostream>
@@ -11,15 +12,16 @@
 #include <utility>
 
 #include "console/prompted_entry.hpp"
-#include "input/grid_geometry.hpp"
-#include "input/ibound.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/ibound.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
+#include "input/velocity_provenance.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
 #include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
@@ -112,6 +114,26 @@ private:
     std::map<std::int32_t, IboundLayer> layers_;
 };
 
+// VELOCITY.DAT's first line, when it says where the velocities came from (velmor-velocity
+// writes it so); nothing for an older file or any other title. Read after the velocities, so
+// the file is known to be there and readable.
+std::optional<VelocityProvenance> readProvenance(std::filesystem::path const& dir) {
+    std::ifstream file(dir / "VELOCITY.DAT", std::ios::binary);
+    std::string line;
+    if (!std::getline(file, line)) return std::nullopt;
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return parseProvenanceLine(line);
+}
+
+// A header that names another grid than BAS.DAT's: the velocities were made for another model.
+void checkProvenanceGrid(std::optional<VelocityProvenance> const& p, GridGeometry const& grid) {
+    if (!p || p->nrow == 0 || (p->nrow == grid.nrow && p->ncol == grid.ncol)) return;
+    warn("VELOCITY.DAT's first line says " + std::to_string(p->nrow) + " rows and " +
+         std::to_string(p->ncol) + " columns, BAS.DAT " + std::to_string(grid.nrow) + " and " +
+         std::to_string(grid.ncol) + ": the velocities were made for another grid");
+}
+
 // The run's sequence; `memoryFor` names, at each step, what the arrays it makes are for.
 void runSequence(std::filesystem::path const& dir, Console& console, bool clearScreen,
                  RunListing& listing, std::string& memoryFor) {
@@ -129,7 +151,11 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
 
     PathlineFile pathlines(dir);
     IboundArrays ibound(dir, grid);
-    std::optional<VelocityLayers> const headerLayers;
+    std::optional<VelocityProvenance> const provenance = readProvenance(dir);
+    listing.velocities(provenance);
+    checkProvenanceGrid(provenance, grid);
+    std::optional<VelocityLayers> headerLayers;
+    if (provenance) headerLayers = VelocityLayers{provenance->layerFirst, provenance->layerLast, true};
     std::int32_t particles = 0, particlesWarned = 0;
     StatisticalParameters parameters;  // initialMoment carries over as the next default
     for (std::int32_t particleId = 1;; ++particleId) {
@@ -140,6 +166,7 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             break;
         }
         {
+            ParticleInHand const inHand(particleId);  // the warnings from here are this one's
             memoryFor = "the " + std::to_string(count.npoints) + " points of particle " +
                         std::to_string(particleId);
             Pathline path = pathlines.load(particleId, count, out);
@@ -163,7 +190,8 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
                 headerLayers ? headerLayers->first : mostVisitedLayer(path);
             PathValidity const validity = checkPath(path, grid, velocity, parameters, increments,
                                                     ibound.of(layer), headerLayers);
-            for (std::string const& line : validityWarnings(path.particleId, validity)) warn(line);
+            for (ValidityWarning& warning : validityWarnings(path.particleId, validity))
+                warn(Diagnostic{std::move(warning.text), path.particleId, std::move(warning.check)});
             ++particles;
             if (!validity.fired.empty()) ++particlesWarned;
             listing.particle(path, parameters, momentType, result, validityBlock(validity));
@@ -186,7 +214,8 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
     if (answers.file)
         noteRunFile(*answers.file, "the answers on standard input, which this run reads");
     Console console{in, out, answers.typed};
-    RunListing listing(dir);
+    WarningStore warnings;
+    RunListing listing(dir, &warnings);
     std::string memoryFor = "the model arrays";
     try {
         try {

@@ -47,8 +47,12 @@ std::string inputFile(fs::path const& dir, std::string_view name) {
     std::string line = entry(name, "");
     line.pop_back();
     struct stat info {};
-    if (::stat((dir / name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::stat((dir / name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        // The one input the run makes itself, when the first particle's defaults are read.
+        if (name == "DEFAULT_PARAMETER.DAT" && ::lstat((dir / name).c_str(), &info) != 0)
+            return line + "absent: created empty as the first defaults are read\n";
         return line + "absent\n";
+    }
     std::string bytes;
     putI(bytes, std::int64_t(info.st_size), 12);  // sizes right-justified, one under the other
     return line + bytes + " bytes, modified " + dateAndTime(info.st_mtime) + '\n';
@@ -65,7 +69,7 @@ std::string_view momentTypeName(std::int32_t type) {
 
 }  // namespace
 
-RunListing::RunListing(fs::path const& dir) {
+RunListing::RunListing(fs::path const& dir, WarningStore const* warnings) : warnings_(warnings) {
     fs::path const path = dir / listingFileName;
     // An older listing is replaced, never written through: were it a link (hard or symbolic) to
     // another file, that file would be emptied, perhaps an input of this very run.
@@ -118,6 +122,29 @@ void RunListing::grid(GridGeometry const& grid) {
                               " (the sums of the column and the row widths)"));
 }
 
+void RunListing::velocities(std::optional<VelocityProvenance> const& p) {
+    std::string text = "\nvelocities\n";
+    if (!p) {
+        write(text + entry("made from", "not said: VELOCITY.DAT's first line is no provenance line"));
+        return;
+    }
+    text += entry("budget file", p->budget);
+    text += entry(p->layerFirst == p->layerLast ? "layer" : "layers",
+                  p->layerFirst == p->layerLast
+                      ? std::to_string(p->layerFirst)
+                      : std::to_string(p->layerFirst) + "-" + std::to_string(p->layerLast) +
+                            " (the plan flow integrated over them)");
+    text += entry("period and step", std::to_string(p->period) + ", " + std::to_string(p->step));
+    if (p->nrow != 0)
+        text += entry("rows and columns", std::to_string(p->nrow) + " by " + std::to_string(p->ncol));
+    if (!p->lengthUnit.empty()) text += entry("length unit", p->lengthUnit);
+    if (!p->timeUnit.empty()) text += entry("time unit", p->timeUnit);
+    if (p->placed)
+        text += entry("origin and rotation", number(p->xOrigin) + " " + number(p->yOrigin) +
+                                                 ", " + number(p->rotation) + " degrees");
+    write(text);
+}
+
 void RunListing::particle(Pathline const& path, StatisticalParameters const& parameters,
                           std::int32_t momentType, ResultSummary const& result,
                           std::string const& validity) {
@@ -137,6 +164,9 @@ void RunListing::particle(Pathline const& path, StatisticalParameters const& par
     } else {
         block += entry("moment at last point", "none: a path of one point has no band");
     }
+    if (warnings_ != nullptr)
+        for (Diagnostic const& warning : warnings_->about(path.particleId))
+            block += entry("warning", warning.text);
     write(block + validity);
 }
 
@@ -145,10 +175,20 @@ void RunListing::validitySummary(std::int32_t warned, std::int32_t particles) {
           entry("particles warned", std::to_string(warned) + " of " + std::to_string(particles)));
 }
 
-void RunListing::normalEnd() { write("\nnormal end\n"); }
+// Every warning of the run, counted, before the last line, as the flow model closes its listing.
+std::string RunListing::warningReport() const {
+    if (warnings_ == nullptr || warnings_->warnings().empty()) return {};
+    std::size_t const count = warnings_->warnings().size();
+    std::string report = "\nWARNING REPORT\n  " + std::to_string(count) +
+                         (count == 1 ? " warning\n" : " warnings\n");
+    for (Diagnostic const& warning : warnings_->warnings()) report += "  " + warning.text + '\n';
+    return report;
+}
+
+void RunListing::normalEnd() { write(warningReport() + "\nnormal end\n"); }
 
 void RunListing::stopped(RunStopped const& stop) {
-    std::string text = "\nthe run stopped:\n" + stop.line + '\n';
+    std::string text = warningReport() + "\nthe run stopped:\n" + stop.line + '\n';
     if (!stop.diagnostic.empty()) text += stop.diagnostic + '\n';
     write(text);
 }

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/printable_text.hpp"
 #include "cli/command_line.hpp"
-#include "modflow/model_grid.hpp"
+#include "model/model_grid.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
 #include "tracks/track_lines.hpp"

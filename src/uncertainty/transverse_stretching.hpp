@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "input/grid_geometry.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "stop/run_stop.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "textio/replaced_file.hpp"
 #include "textio/text_file.hpp"
@@ -61,12 +62,12 @@ std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
             return file;
         }
     }
-    note("cannot create result file '" + fileName + "': " + reason);
+    note("cannot create result file '" + printable(fileName) + "': " + reason);
     return nullptr;
 }
 
 [[noreturn]] void stopOnResultWrite(std::string const& name, std::string const& reason) {
-    stopWithDiagnostic("cannot write the result file " + withoutTrailingBlanks(name) + ": " +
+    stopWithDiagnostic("cannot write the result file " + printable(withoutTrailingBlanks(name)) + ": " +
                        reason);
 }
 
@@ -105,14 +106,14 @@ ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const&
         name = answer.substr(0, resultNameLength);
         if (std::size_t(status) > resultNameLength)
             note("answer " + std::to_string(console.linesRead) + ", '" +
-                 withoutTrailingBlanks(answer) + "', is longer than the " +
+                 printable(withoutTrailingBlanks(answer)) + "', is longer than the " +
                  std::to_string(resultNameLength) + " characters of a result name; the name is '" +
-                 withoutTrailingBlanks(name) + "'");
+                 printable(withoutTrailingBlanks(name)) + "'");
         std::string reason;
         if (std::unique_ptr<ReplacedFile> file = openResultFile(dir, name, reason))
             return ResultOutput(std::move(file), name);
         refusals.refused(console, name,
-                         "cannot create result file '" + withoutTrailingBlanks(name) + "': " +
+                         "cannot create result file '" + printable(withoutTrailingBlanks(name)) + "': " +
                              reason);
     }
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/prompted_entry.hpp"
-#include "input/one_based.hpp"
+#include "base/one_based.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
 

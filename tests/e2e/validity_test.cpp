@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "  plan divergence         0.1638534 (time integral along the path)",
                  "1 warning (sources)",
                  "the plan divergence integrates to 0.164 along the path beside a stretching of 0 "
-                 "(328 %): recharge, leakage or storage feeds the flow, and that share of the "
+                 "(a share of 328 %): recharge, leakage or storage feeds the flow, and that share of the "
                  "band's growth comes from it, not from a plan flow"},
         PathCase{"CrossesLayers", "0.1\n20\n", 2.0, 105.0, 0.0, 30,
                  "  layers of the path      1-2, 30 points in other layers", "1 warning (layers)",
@@ -181,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "  statistics from         variance built-in default, correlation length "
                  "built-in default (0.5 and a tenth of the path length)",
                  "1 warning (statistics)",
-                 "the statistics include built-in defaults (variance 0.5, correlation length a "
-                 "tenth of the path, here 18): the bands of particles are not comparable; give "
-                 "the values in DEFAULT_PARAMETER.DAT"}),
+                 "the statistics are built-in defaults (the variance 0.5 and the correlation "
+                 "length a tenth of the path, 18): the bands of particles are not comparable; "
+                 "give the values in DEFAULT_PARAMETER.DAT"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

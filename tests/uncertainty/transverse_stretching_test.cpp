@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/path_builder.hpp"
 

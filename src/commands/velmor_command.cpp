@@ -1,0 +1,78 @@
+#include "commands/velmor_command.hpp"
+
+#include <istream>
+#include <new>
+#include <ostream>
+#include <stdexcept>
+
+#include "cli/command_line.hpp"
+#include "run/run_driver.hpp"
+#include "base/run_stop.hpp"
+
+namespace velmor {
+namespace {
+
+constexpr std::string_view help =
+    "Estimates how uncertain the pathlines of a particle tracker are because the hydraulic\n"
+    "conductivity K of the aquifer varies in space: for every point of every path, a band of\n"
+    "two standard deviations of transversal displacement on either side of it.\n"
+    "\n"
+    "Run it in the working folder of the flow model, after the tracker. It asks, for each\n"
+    "particle, for the variance and the correlation length of ln K, the initial moment and the\n"
+    "result file's name, each with a default that an empty answer keeps; the answers may come\n"
+    "from a file or a pipe, one a line (yes '' | velmor takes every default).\n"
+    "\n"
+    "Files read in the working folder:\n"
+    "  BAS.DAT                the grid's dimensions (line 3: NLAY NROW NCOL NPER ITMUNI, 5I10)\n"
+    "  BCF.DAT                the column and row widths\n"
+    "  VELOCITY.DAT           the cell-by-cell velocities\n"
+    "  PATHLINE               the tracker's pathlines, particles 1, 2, 3 and so on\n"
+    "  DEFAULT_PARAMETER.DAT  the defaults offered (created empty when absent)\n"
+    "Files written there:\n"
+    "  RESULT1.DAT, ...       one for each particle, under the name given at its prompt\n"
+    "  VINT.DAT               the transverse stretching along the last particle's path\n"
+    "  VELMOR.LST             the listing of the run: its inputs, each particle, its end\n"
+    "\n"
+    "From a model to the map, in the model's folder, its companion commands:\n"
+    "  velmor-velocity        VELOCITY.DAT from the flow model's budget, grid and head files\n"
+    "                         (--grid-files: BAS.DAT and BCF.DAT too)\n"
+    "  velmor-pathline        PATHLINE from the tracker's pathline file (MODPATH 3 to 7)\n"
+    "  velmor                 this command: the bands, RESULT1.DAT ... and VELMOR.LST\n"
+    "  velmor-map             the pathlines and their bands drawn as an SVG picture\n"
+    "Each answers --help.\n"
+    "\n"
+    "Exit status: 0 when every particle is done, 1 when the run stopped (the reason is on\n"
+    "standard error, each line beginning 'velmor: '), 2 for an argument it does not take.\n"
+    "\n"
+    "Environment: OMP_NUM_THREADS sets the number of threads of the moment integral.\n";
+
+CommandDescription const description{"velmor", "[--help | --version]", help, {}, 0, 0};
+
+}  // namespace
+
+int velmorCommand(int argc, char const* const* argv, std::istream& in, std::ostream& out,
+                  std::ostream& err, bool consoleIsTerminal, AnswerSource const& answers) {
+    int status = 0;
+    int const commandStatus = runCommand(
+        description, argc, argv,
+        [&](CommandArguments const&, std::ostream& console) {
+            DiagnosticsTo diagnostics(err);
+            status = 1;  // until the run is complete
+            try {
+                runVelmor(".", in, console, consoleIsTerminal, answers);
+                status = 0;
+            } catch (RunStopped const& stop) {
+                writeStop(stop, console, err);
+            } catch (std::bad_alloc const&) {
+                console.flush();
+                err << diagnosticLine("insufficient memory for the model arrays") << '\n';
+            } catch (std::length_error const&) {  // a count no array can hold
+                console.flush();
+                err << diagnosticLine("insufficient memory for the model arrays") << '\n';
+            }
+        },
+        out, err);
+    return commandStatus != 0 ? commandStatus : status;
+}
+
+}  // namespace velmor
