@@ -17,6 +17,7 @@
 #include "input/velocity_provenance.hpp"
 #include "params/statistical_parameters.hpp"
 #include "base/run_stop.hpp"
+#include "run/given_statistics.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace velmor {
@@ -39,9 +40,11 @@ public:
     // Where the velocities came from, as VELOCITY.DAT's first line says, or that it does not.
     void velocities(std::optional<VelocityProvenance> const& provenance);
     // One particle's block, once its result file is complete, ending with its validity block.
+    // In a run whose statistics were given on the command line, `given` names where each value
+    // came from.
     void particle(Pathline const& path, StatisticalParameters const& parameters,
                   std::int32_t momentType, ResultSummary const& result,
-                  std::string const& validity);
+                  std::string const& validity, ParticleAnswers const* given = nullptr);
     // After the last particle: how many of them have a validity warning.
     void validitySummary(std::int32_t warned, std::int32_t particles);
     // The last lines: "normal end", or the lines that stopped the run.
