@@ -8,9 +8,6 @@
 #include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
 
-#ifndef VELMOR_VERSION
-#define VELMOR_VERSION "unknown"
-#endif
 
 namespace velmor {
 
@@ -32,9 +29,7 @@ std::vector<std::string> CommandArguments::values(std::string_view name) const {
     return found;
 }
 
-void failCommand(std::string message) { throw CommandFailed{std::move(message)}; }
 
-std::string_view programVersion() { return VELMOR_VERSION; }
 
 namespace {
 

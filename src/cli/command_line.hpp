@@ -54,16 +54,6 @@ private:
     std::vector<std::string> operands_;
 };
 
-// Ends a companion command: main writes "<command>: <message>" on standard error and exits
-// with status 1. `message` is one line.
-struct CommandFailed {
-    std::string message;
-};
-[[noreturn]] void failCommand(std::string message);
-
-// The version of the program and its companions, as the build gives it ("1.0.0").
-std::string_view programVersion();
-
 // Parses the arguments and runs `body`, which writes its console lines on `out`. Returns the
 // process's exit status: 0 after --help (or -h), --version or a body that returns; 2 for an
 // option it does not know, one given twice that gathers no values, a required option or a

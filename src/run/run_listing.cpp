@@ -9,7 +9,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 

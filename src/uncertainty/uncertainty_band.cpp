@@ -20,7 +20,6 @@
 namespace velmor {
 namespace {
 
-constexpr std::size_t resultNameLength = 20;
 constexpr std::size_t answerLength = 120;  // all that a text answer holds
 // The lines are formatted a round of points at a time: on several threads a round of up to
 // 32768 points (about 6 MB of text), so that a path of that size takes one parallel loop, each
@@ -223,23 +222,6 @@ BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment,
     band.xRight = xm + halfWidth * uy;
     band.yRight = ym - halfWidth * ux;
     return band;
-}
-
-std::string defaultResultFileName(std::int32_t particleId) {
-    std::string name = "RESULT";
-    // '1' (49) for particle 1 up to '~' (126) for particle 78; 127 would be DEL, and from
-    // there on the code's low byte would repeat and hold control and non-ASCII bytes
-    if (particleId >= 1 && particleId <= 78)
-        name += char(48 + particleId);
-    else
-        name += std::to_string(particleId);
-    name += ".DAT";
-    name.resize(resultNameLength, ' ');
-    return name;
-}
-
-std::string offeredResultFile(std::int32_t particleId) {
-    return withoutTrailingBlanks(defaultResultFileName(particleId));
 }
 
 void putResultLine(std::string& line, Pathline const& path, std::int32_t k, BandPoint const& band) {
