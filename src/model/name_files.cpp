@@ -5,7 +5,7 @@
 #include <map>
 #include <system_error>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "model/model_text.hpp"
 
 namespace velmor {
