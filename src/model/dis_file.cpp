@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
 
@@ -14,7 +15,7 @@ namespace velmor {
 ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
                        std::string const& name) {
     auto fail = [&](std::string const& reason) {
-        failCommand(name + ": " + printableText(reason));
+        failCommand(name + ": " + printable(reason));
     };
     // A budget or head file given in its place would otherwise be shown as its first line.
     if (text.find('\0') != std::string_view::npos)

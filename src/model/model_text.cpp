@@ -2,16 +2,22 @@
 
 #include <charconv>
 
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "model/model_array.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {
 
 std::string readModelText(std::filesystem::path const& path) {
-    std::optional<std::string> text = readWholeFile(path);
-    if (!text) failCommand(path.string() + ": cannot be opened or read");
-    return std::move(*text);
+    InputText input = readInputFile(path, path.filename().string());
+    if (!input.text) failToRead(path, input);
+    return std::move(*input.text);
+}
+
+void failToRead(std::filesystem::path const& path, InputText const& input) {
+    // A pipe or a device is never waited on: the reason says what the name leads to instead.
+    failCommand(path.string() + ": " + (input.notRegular ? input.reason : "cannot be opened or read"));
 }
 
 std::filesystem::path folderOf(std::filesystem::path const& path) {
@@ -31,13 +37,6 @@ std::size_t commentsEnd(std::string_view text, bool bangAndSlashes) {
         pos = end + 1;
     }
     return std::min(pos, text.size());
-}
-
-std::string printableText(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-    return shown;
 }
 
 std::vector<std::string_view> lineWords(std::string_view line) {
@@ -76,7 +75,7 @@ void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::
                     ": no control record where it belongs");
     if (r.result == ModelArrayRead::Result::failed)
         failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
-                    printableText(r.reason));
+                    printable(r.reason));
 }
 
 FreeFormReader afterComments(std::string_view text, bool bangAndSlashes) {

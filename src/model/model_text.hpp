@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "textio/free_form.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
 
 // The whole text of a model input file; failCommand("FILE: cannot be opened or read") when it
 // cannot be read.
 std::string readModelText(std::filesystem::path const& path);
+// failCommand("FILE: cannot be opened or read"), or for a name that leads to a pipe, a device
+// or a folder "FILE: it is a named pipe, not a regular file" and the like.
+[[noreturn]] void failToRead(std::filesystem::path const& path, InputText const& input);
 // The folder of a model file, where the names its OPEN/CLOSE records give lead.
 std::filesystem::path folderOf(std::filesystem::path const& path);
 
@@ -26,10 +30,6 @@ std::filesystem::path folderOf(std::filesystem::path const& path);
 FreeFormReader afterComments(std::string_view text, bool bangAndSlashes);
 // Where that first record begins in `text`.
 std::size_t commentsEnd(std::string_view text, bool bangAndSlashes);
-
-// `text` as a message may show it: every character outside printable ASCII as '?', so that
-// bytes of a damaged file never break the one line a failure is.
-std::string printableText(std::string_view text);
 
 // The items of a line, separated by blanks, tabs, commas or a line end.
 std::vector<std::string_view> lineWords(std::string_view line);
