@@ -44,7 +44,11 @@ std::optional<CellGrid> basDimensions(std::string_view text) {
 
 }  // namespace
 
-CellGrid readCellGrid(std::filesystem::path const& path) {
+CellGrid readCellGrid(std::filesystem::path const& path, CellWidths* widths) {
+    auto const keep = [&](ModelGrid& grid) {
+        if (widths != nullptr) *widths = {std::move(grid.delr), std::move(grid.delc)};
+        return CellGrid{grid.nlay, grid.nrow, grid.ncol};
+    };
     std::string const name = printable(path.string(), 1000);
     GridFileKind const kind = gridFileKind(path);
     if (kind == GridFileKind::disv || kind == GridFileKind::disu)
@@ -53,14 +57,14 @@ CellGrid readCellGrid(std::filesystem::path const& path) {
                     ", unstructured: only a structured grid (DIS) numbers its cells by layer, "
                     "row and column");
     if (kind == GridFileKind::dis) {
-        ModelGrid const grid = readBinaryGridFile(path);
-        return CellGrid{grid.nlay, grid.nrow, grid.ncol};
+        ModelGrid grid = readBinaryGridFile(path);
+        return keep(grid);
     }
     std::optional<std::string> const text = readWholeFile(path);
     if (!text) failCommand(name + ": cannot be opened or read");
     if (std::optional<CellGrid> const bas = basDimensions(*text)) return *bas;
-    ModelGrid const grid = readDisFile(path);
-    return CellGrid{grid.nlay, grid.nrow, grid.ncol};
+    ModelGrid grid = readDisFile(path);
+    return keep(grid);
 }
 
 }  // namespace velmor
