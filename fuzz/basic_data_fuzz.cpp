@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/basic_data_file.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/model_grid.hpp"

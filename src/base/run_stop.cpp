@@ -4,16 +4,14 @@
 #include <cstring>
 #include <iostream>
 
-#include "textio/free_form.hpp"
+#ifndef VELMOR_VERSION
+#define VELMOR_VERSION "unknown"
+#endif
 
 namespace velmor {
 namespace {
 
 constexpr std::string_view prefix = "velmor: ";
-
-std::ostream* diagnostics = nullptr;  // nullptr: standard error
-
-std::ostream& diagnosticStream() { return diagnostics != nullptr ? *diagnostics : std::cerr; }
 
 }  // namespace
 
@@ -76,11 +74,6 @@ void stopOnRead(ModelFile file, std::string diagnostic) {
     stopWithConsoleLine("Error reading file " + std::string(fileName(file)), diagnostic);
 }
 
-void stopUnlessRead(ReadStatus status, ModelFile file) {
-    if (status == ReadStatus::error) stopOnRead(file);
-    if (status == ReadStatus::endOfFile) stopAtEndOfFile(fileName(file));
-}
-
 void stopAtEndOfFile(std::string_view source) { stopAtEndOfFile(source, {}); }
 
 void stopAtEndOfFile(std::string_view source, std::string diagnostic) {
@@ -88,15 +81,8 @@ void stopAtEndOfFile(std::string_view source, std::string diagnostic) {
                      diagnostic.empty() ? std::string() : diagnosticLine(diagnostic)};
 }
 
-void note(std::string_view text) {
-    std::ostream& out = diagnosticStream();
-    out << diagnosticLine(text) << '\n';
-    out.flush();
-}
+void failCommand(std::string message) { throw CommandFailed{std::move(message)}; }
 
-void warn(std::string_view text) { note("warning: " + std::string(text)); }
-
-DiagnosticsTo::DiagnosticsTo(std::ostream& stream) : previous_(diagnostics) { diagnostics = &stream; }
-DiagnosticsTo::~DiagnosticsTo() { diagnostics = previous_; }
+std::string_view programVersion() { return VELMOR_VERSION; }
 
 }  // namespace velmor

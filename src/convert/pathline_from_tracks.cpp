@@ -5,7 +5,8 @@
 #include <ostream>
 #include <set>
 
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "base/counted_text.hpp"
 #include "cli/output_files.hpp"
 #include "textio/layout.hpp"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "model/binary_stream.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
@@ -81,7 +82,7 @@ public:
 
 private:
     [[noreturn]] void fail(std::string const& reason) const {
-        failCommand(name_ + ": " + printableText(reason));
+        failCommand(name_ + ": " + printable(reason));
     }
 
     // IA from 1 to NJA + 1 without going back, every JA a cell: the velocities follow them.

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {

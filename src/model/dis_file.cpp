@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "base/memory_budget.hpp"
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "model/model_array.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
@@ -16,7 +17,7 @@ namespace velmor {
 ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
                        std::string const& name) {
     auto fail = [&](std::string const& reason) {
-        failCommand(name + ": " + printableText(reason));
+        failCommand(name + ": " + printable(reason));
     };
     // A budget or head file given in its place would otherwise be shown as its first line.
     if (text.find('\0') != std::string_view::npos)

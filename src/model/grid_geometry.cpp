@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/bcf_arrays.hpp"
+#include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
+#include "model/bcf_arrays.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"
 #include "textio/layout.hpp"
@@ -44,7 +45,7 @@ Dimensions readBas(std::filesystem::path const& dir, std::string& dimensionLine)
             stopOnRead(ModelFile::bas,
                        "BAS.DAT line 3, columns " + std::to_string(10 * k + 1) + "-" +
                            std::to_string(10 * k + 10) + " (" + std::string(basFields[k]) +
-                           "): '" + std::string(text.substr(first, last - first + 1)) +
+                           "): '" + printable(text.substr(first, last - first + 1)) +
                            "' is not an integer; " + std::string(basLayout));
         }
         return *v;
@@ -67,7 +68,7 @@ void checkDimensions(Dimensions const& d, std::string const& line) {
         if (values[k] >= 1) continue;
         stopOnRead(ModelFile::bas, "BAS.DAT line 3: " + std::string(basFields[k]) + " is " +
                                        std::to_string(values[k]) + ", but a grid needs 1 at "
-                                       "least; " + std::string(basLayout) + ", and '" + line +
+                                       "least; " + std::string(basLayout) + ", and '" + printable(line) +
                                        "' read so gives NLAY " + std::to_string(d.nlay) +
                                        ", NROW " + std::to_string(d.nrow) + ", NCOL " +
                                        std::to_string(d.ncol));
@@ -94,7 +95,7 @@ void readBcfPlain(std::string_view text, GridGeometry& grid) {
     auto check = [&in](ReadStatus status, std::string const& what) {
         if (status == ReadStatus::error)
             stopOnRead(ModelFile::bcf, "BCF.DAT line " + std::to_string(in.lastItemLine()) + ", " +
-                                           what + ": '" + std::string(in.refusedItem()) +
+                                           what + ": '" + printable(in.refusedItem()) +
                                            "' is not a number (the file is read without control "
                                            "records: five records, DELR, one record, DELC)");
         if (status == ReadStatus::endOfFile)

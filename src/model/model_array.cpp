@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/memory_budget.hpp"
+#include "base/printable_text.hpp"
 #include "model/companion_file.hpp"
 #include "textio/char_class.hpp"
 #include "textio/format_read.hpp"
@@ -29,7 +30,7 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
         format = InputFormat::parse(control.format);
         // where the values end in this file is unknown
         if (!format)
-            return failed("format '" + control.format + "' cannot be read", firstLine, !inHere);
+            return failed("format '" + printable(control.format) + "' cannot be read", firstLine, !inHere);
     }
     std::size_t const row = rowLength > 0 ? rowLength : std::max<std::size_t>(target.size(), 1);
     ReadStatus status = ReadStatus::ok;
@@ -41,9 +42,9 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
         start += row;
     } while (status == ReadStatus::ok && start < target.size());
     if (status == ReadStatus::error && !format)
-        return failed("'" + in.refusedItem() + "' is not a number", in.lastItemLine(), !inHere);
+        return failed("'" + printable(in.refusedItem()) + "' is not a number", in.lastItemLine(), !inHere);
     if (status == ReadStatus::error)  // the record read last is the one that failed
-        return failed("a value cannot be read with format '" + control.format + "'",
+        return failed("a value cannot be read with format '" + printable(control.format) + "'",
                       in.lineAt(in.offset() == 0 ? 0 : in.offset() - 1), !inHere);
     if (status == ReadStatus::endOfFile && target.empty())  // a read of none takes a line
         return failed("the file ends where its values should begin", firstLine, !inHere);
@@ -120,7 +121,7 @@ ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& d
             return readValues(in, true, *control, values, rowLength);
         case Source::file: {
             if (!wanted) return {};
-            std::string const shown = "'" + control->fileName + "'";
+            std::string const shown = "'" + printable(control->fileName) + "'";
             using Verdict = CompanionFile::Verdict;
             CompanionFile const file = companionFile(dir, control->fileName);
             if (file.verdict == Verdict::outside)

@@ -2,7 +2,8 @@
 
 #include <charconv>
 
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "model/model_array.hpp"
 #include "textio/text_file.hpp"
 
@@ -31,13 +32,6 @@ std::size_t commentsEnd(std::string_view text, bool bangAndSlashes) {
         pos = end + 1;
     }
     return std::min(pos, text.size());
-}
-
-std::string printableText(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-    return shown;
 }
 
 std::vector<std::string_view> lineWords(std::string_view line) {
@@ -76,7 +70,7 @@ void failUnread(ModelArrayRead const& r, std::size_t recordLine, std::string con
                     ": no control record where it belongs");
     if (r.result == ModelArrayRead::Result::failed)
         failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
-                    printableText(r.reason));
+                    printable(r.reason));
 }
 
 }  // namespace

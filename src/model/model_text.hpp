@@ -27,10 +27,6 @@ FreeFormReader afterComments(std::string_view text, bool bangAndSlashes);
 // Where that first record begins in `text`.
 std::size_t commentsEnd(std::string_view text, bool bangAndSlashes);
 
-// `text` as a message may show it: every character outside printable ASCII as '?', so that
-// bytes of a damaged file never break the one line a failure is.
-std::string printableText(std::string_view text);
-
 // The items of a line, separated by blanks, tabs, commas or a line end.
 std::vector<std::string_view> lineWords(std::string_view line);
 // The integer that `word` is, or nullopt.

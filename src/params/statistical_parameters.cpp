@@ -8,6 +8,7 @@
 #include <mutex>
 #include <ostream>
 
+#include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
@@ -84,7 +85,7 @@ void warnUnreadableParameter(std::string_view text, std::size_t offset, std::str
     std::size_t const lineEnd = std::min(text.find('\n', item), text.size());
     std::string_view line = text.substr(item, lineEnd - item);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    warn("DEFAULT_PARAMETER.DAT line " + std::to_string(lineNumber) + ", '" + std::string(line) +
+    warn("DEFAULT_PARAMETER.DAT line " + std::to_string(lineNumber) + ", '" + printable(line) +
          "', cannot be read as " + std::string(what) + "; " + std::string(offered) +
          " offered instead");
 }

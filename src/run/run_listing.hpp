@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostics.hpp"
 #include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
 #include "base/run_stop.hpp"
+#include "run/given_statistics.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace velmor {
@@ -24,24 +26,29 @@ class RunListing {
 public:
     // Creates VELMOR.LST in `dir` and writes its head: the program's version, the date and time,
     // the folder and its input files with their sizes and modification times. A listing that
-    // cannot be written earns one warning, and the run goes on without it.
-    explicit RunListing(std::filesystem::path const& dir);
+    // cannot be written earns one warning, and the run goes on without it. The warnings kept in
+    // `warnings` are shown in the blocks of their particles and in the WARNING REPORT at the end.
+    explicit RunListing(std::filesystem::path const& dir, WarningStore const* warnings = nullptr);
     ~RunListing();
     RunListing(RunListing const&) = delete;
     RunListing& operator=(RunListing const&) = delete;
 
     // The grid as read: columns, rows, layers and the extent, the sums of the widths.
     void grid(GridGeometry const& grid);
-    // One particle's block, once its result file is complete.
+    // One particle's block, once its result file is complete. In a run whose statistics were
+    // given on the command line, `given` names where each value came from.
     void particle(Pathline const& path, StatisticalParameters const& parameters,
-                  std::int32_t momentType, ResultSummary const& result);
+                  std::int32_t momentType, ResultSummary const& result,
+                  ParticleAnswers const* given = nullptr);
     // The last lines: "normal end", or the lines that stopped the run.
     void normalEnd();
     void stopped(RunStopped const& stop);
 
 private:
     void write(std::string const& text);  // the text, flushed
+    std::string warningReport() const;
     std::FILE* file_ = nullptr;
+    WarningStore const* warnings_ = nullptr;
 };
 
 }  // namespace velmor

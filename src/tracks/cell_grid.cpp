@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "model/model_grid.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/text_file.hpp"
 #include "tracks/modpath5_pathlines.hpp"
 #include "tracks/modpath6_pathlines.hpp"
@@ -90,7 +91,7 @@ TrackFile readTrackText(std::string const& name, std::string_view text,
                      "a binary (unformatted) MODPATH pathline file is not supported; "
                      "have MODPATH write it as text");
     } else {
-        lines.failAt(1, "not a pathline file of MODPATH 3 to 7: '" + printable(first) + "'");
+        lines.failAt(1, "not a pathline file of MODPATH 3 to 7: '" + printable(first, 60) + "'");
     }
     file.lines = lines.number();
     if (file.points.empty()) lines.fail("the file holds no pathline point");

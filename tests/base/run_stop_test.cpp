@@ -76,17 +76,5 @@ TEST(RunStopReason, IsTheDiagnosticWithoutItsPrefixElseTheLine) {
     EXPECT_EQ(stopReason(stopOf([] { stopWithDiagnostic("out of disk"); })), "out of disk");
 }
 
-TEST(Diagnostics, NotesAndWarningsGoToTheStreamGiven) {
-    std::ostringstream stream;
-    {
-        DiagnosticsTo redirected(stream);
-        note("answer 7, '100m', is not a number; the prompt asks again");
-        warn("particle 3 has a correlation length of 0 or less");
-    }
-    EXPECT_EQ(stream.str(),
-              "velmor: answer 7, '100m', is not a number; the prompt asks again\n"
-              "velmor: warning: particle 3 has a correlation length of 0 or less\n");
-}
-
 }  // namespace
 }  // namespace velmor

@@ -203,12 +203,25 @@ TEST_F(ExampleCopy, RefusedAnswersAreNamedByTheirLine) {
     EXPECT_EQ(out.status, 1);
 }
 
+// Answers reach standard error escaped: a terminal sequence typed into an answer is shown,
+// never obeyed, and each message stays one line.
+TEST_F(ExampleCopy, AnswersInMessagesAreShownEscaped) {
+    Outcome const out = run("\n1\x1b[2J\n\n\n\n\nno\x1b]0;x\x07" "dir/R.DAT\nRESULT1.DAT\n");
+    EXPECT_EQ(out.diagnostics,
+              "velmor: answer 2, '1\\x1b[2J', is not a number; the prompt asks again\n"
+              "velmor: cannot create result file 'no\\x1b]0;x\\x07dir/R.DAT': No such file or "
+              "directory\n"
+              "velmor: standard input ended at the prompt 'Variance of Y=Ln(K)', after its line "
+              "8\n");
+    EXPECT_EQ(out.status, 1);
+}
+
 // velmor as a command: --help and --version neither clear the screen nor start a run.
 TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     testing_support::CommandOutcome const help = testing_support::runIn(model, VELMOR_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--help | --version]\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE]\n")) << help.out;
     for (char const* said : {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status",
                              "OMP_NUM_THREADS", "velmor-velocity", "velmor-pathline", "velmor-map",
                              "--grid-files"})
@@ -221,7 +234,8 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     EXPECT_FALSE(fs::exists(model / "VELMOR.LST"));  // no run was started
 }
 
-std::string const usage = "; usage: velmor [--help | --version] (see --help)\n";
+std::string const usage = "; usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] "
+                          "(see --help)\n";
 
 TEST_F(VelmorRun, AnyOtherArgumentIsOneUsageLineAndStatusTwo) {
     testing_support::CommandOutcome const option = testing_support::runIn(model, VELMOR_EXE, {"-x"});

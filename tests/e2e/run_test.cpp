@@ -109,6 +109,50 @@ TEST_F(RunSequence, AZeroCorrelationLengthIsTakenButNotInSilence) {
     EXPECT_EQ(read("RESULT1.DAT").find("NaN"), std::string::npos);
 }
 
+// The warning of particle 1 stays in the listing: in its block, not in particle 2's, and in the
+// WARNING REPORT before the last line.
+TEST_F(RunSequence, TheListingKeepsEachWarningInItsParticlesBlockAndInTheWarningReport) {
+    write("PATHLINE", "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n"
+                      "2 5.0 2.5 0 0 0.0 1 1 1 1\n2 15.0 2.5 0 0 9.0 2 1 1 1\n");
+    // Particle 1 with a correlation length of 0, particle 2 with 3; every other answer kept.
+    Outcome const out = run("\n\n0\n\n\n\n\n3\n\n\n\n\n");
+    ASSERT_EQ(out.status, 0);
+    std::string const warning =
+        "particle 1 has a correlation length of 0 or less; its band means nothing";
+    EXPECT_EQ(out.diagnostics, "velmor: warning: " + warning + "\n");
+    std::string const listing = read("VELMOR.LST");
+    std::size_t const blocks = listing.find("\nparticle 1\n");
+    ASSERT_NE(blocks, std::string::npos) << listing;
+    EXPECT_EQ(listing.substr(blocks),
+              "\nparticle 1\n"
+              "  direction               forward\n"
+              "  points                  2\n"
+              "  path length             10\n"
+              "  variance of Y           0.5\n"
+              "  correlation length      0\n"
+              "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
+              "  initial moment          0\n"
+              "  result file             RESULT1.DAT\n"
+              "  moment at last point    6.25\n"
+              "  band half-width there   5\n"
+              "  warning                 " + warning + "\n\n"
+              "particle 2\n"
+              "  direction               forward\n"
+              "  points                  2\n"
+              "  path length             10\n"
+              "  variance of Y           0.5\n"
+              "  correlation length      3\n"
+              "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
+              "  initial moment          0\n"
+              "  result file             RESULT2.DAT\n"
+              "  moment at last point    6.25\n"
+              "  band half-width there   5\n\n"
+              "WARNING REPORT\n"
+              "  1 warning\n"
+              "  " + warning + "\n\n"
+              "normal end\n");
+}
+
 TEST_F(RunSequence, DimensionsNoMemoryCanHoldAreInsufficientMemoryNotACrash) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the sanitizer's calloc fills what it hands out: gigabytes here";

@@ -59,10 +59,10 @@ TEST(BinaryGridFile, RefusesUnstructuredGridsAndDamagedFiles) {
     narrow.delc = {10, -40};
     EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(binaryGridFile(narrow), "m.grb"); }),
               "m.grb: DELC(2) is -40, not a positive width");
-    std::string damaged = whole;  // a line end inside a heading line is shown as '?'
+    std::string damaged = whole;  // a line end inside a heading line is shown escaped
     damaged.replace(100 + 6, 2, "\n6");
     EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(damaged, "m.grb"); }),
-              "m.grb: heading line 'NTXT 1?6' where NTXT n belongs");
+              "m.grb: heading line 'NTXT 1\\n6' where NTXT n belongs");
     EXPECT_EQ(commandFailure([&] { parseBinaryGridFile("   3   2   1\n", "m.grb"); }),
               "m.grb: ends within its heading lines");
 }
