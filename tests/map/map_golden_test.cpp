@@ -253,20 +253,32 @@ namespace {
 
 using namespace testing_support;
 
-// With the grid's corner moved to x = 100, the points left of it lie outside the grid: they are
-// drawn, the view grows to hold them, and the console counts them.
-TEST_F(GoldenMap, PointsOutsideTheGridAreDrawnAndCounted) {
-    MapOutcome const out = run({"--origin", "100,0", "--width", "800"});
+// A path that starts left of the grid and runs far beyond its right edge: the points outside
+// are counted, the view stays the grid and its margin, and the path is cut at the margin (a
+// point a billion grid widths out once grew the view until the grid was a dot, or overflowed).
+TEST_F(GoldenMap, PointsOutsideTheGridAreCountedAndCutAtTheMargin) {
+    MapOutcome const before = run({"--width", "800"});
+    ASSERT_TRUE(before.svg);
+    Frame const frame = frameOf(*before.svg);
+    writeFile(folder / "PATHLINE",
+              "one\ntwo\nthree\n1 -50 150 0 0 0 1 2 1 1\n1 300 150 0 0 1 3 2 1 1\n"
+              "1 700 150 0 0 2 4 2 1 1\n1 6e11 150 0 0 3 4 2 1 1\n");
+    fs::remove(folder / "RESULT1.DAT");
+    MapOutcome const out = run({"--width", "800"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;
-    EXPECT_NE(out.run.out.find("\n2 points lie outside the grid; the picture shows them\n"),
+    EXPECT_NE(out.run.out.find("\n3 points lie outside the grid; the picture shows them as far as its margin\n"),
               std::string::npos)
         << out.run.out;
     ASSERT_TRUE(out.svg);
-    EXPECT_EQ(out.svg->attribute("width"), "800");
     Frame const f = frameOf(*out.svg);
-    XmlElement const& start = *named(*withClass(*out.svg, "start").at(0), "circle").at(0);
-    EXPECT_NEAR(start.number("cx"), f.left - 50 * f.scale, 0.01);  // x = 50, left of the grid
-    EXPECT_GT(start.number("cx"), 0);
+    EXPECT_EQ(f.left, frame.left);
+    EXPECT_EQ(f.right, frame.right);
+    EXPECT_EQ(f.bottom, frame.bottom);
+    std::vector<Pixel> const line = pointsOf(*named(*withClass(*out.svg, "p1").at(0), "polyline").at(0));
+    EXPECT_NEAR(line.front().x, f.left - 12, 0.01);  // twice the 6-pixel margin
+    EXPECT_NEAR(line.back().x, f.right + 12, 0.01);
+    EXPECT_NEAR(line.back().y, f.py(150), 0.01);
+    EXPECT_TRUE(named(*withClass(*out.svg, "start").at(0), "circle").empty());  // out of view
 }
 
 // A long path of points closer than a quarter pixel keeps only those a quarter pixel apart,
