@@ -41,6 +41,9 @@ struct BandOutline {
 BandOutline bandOutline(std::span<CrossSection const> sections,
                         std::optional<PlaneBox> const& box = std::nullopt);
 
+// Halfway from a to b, without the overflow of (a + b) / 2 near the largest doubles.
+inline double midway(double a, double b) { return a + 0.5 * (b - a); }
+
 // Twice the signed area of a closed ring: positive when it runs counter-clockwise.
 double twiceSignedArea(Ring const& ring);
 

@@ -83,8 +83,8 @@ std::string mapGeoJson(MapModel const& model, std::string const& crs) {
     std::vector<double> const columns = columnEdges(model), rows = rowEdges(model);
     for (Well const& well : model.wells) {
         double const x =
-            0.5 * (columns[std::size_t(well.column - 1)] + columns[std::size_t(well.column)]);
-        double const y = 0.5 * (rows[std::size_t(well.row - 1)] + rows[std::size_t(well.row)]);
+            midway(columns[std::size_t(well.column - 1)], columns[std::size_t(well.column)]);
+        double const y = midway(rows[std::size_t(well.row - 1)], rows[std::size_t(well.row)]);
         std::string const properties =
             "\"kind\":\"well\",\"layer\":" + std::to_string(well.layer) + ",\"row\":" + std::to_string(well.row) +
             ",\"column\":" + std::to_string(well.column) +

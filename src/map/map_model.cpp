@@ -308,7 +308,7 @@ std::vector<CrossSection> crossSections(MapParticle const& particle, BandLevel c
             sections.push_back({{line.xLeft, line.yLeft}, {line.xRight, line.yRight}});
             continue;
         }
-        double const cx = 0.5 * (line.xLeft + line.xRight), cy = 0.5 * (line.yLeft + line.yRight);
+        double const cx = midway(line.xLeft, line.xRight), cy = midway(line.yLeft, line.yRight);
         double const length = std::hypot(line.xRight - line.xLeft, line.yRight - line.yLeft);
         double const half = level.z * std::sqrt(line.moment);
         // a band of no width has no direction, and needs none

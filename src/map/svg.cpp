@@ -276,8 +276,8 @@ void Picture::layOut() {
 
 Point Picture::wellCentre(Well const& well) const {
     double const x =
-        0.5 * (columns_[std::size_t(well.column - 1)] + columns_[std::size_t(well.column)]);
-    double const y = 0.5 * (rows_[std::size_t(well.row - 1)] + rows_[std::size_t(well.row)]);
+        midway(columns_[std::size_t(well.column - 1)], columns_[std::size_t(well.column)]);
+    double const y = midway(rows_[std::size_t(well.row - 1)], rows_[std::size_t(well.row)]);
     return view_.at(x, y);
 }
 
@@ -412,7 +412,7 @@ void Picture::labels(std::string& out) {
     out += "<g class=\"labels\" font-size=\"" + pixelText(labelFont) + "\" fill=\"#404040\">\n";
     std::vector<double> centres;
     for (std::size_t j = 1; j < columns_.size(); ++j)
-        centres.push_back(view_.px(0.5 * (columns_[j - 1] + columns_[j])));
+        centres.push_back(view_.px(midway(columns_[j - 1], columns_[j])));
     double const digits = double(std::to_string(model_.grid.ncol).size());
     double const labelTop = view_.top - viewMargin - 3;
     for (std::int32_t j : labelled(centres, digits * labelFont * 0.62 + 5))
@@ -420,7 +420,7 @@ void Picture::labels(std::string& out) {
                            "text-anchor=\"middle\"");
     centres.clear();
     for (std::size_t i = 1; i < rows_.size(); ++i)
-        centres.push_back(view_.py(0.5 * (rows_[i - 1] + rows_[i])));
+        centres.push_back(view_.py(midway(rows_[i - 1], rows_[i])));
     double const labelRight = view_.left - viewMargin - 3;
     for (std::int32_t i : labelled(centres, labelFont + 2))
         out += textElement(labelRight, centres[std::size_t(i - 1)] + labelFont * 0.36,
