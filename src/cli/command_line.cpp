@@ -7,6 +7,7 @@
 
 #include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
+#include "files/replaced_file.hpp"
 
 
 namespace velmor {
@@ -103,6 +104,9 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,
                std::function<void(CommandArguments const&, std::ostream& out)> const& body,
                std::ostream& out, std::ostream& err) {
+    // before anything is written, the console included: a write beyond the file-size limit
+    // must fail with its reason, not end the command without a word
+    prepareForOutput();
     CommandArguments arguments;
     try {
         switch (parse(command, argc, argv, arguments)) {

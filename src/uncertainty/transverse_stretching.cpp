@@ -259,7 +259,8 @@ OneBased<double> integratePlanDivergence(Pathline const& path, GridGeometry cons
     return integral;
 }
 
-void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir) {
+ReplacedFile& writeStretchingFile(Pathline const& path, std::filesystem::path const& dir,
+                                  OutputSet& outputs) {
     // VINT.DAT is replaced for every particle; its lines are built in memory and written whole.
     std::string text;
     if (path.npoints >= 2) text.reserve(std::size_t(path.npoints - 1) * 41);
@@ -274,15 +275,24 @@ void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir)
     // Replaced only when complete, and never when the name leads to another file of the run.
     std::string const whatItIs = "VINT.DAT, which this run writes";
     // Replaced for every particle: one file takes turns with the one it replaces.
-    ReplacedFile file(dir / "VINT.DAT", ReplacedFile::Kind::repeated);
+    ReplacedFile& file = outputs.add(dir / "VINT.DAT", ReplacedFile::Kind::repeated);
     if (!file.failed() && file.replaced()) {
         if (std::optional<std::string> const used = runFileAt(*file.replaced());
             used && *used != whatItIs)
             stopWithDiagnostic("cannot write VINT.DAT: it is " + *used);
     }
     file.write(text);
-    if (!file.commit()) stopWithDiagnostic("cannot write VINT.DAT: " + file.reason());
-    noteRunFile(file.written(), whatItIs);
+    if (file.failed()) stopWithDiagnostic("cannot write VINT.DAT: " + file.reason());
+    // Not yet in place: no result may take its name meanwhile.
+    noteRunFile(locate(file.target()), whatItIs);
+    return file;
+}
+
+void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir) {
+    OutputSet outputs;
+    ReplacedFile const& file = writeStretchingFile(path, dir, outputs);
+    if (!outputs.commit()) stopWithDiagnostic("cannot write VINT.DAT: " + file.reason());
+    noteRunFile(file.written(), "VINT.DAT, which this run writes");
 }
 
 }  // namespace velmor

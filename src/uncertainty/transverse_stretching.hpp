@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "files/replaced_file.hpp"
 #include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
@@ -57,8 +58,12 @@ void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
 OneBased<double> integratePlanDivergence(Pathline const& path, GridGeometry const& grid,
                                          VelocityField const& velocity);
 
-// Writes VINT.DAT in `dir`, replacing it: one line per point 2..npoints with the point's number,
-// its path distance and its logStretch. A failure to write it ends the run.
+// Writes VINT.DAT in `dir`, to replace it with the rest of `outputs`: one line per point
+// 2..npoints with the point's number, its path distance and its logStretch. A failure to write
+// it ends the run.
+ReplacedFile& writeStretchingFile(Pathline const& path, std::filesystem::path const& dir,
+                                  OutputSet& outputs);
+// VINT.DAT alone, put in place at once.
 void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir);
 
 }  // namespace velmor

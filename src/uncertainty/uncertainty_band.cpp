@@ -54,7 +54,7 @@ std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
         if (file->failed()) {
             reason = file->reason();
         } else if (std::optional<std::string> const used =
-                       file->replaced() ? runFileAt(*file->replaced()) : std::nullopt) {
+                       runFileAt(locate(file->target()))) {
             // An input overwritten would spoil the run's own next steps and the data behind it.
             reason = "it is " + *used;
         } else {
@@ -79,10 +79,17 @@ public:
 
     std::string const& name() const { return name_; }  // the 20 characters of the answer
     void write(std::string const& text) { file_->write(text); }
-    // Puts the complete file in place of the name; returns the file it now is.
-    FileIdentity close() {
-        if (!file_->commit()) stopOnResultWrite(name_, file_->reason());
-        return file_->written();
+    // Puts the complete file in place of the name, together with the rest of the particle's
+    // outputs; returns the file it now is.
+    FileIdentity close(OutputSet& outputs) {
+        ReplacedFile const& file = outputs.add(std::move(file_));
+        if (!outputs.commit()) {
+            ReplacedFile const* failed = outputs.failure();
+            if (failed == nullptr || failed == &file) stopOnResultWrite(name_, file.reason());
+            stopWithDiagnostic("cannot write " + failed->target().filename().string() + ": " +
+                               failed->reason());
+        }
+        return file.written();
     }
 
 private:
@@ -234,11 +241,11 @@ void putResultLine(std::string& line, Pathline const& path, std::int32_t k, Band
 
 ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
                               OneBased<double> const& increments, std::filesystem::path const& dir,
-                              Console& console) {
+                              Console& console, OutputSet& outputs) {
     ResultOutput output = askForResultFile(path, dir, console);
     OneBased<double> const sums = runningSums(increments, path.npoints);
     writeLines(output, path, parameters, sums, console.out);
-    FileIdentity const written = output.close();
+    FileIdentity const written = output.close(outputs);
 
     ResultSummary summary;
     summary.fileName = withoutTrailingBlanks(output.name());
@@ -249,6 +256,13 @@ ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const&
         summary.lastMoment = pointMoment(path, parameters, sums, path.npoints).band.totalMoment;
     summary.lastHalfWidth = summary.lastMoment > 0.0 ? 2.0 * std::sqrt(summary.lastMoment) : 0.0;
     return summary;
+}
+
+ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
+                              OneBased<double> const& increments, std::filesystem::path const& dir,
+                              Console& console) {
+    OutputSet outputs;
+    return writeResultFile(path, parameters, increments, dir, console, outputs);
 }
 
 }  // namespace velmor

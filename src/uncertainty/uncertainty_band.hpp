@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/prompted_entry.hpp"
+#include "files/replaced_file.hpp"
 #include "base/one_based.hpp"
 #include "input/result_file_name.hpp"
 #include "input/pathline.hpp"
@@ -62,7 +63,12 @@ struct ResultSummary {
 // points by a MomentSum. A name that cannot be opened brings the prompt back with it as the
 // default, and says why on standard error, as it says of a name cut to 20 characters; a
 // failure to write or close the file ends the run. The lines are formatted in blocks spread
-// over the machine's cores and written in the order of the points.
+// over the machine's cores and written in the order of the points. The file is put in place
+// together with the other files of `outputs` (VINT.DAT), all of them or none.
+ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
+                              OneBased<double> const& increments, std::filesystem::path const& dir,
+                              Console& console, OutputSet& outputs);
+// The result file alone, put in place as soon as it is complete.
 ResultSummary writeResultFile(Pathline const& path, StatisticalParameters const& parameters,
                               OneBased<double> const& increments, std::filesystem::path const& dir,
                               Console& console);
