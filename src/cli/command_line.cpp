@@ -120,7 +120,7 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
                 break;
         }
     } catch (UsageError const& usage) {
-        err << command.name << ": " << usage.what << "; usage: " << command.name << ' '
+        err << command.name << ": " << printable(usage.what) << "; usage: " << command.name << ' '
             << command.usage << " (see --help)\n";
         return 2;
     }
@@ -139,7 +139,8 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
         failure = "insufficient memory";
     }
     out.flush();
-    err << command.name << ": " << failure << '\n';
+    // A name in the message may hold a line end or a terminal's escape: the line stays one line.
+    err << command.name << ": " << printable(failure) << '\n';
     return 1;
 }
 

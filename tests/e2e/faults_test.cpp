@@ -292,6 +292,35 @@ TEST_F(Faults, AnOlderListingLinkedToAnInputLeavesTheInputAsItWas) {
     EXPECT_TRUE(read("VELMOR.LST").ends_with("normal end\n"));
 }
 
+// An input whose name is a link to the listing's name keeps its file: the run goes without a
+// listing rather than replace it.
+TEST_F(Faults, AnInputLinkedToTheListingsNameSurvives) {
+    write("VELMOR.LST", pathline({{1, 4}}));
+    fs::create_symlink("VELMOR.LST", model / "PATHLINE");
+    std::string const tracks = read("VELMOR.LST");
+    Outcome const out = run(defaultAnswers(1));
+    EXPECT_EQ(out.status, 0) << out.diagnostics;
+    EXPECT_TRUE(out.diagnostics.starts_with(
+        "velmor: warning: cannot create the listing file VELMOR.LST: it is PATHLINE, which this "
+        "run reads; the run goes on without it\n"))
+        << out.diagnostics;
+    EXPECT_EQ(read("VELMOR.LST"), tracks);
+    EXPECT_TRUE(fs::is_symlink(model / "PATHLINE"));
+    EXPECT_TRUE(fs::exists(model / "RESULT1.DAT"));
+}
+
+// A link at the listing's name is replaced by the listing; the file it led to stays as it was.
+TEST_F(Faults, ALinkAtTheListingsNameIsReplacedNotWrittenThrough) {
+    write("PATHLINE", pathline({{1, 4}}));
+    write("OTHER.TXT", "kept\n");
+    fs::create_symlink("OTHER.TXT", model / "VELMOR.LST");
+    Outcome const out = run(defaultAnswers(1));
+    EXPECT_EQ(out.status, 0) << out.diagnostics;
+    EXPECT_EQ(read("OTHER.TXT"), "kept\n");
+    EXPECT_FALSE(fs::is_symlink(model / "VELMOR.LST"));
+    EXPECT_TRUE(read("VELMOR.LST").ends_with("normal end\n"));
+}
+
 // ---- Wrong results reported as success ----
 
 struct StopCase {
