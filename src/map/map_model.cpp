@@ -10,7 +10,7 @@
 #include "base/counted_text.hpp"
 #include "base/run_stop.hpp"
 #include "textio/text_file.hpp"
-#include "uncertainty/uncertainty_band.hpp"
+#include "input/result_file_name.hpp"
 
 namespace velmor {
 namespace {

@@ -13,6 +13,7 @@
 #include "input/velocity_field.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/particle_output.hpp"
 #include "run/run_listing.hpp"
 #include "base/run_stop.hpp"
 #include "uncertainty/moment_integral.hpp"
@@ -124,13 +125,13 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             std::int32_t const momentType =
                 fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);
-            integrateTransverseStretching(path, grid, velocity);
-            writeStretchingFile(path, dir);
+            OneBased<double> const logStretch = transverseStretching(path, grid, velocity);
+            writeStretchingFile(path, logStretch, dir);
             // The costly step, O(npoints^2) pair kernels on all cores; it writes nothing, so the
             // name of the result file is asked for right after it.
-            OneBased<double> const increments = momentIncrements(path, parameters);
-            ResultSummary const result =
-                writeResultFile(path, parameters, increments, dir, console);
+            OneBased<BandPoint> const bands = bandsAlongPath(
+                path, logStretch, momentIncrements(path, logStretch, parameters), parameters);
+            ResultSummary const result = writeResultFile(path, bands, dir, console);
             listing.particle(path, parameters, momentType, result);
         }  // the per-point arrays go here, before the next particle is counted
     }

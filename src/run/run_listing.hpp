@@ -15,7 +15,7 @@
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
 #include "base/run_stop.hpp"
-#include "uncertainty/uncertainty_band.hpp"
+#include "run/particle_output.hpp"
 
 namespace velmor {
 
