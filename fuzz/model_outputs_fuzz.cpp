@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "base/run_stop.hpp"
 #include "cli/command_line.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/budget_file.hpp"

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "textio/free_form.hpp"
+#ifndef VELMOR_VERSION
+#define VELMOR_VERSION "unknown"
+#endif
 
 namespace velmor {
 namespace {
@@ -72,16 +74,15 @@ void stopOnRead(ModelFile file, std::string diagnostic) {
     stopWithConsoleLine("Error reading file " + std::string(fileName(file)), diagnostic);
 }
 
-void stopUnlessRead(ReadStatus status, ModelFile file) {
-    if (status == ReadStatus::error) stopOnRead(file);
-    if (status == ReadStatus::endOfFile) stopAtEndOfFile(fileName(file));
-}
-
 void stopAtEndOfFile(std::string_view source) { stopAtEndOfFile(source, {}); }
 
 void stopAtEndOfFile(std::string_view source, std::string diagnostic) {
     throw RunStopped{diagnosticLine("end of file met while reading " + std::string(source)), true,
                      diagnostic.empty() ? std::string() : diagnosticLine(diagnostic)};
 }
+
+void failCommand(std::string message) { throw CommandFailed{std::move(message)}; }
+
+std::string_view programVersion() { return VELMOR_VERSION; }
 
 }  // namespace velmor

@@ -17,7 +17,6 @@
 namespace velmor {
 
 enum class ModelFile { bas, bcf, velocity, pathline };
-enum class ReadStatus;  // of a read from a model file (textio/free_form.hpp)
 
 struct RunStopped {
     std::string line;        // written as it stands, followed by a line end
@@ -46,9 +45,6 @@ struct RunStopped {
 // on standard error ("BAS.DAT line 3, field 2 (NROW): 'x' is not an integer").
 [[noreturn]] void stopOnRead(ModelFile file);
 [[noreturn]] void stopOnRead(ModelFile file, std::string diagnostic);
-// Every read of a model file must succeed where its end is not expected: an error ends the run
-// as stopOnRead does, the end of the file as stopAtEndOfFile does, naming the file.
-void stopUnlessRead(ReadStatus status, ModelFile file);
 // The end of a file met where the run cannot go on: one diagnostic on standard error naming
 // the source, a file name or "the keyboard"; with a diagnostic, that follows it and says where
 // the values ran out ("BAS.DAT ends before line 3, the dimension line").
@@ -64,6 +60,16 @@ std::string stopReason(RunStopped const& stop);
 // Writes what main writes for a stop: the console flushed first, then the line on its channel
 // and the diagnostic on `errors`, each with its line end.
 void writeStop(RunStopped const& stop, std::ostream& console, std::ostream& errors);
+
+// Ends a companion command: the command writes "<command>: <message>" on standard error and
+// exits with status 1. `message` is one line.
+struct CommandFailed {
+    std::string message;
+};
+[[noreturn]] void failCommand(std::string message);
+
+// The version of the program and its companions, as the build gives it ("1.0.0").
+std::string_view programVersion();
 
 std::string_view fileName(ModelFile file);  // "BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE"
 

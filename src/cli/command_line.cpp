@@ -8,9 +8,6 @@
 #include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
 
-#ifndef VELMOR_VERSION
-#define VELMOR_VERSION "unknown"
-#endif
 
 namespace velmor {
 
@@ -32,9 +29,7 @@ std::vector<std::string> CommandArguments::values(std::string_view name) const {
     return found;
 }
 
-void failCommand(std::string message) { throw CommandFailed{std::move(message)}; }
 
-std::string_view programVersion() { return VELMOR_VERSION; }
 
 namespace {
 
@@ -92,7 +87,9 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
         }
     }
     for (CommandOption const& option : command.options)
-        if (option.required && !arguments.has(option.name))
+        if (option.required && !arguments.has(option.name) &&
+            std::none_of(option.orInstead.begin(), option.orInstead.end(),
+                         [&](std::string_view other) { return arguments.has(other); }))
             throw UsageError{"option '--" + std::string(option.name) + "' is required"};
     std::size_t const n = arguments.operands().size();
     if (n < command.minOperands) throw UsageError{"missing operand"};

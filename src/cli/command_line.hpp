@@ -22,6 +22,8 @@ struct CommandOption {
     bool repeatable = false;
     // Without it the command cannot run: its absence is told with the usage line.
     bool required = false;
+    // Options that stand in for a required one (a name file that lists the budget file).
+    std::vector<std::string_view> orInstead = {};
 };
 
 struct CommandDescription {
@@ -51,16 +53,6 @@ private:
     std::vector<std::pair<std::string, std::string>> options_;
     std::vector<std::string> operands_;
 };
-
-// Ends a companion command: main writes "<command>: <message>" on standard error and exits
-// with status 1. `message` is one line.
-struct CommandFailed {
-    std::string message;
-};
-[[noreturn]] void failCommand(std::string message);
-
-// The version of the program and its companions, as the build gives it ("1.0.0").
-std::string_view programVersion();
 
 // Parses the arguments and runs `body`, which writes its console lines on `out`. Returns the
 // process's exit status: 0 after --help (or -h), --version or a body that returns; 2 for an

@@ -5,7 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "textio/text_words.hpp"
+#include "base/run_stop.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {

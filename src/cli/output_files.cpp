@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {

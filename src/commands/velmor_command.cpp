@@ -33,6 +33,18 @@ constexpr std::string_view help =
     "  VINT.DAT               the transverse stretching along the last particle's path\n"
     "  VELMOR.LST             the listing of the run: its inputs, each particle, its end\n"
     "\n"
+    "Options that answer the prompts (then standard input is not read, and a value no option\n"
+    "gives takes the prompt's default, as an empty answer would):\n"
+    "  --variance V             the variance of Y = ln K of every particle\n"
+    "  --correlation-length L   its correlation length\n"
+    "  --initial-moment M       the initial moment (type 0), or\n"
+    "  --estimate downstream|upstream\n"
+    "                           the moment estimated at the stagnation point (type 1 or 2)\n"
+    "  --result-names PATTERN   the result file names, %d the particle's number (P%04d.DAT)\n"
+    "  --statistics FILE        a CSV table, one row per particle, over the options' values:\n"
+    "                           particle,variance,correlation_length,moment_type,\n"
+    "                           initial_moment,result_file (empty cells: not given)\n"
+    "\n"
     "From a model to the map, in the model's folder, its companion commands:\n"
     "  velmor-velocity        VELOCITY.DAT from the flow model's budget, grid and head files\n"
     "                         (--grid-files: BAS.DAT and BCF.DAT too)\n"
@@ -46,7 +58,11 @@ constexpr std::string_view help =
     "\n"
     "Environment: OMP_NUM_THREADS sets the number of threads of the moment integral.\n";
 
-CommandDescription const description{"velmor", "[--help | --version]", help, {}, 0, 0};
+CommandDescription const description{
+    "velmor",
+    "[--variance V] [--correlation-length L] [--initial-moment M | --estimate "
+    "downstream|upstream] [--result-names PATTERN] [--statistics FILE]",
+    help, givenStatisticsOptions(), 0, 0};
 
 }  // namespace
 
@@ -55,11 +71,13 @@ int velmorCommand(int argc, char const* const* argv, std::istream& in, std::ostr
     int status = 0;
     int const commandStatus = runCommand(
         description, argc, argv,
-        [&](CommandArguments const&, std::ostream& console) {
+        [&](CommandArguments const& arguments, std::ostream& console) {
+            // read and checked whole before the run begins, so a bad row writes no result
+            std::optional<GivenStatistics> const given = givenStatistics(arguments);
             DiagnosticsTo diagnostics(err);
             status = 1;  // until the run is complete
             try {
-                runVelmor(".", in, console, consoleIsTerminal, answers);
+                runVelmor(".", in, console, consoleIsTerminal, answers, given ? &*given : nullptr);
                 status = 0;
             } catch (RunStopped const& stop) {
                 writeStop(stop, console, err);

@@ -41,6 +41,7 @@ std::string promptLine(std::string_view leader, std::string_view prompt) {
 // The line as it was typed, without its line end; nullopt at the end of input.
 std::optional<std::string> readLine(Console& console) {
     console.out.flush();  // the open prompt must show at a terminal before the read blocks
+    if (console.given != nullptr) return std::string();  // a pause passes
     std::string line;
     if (!std::getline(console.in, line)) return std::nullopt;
     if (console.linesRead++ == 0 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
@@ -48,8 +49,16 @@ std::optional<std::string> readLine(Console& console) {
     return line;
 }
 
-std::optional<std::string> readAnswer(Console& console, std::size_t length) {
-    std::optional<std::string> line = readLine(console);
+std::optional<std::string> readAnswer(Console& console, std::size_t length,
+                                      std::string_view prompt) {
+    std::optional<std::string> line;
+    if (console.given != nullptr) {
+        console.out.flush();
+        auto const found = console.given->find(prompt);
+        line = found != console.given->end() ? found->second : std::string();
+    } else {
+        line = readLine(console);
+    }
     if (line) line->resize(length, ' ');
     return line;
 }
@@ -162,7 +171,7 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
         std::string line;
         Kind::writePrompt(line, prompt, value);
         console.out << line;  // left open: the answer is typed on the same line
-        std::optional<std::string> const answer = readAnswer(console, numericAnswer);
+        std::optional<std::string> const answer = readAnswer(console, numericAnswer, prompt);
         if (!answer) {
             endOfInput(console, stopFlag, nameField,
                        Kind::eingabeNamesRoutine
@@ -246,7 +255,7 @@ std::string CHARMOD(Console& console, std::int32_t stopFlag, std::int32_t& statu
     console.out << line;
 
     std::string result;
-    std::optional<std::string> const answer = readAnswer(console, textAnswer);
+    std::optional<std::string> const answer = readAnswer(console, textAnswer, prompt);
     if (!answer) {
         endOfInput(console, stopFlag, "CHARMOD", "*** Eingabe mit ^Z beendet ***", prompt);
         result = shownDefault;  // nothing was typed: the caller gets its default back

@@ -1,8 +1,15 @@
 #include "input/result_file_name.hpp"
 
-#include "textio/text_words.hpp"
-
 namespace velmor {
+
+namespace {
+
+std::string withoutTrailingBlanks(std::string name) {
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+}  // namespace
 
 std::string defaultResultFileName(std::int32_t particleId) {
     std::string name = "RESULT";
@@ -18,7 +25,7 @@ std::string defaultResultFileName(std::int32_t particleId) {
 }
 
 std::string offeredResultFile(std::int32_t particleId) {
-    return std::string(trimmedRight(defaultResultFileName(particleId), " "));
+    return withoutTrailingBlanks(defaultResultFileName(particleId));
 }
 
 }  // namespace velmor

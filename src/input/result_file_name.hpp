@@ -1,13 +1,13 @@
 #pragma once
-// The names velmor gives its result files, as the run offers them and the map looks for them.
+// The names of velmor's result files, as the run offers them at its prompt and as the map looks
+// for them beside the model.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace velmor {
 
-// The result name prompt's field: a longer answer is cut to it.
-inline constexpr std::size_t resultNameLength = 20;
+inline constexpr std::size_t resultNameLength = 20;  // what the prompt's answer keeps of a name
 
 // The default result file's name of a particle, blank-padded to 20 characters: "RESULT", the
 // character of code 48 + particleId and ".DAT" for particles 1 to 78 (RESULT1.DAT ..

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "textio/text_words.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {

@@ -6,7 +6,6 @@
 #include <ostream>
 #include <system_error>
 
-#include "cli/command_line.hpp"
 #include "base/counted_text.hpp"
 #include "base/run_stop.hpp"
 #include "textio/text_file.hpp"

@@ -6,7 +6,7 @@
 #include "cli/option_values.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
-#include "textio/text_words.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
-#include "textio/text_words.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {

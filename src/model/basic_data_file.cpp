@@ -3,7 +3,7 @@
 #include <cmath>
 #include <span>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "model/model_text.hpp"
 #include "textio/free_form.hpp"
 

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstring>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "textio/text_file.hpp"
-#include "textio/text_words.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {

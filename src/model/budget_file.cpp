@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "model/binary_stream.hpp"
 
 namespace velmor {

@@ -1,6 +1,6 @@
 #include "model/head_file.hpp"
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "model/binary_stream.hpp"
 
 namespace velmor {

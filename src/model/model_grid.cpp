@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "model/binary_stream.hpp"
 
 namespace velmor {

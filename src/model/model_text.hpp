@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "textio/free_form.hpp"
-#include "textio/text_words.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 

@@ -15,7 +15,7 @@
 #include "textio/layout.hpp"
 #include "textio/replaced_file.hpp"
 #include "textio/text_file.hpp"
-#include "textio/text_words.hpp"
+#include "base/text_words.hpp"
 #include "uncertainty/worker_threads.hpp"
 
 namespace velmor {

@@ -87,9 +87,21 @@ void endOfParticles(PathlineRecords const& records, std::int32_t particleId) {
          " not used");
 }
 
+// Rows of the statistics table for particles that the run did not reach: a typing slip, or a
+// table made for another PATHLINE.
+void warnAboutUnusedRows(GivenStatistics const& given, std::int32_t endingParticle) {
+    for (GivenStatistics::Row const& row : given.rows)
+        if (row.particle >= endingParticle)
+            warn(given.table + " line " + std::to_string(row.line) + ": PATHLINE holds no particle " +
+                 std::to_string(row.particle) + " that the run reaches (it ends at particle " +
+                 std::to_string(endingParticle - 1) + "); the row is not used");
+}
+
 // The run's sequence; `memoryFor` names, at each step, what the arrays it makes are for.
 void runSequence(std::filesystem::path const& dir, Console& console, bool clearScreen,
-                 RunListing& listing, std::string& memoryFor) {
+                 RunListing& listing, std::string& memoryFor, GivenStatistics const* given) {
+    GivenAnswers noAnswers, particleAnswers;
+    if (given != nullptr) console.given = &noAnswers;  // the pauses pass
     std::ostream& out = console.out;
     if (clearScreen) out << "\x1b[H\x1b[2J";  // home and erase: what cls does at a terminal
     writeBanner(out);
@@ -109,7 +121,14 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
         PathlineCount const count = pathlines.countPoints(particleId, out);
         if (count.npoints == 0) {
             endOfParticles(pathlines.records(), particleId);
+            if (given != nullptr) warnAboutUnusedRows(*given, particleId);
             break;
+        }
+        ParticleAnswers answers;
+        if (given != nullptr) {
+            answers = given->forParticle(particleId);
+            particleAnswers = promptAnswers(answers);
+            console.given = &particleAnswers;
         }
         {
             ParticleInHand const inHand(particleId);  // the warnings from here are this one's
@@ -132,16 +151,18 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             OneBased<BandPoint> const bands = bandsAlongPath(
                 path, logStretch, momentIncrements(path, logStretch, parameters), parameters);
             ResultSummary const result = writeResultFile(path, bands, dir, console);
-            listing.particle(path, parameters, momentType, result);
+            listing.particle(path, parameters, momentType, result,
+                             given != nullptr ? &answers : nullptr);
         }  // the per-point arrays go here, before the next particle is counted
     }
+    if (given != nullptr) console.given = &noAnswers;
     closingPause(console);
 }
 
 }  // namespace
 
 void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
-               bool clearScreen, AnswerSource const& answers) {
+               bool clearScreen, AnswerSource const& answers, GivenStatistics const* given) {
     RunFiles files;  // what this run reads and writes, which no result may overwrite
     if (answers.file)
         noteRunFile(*answers.file, "the answers on standard input, which this run reads");
@@ -151,7 +172,7 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
     std::string memoryFor = "the model arrays";
     try {
         try {
-            runSequence(dir, console, clearScreen, listing, memoryFor);
+            runSequence(dir, console, clearScreen, listing, memoryFor, given);
         } catch (std::bad_alloc const&) {
             stopWithDiagnostic("insufficient memory for " + memoryFor);
         } catch (std::length_error const&) {  // a count no array can hold

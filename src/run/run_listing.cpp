@@ -9,7 +9,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 
@@ -65,6 +65,12 @@ std::string_view momentTypeName(std::int32_t type) {
         case 2: return "2 (estimated at the stagnation point upstream)";
     }
     return "no such type: the moment as offered";
+}
+
+// Where a value of a run with given statistics came from; nothing in a run that asked for them.
+std::string source(ParticleAnswers const* given, std::optional<GivenValue> const& value) {
+    if (given == nullptr) return "";
+    return value ? " (from " + value->source + ")" : " (the prompt's default)";
 }
 
 }  // namespace
@@ -123,17 +129,29 @@ void RunListing::grid(GridGeometry const& grid) {
 }
 
 void RunListing::particle(Pathline const& path, StatisticalParameters const& parameters,
-                          std::int32_t momentType, ResultSummary const& result) {
+                          std::int32_t momentType, ResultSummary const& result,
+                          ParticleAnswers const* given) {
     std::string block = "\nparticle " + std::to_string(path.particleId) + "\n";
     block += entry("direction", path.trackingDirection < 0 ? "backward" : "forward");
     block += entry("points", std::to_string(path.npoints));
     block += entry("path length",
                    number(path.npoints >= 1 ? path.pathDistance(path.npoints) : 0.0));
-    block += entry("variance of Y", number(parameters.variance()));
-    block += entry("correlation length", number(parameters.lambda()));
-    block += entry("moment type", momentTypeName(momentType));
-    block += entry("initial moment", number(parameters.initialMoment));
-    block += entry("result file", result.fileName);
+    block += entry("variance of Y",
+                   number(parameters.variance()) + source(given, given ? given->variance : std::nullopt));
+    block += entry("correlation length",
+                   number(parameters.lambda()) +
+                       source(given, given ? given->correlationLength : std::nullopt));
+    if (given != nullptr && momentType == 0)
+        block += entry("moment type", "0 (the moment as offered or given)" +
+                                          source(given, given->momentType));
+    else
+        block += entry("moment type", std::string(momentTypeName(momentType)) +
+                                          source(given, given ? given->momentType : std::nullopt));
+    block += entry("initial moment",
+                   number(parameters.initialMoment) +
+                       source(given, given ? given->initialMoment : std::nullopt));
+    block += entry("result file",
+                   result.fileName + source(given, given ? given->resultFile : std::nullopt));
     if (result.hasPoints) {
         block += entry("moment at last point", number(result.lastMoment));
         block += entry("band half-width there", number(result.lastHalfWidth));

@@ -15,6 +15,7 @@
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
 #include "base/run_stop.hpp"
+#include "run/given_statistics.hpp"
 #include "run/particle_output.hpp"
 
 namespace velmor {
@@ -34,9 +35,11 @@ public:
 
     // The grid as read: columns, rows, layers and the extent, the sums of the widths.
     void grid(GridGeometry const& grid);
-    // One particle's block, once its result file is complete.
+    // One particle's block, once its result file is complete. In a run whose statistics were
+    // given on the command line, `given` names where each value came from.
     void particle(Pathline const& path, StatisticalParameters const& parameters,
-                  std::int32_t momentType, ResultSummary const& result);
+                  std::int32_t momentType, ResultSummary const& result,
+                  ParticleAnswers const* given = nullptr);
     // The last lines: "normal end", or the lines that stopped the run.
     void normalEnd();
     void stopped(RunStopped const& stop);

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "base/printable_text.hpp"
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
-#include "textio/text_words.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {

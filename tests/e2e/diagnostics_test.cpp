@@ -221,7 +221,7 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     testing_support::CommandOutcome const help = testing_support::runIn(model, VELMOR_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--help | --version]\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE]\n")) << help.out;
     for (char const* said : {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status",
                              "OMP_NUM_THREADS", "velmor-velocity", "velmor-pathline", "velmor-map",
                              "--grid-files"})
@@ -234,7 +234,8 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     EXPECT_FALSE(fs::exists(model / "VELMOR.LST"));  // no run was started
 }
 
-std::string const usage = "; usage: velmor [--help | --version] (see --help)\n";
+std::string const usage = "; usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] "
+                          "(see --help)\n";
 
 TEST_F(VelmorRun, AnyOtherArgumentIsOneUsageLineAndStatusTwo) {
     testing_support::CommandOutcome const option = testing_support::runIn(model, VELMOR_EXE, {"-x"});

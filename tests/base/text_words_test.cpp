@@ -1,4 +1,4 @@
-#include "textio/text_words.hpp"
+#include "base/text_words.hpp"
 
 #include <gtest/gtest.h>
 
