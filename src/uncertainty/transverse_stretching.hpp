@@ -38,4 +38,12 @@ double stretchRate(CellGradients const& gradients, double theta);
 OneBased<double> transverseStretching(Pathline const& path, GridGeometry const& grid,
                                       VelocityField const& velocity);
 
+// The time integral from point 1 of the plan divergence du/dx + dv/dy of each point's cell, from
+// the same cell gradients, by the same trapezoidal rule and with the same sign as the
+// stretching: point by point, element 1 being 0. In a plan flow without sources it is 0; where
+// recharge, leakage or storage feeds the layer (or a well draws from it) it is the part of the
+// stretching that comes from them rather than from the turning of the flow.
+OneBased<double> integratePlanDivergence(Pathline const& path, GridGeometry const& grid,
+                                         VelocityField const& velocity);
+
 }  // namespace velmor
