@@ -13,7 +13,7 @@
 #include "base/run_stop.hpp"
 #include "input/result_file_name.hpp"
 #include "textio/layout.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 #include "textio/text_file.hpp"
 #include "base/text_words.hpp"
 #include "uncertainty/worker_threads.hpp"
