@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
 
@@ -151,6 +152,8 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
         failure = failed.message;
     } catch (RunStopped const& stop) {  // a model file read by velmor's own readers
         failure = stopReason(stop);
+    } catch (InsufficientMemory const& lack) {
+        failure = "insufficient memory for " + lack.purpose();
     } catch (std::bad_alloc const&) {
         failure = "insufficient memory";
     } catch (std::length_error const&) {  // a count no array can hold

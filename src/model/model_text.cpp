@@ -10,9 +10,14 @@
 namespace velmor {
 
 std::string readModelText(std::filesystem::path const& path) {
-    std::optional<std::string> text = readWholeFile(path);
-    if (!text) failCommand(path.string() + ": cannot be opened or read");
-    return std::move(*text);
+    InputText input = readInputFile(path, path.filename().string());
+    if (!input.text) failToRead(path, input);
+    return std::move(*input.text);
+}
+
+void failToRead(std::filesystem::path const& path, InputText const& input) {
+    // A pipe or a device is never waited on: the reason says what the name leads to instead.
+    failCommand(path.string() + ": " + (input.notRegular ? input.reason : "cannot be opened or read"));
 }
 
 std::filesystem::path folderOf(std::filesystem::path const& path) {
@@ -61,16 +66,32 @@ std::optional<std::int32_t> integerWord(std::string_view word) {
     return v;
 }
 
-void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
-                     std::string const& file, std::string const& array) {
-    std::size_t const recordLine = in.lineNumber();
-    ModelArrayRead const r = readModelArray(in, dir, values);
+namespace {
+
+void failUnread(ModelArrayRead const& r, std::size_t recordLine, std::string const& file,
+                std::string const& array) {
     if (r.result == ModelArrayRead::Result::notControlRecord)
         failCommand(file + " line " + std::to_string(recordLine) + ", " + array +
                     ": no control record where it belongs");
     if (r.result == ModelArrayRead::Result::failed)
         failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
                     printable(r.reason));
+}
+
+}  // namespace
+
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
+                     std::string const& file, std::string const& array) {
+    std::size_t const recordLine = in.lineNumber();
+    failUnread(readModelArray(in, dir, values), recordLine, file, array);
+}
+
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
+                     std::vector<double>& values, std::size_t count, std::string const& file,
+                     std::string const& array) {
+    std::size_t const recordLine = in.lineNumber();
+    failUnread(readModelArray(in, dir, values, count, array + " of " + file), recordLine, file,
+               array);
 }
 
 FreeFormReader afterComments(std::string_view text, bool bangAndSlashes) {

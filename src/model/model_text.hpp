@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "textio/free_form.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
 
 // The whole text of a model input file; failCommand("FILE: cannot be opened or read") when it
 // cannot be read.
 std::string readModelText(std::filesystem::path const& path);
+// failCommand("FILE: cannot be opened or read"), or for a name that leads to a pipe, a device
+// or a folder "FILE: it is a named pipe, not a regular file" and the like.
+[[noreturn]] void failToRead(std::filesystem::path const& path, InputText const& input);
 // The folder of a model file, where the names its OPEN/CLOSE records give lead.
 std::filesystem::path folderOf(std::filesystem::path const& path);
 
@@ -36,5 +40,9 @@ std::optional<std::int32_t> integerWord(std::string_view word);
 // reason" (`file` and `array` as they should appear) when it cannot be read.
 void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
                      std::string const& file, std::string const& array);
+// The same into `values`, made `count` long only as the file shows it holds the array.
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
+                     std::vector<double>& values, std::size_t count, std::string const& file,
+                     std::string const& array);
 
 }  // namespace velmor
