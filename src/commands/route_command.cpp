@@ -145,22 +145,35 @@ public:
 
     void run(std::string const& command, std::string const& title,
              std::function<std::string(std::ostringstream&)> const& body) {
-        std::ostringstream console;
+        std::ostringstream console, diagnostics;
         auto const start = std::chrono::steady_clock::now();
         std::string summary;
-        try {
-            summary = body(console);
-        } catch (CommandFailed const& failed) {
-            keep(title, console.str());
-            failCommand(command + ": " + failed.message);
-        } catch (RunStopped const& stop) {
-            keep(title, console.str());
-            failCommand(command + ": " + stopReason(stop));
+        {
+            // The steps' notes and warnings into the log beside what they say on the console
+            // (velmor gives some for every particle); the step's line counts them.
+            DiagnosticsTo const toLog(diagnostics);
+            CommandWarningsTo const warningsToLog(diagnostics, command);
+            try {
+                summary = body(console);
+            } catch (CommandFailed const& failed) {
+                keep(title, console.str() + diagnostics.str());
+                failCommand(command + ": " + failed.message);
+            } catch (RunStopped const& stop) {
+                keep(title, console.str() + diagnostics.str());
+                failCommand(command + ": " + stopReason(stop));
+            }
         }
-        keep(title, console.str());
-        out_ << title << ": " << summary << " (" << seconds(std::chrono::steady_clock::now() - start)
-             << ")\n"
-             << std::flush;
+        keep(title, console.str() + diagnostics.str());
+        std::string const said = diagnostics.str();
+        std::int64_t warnings = 0;
+        for (std::size_t at = said.find(": warning: "); at != std::string::npos;
+             at = said.find(": warning: ", at + 1))
+            ++warnings;
+        out_ << title << ": " << summary;
+        if (warnings > 0)
+            out_ << ", " << warnings << (warnings == 1 ? " warning" : " warnings")
+                 << " (in ROUTE.LOG)";
+        out_ << " (" << seconds(std::chrono::steady_clock::now() - start) << ")\n" << std::flush;
     }
 
 private:
@@ -391,34 +404,14 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
             }
         steps.run("velmor", "bands" + where + " (" + c.label + ")", [&](std::ostringstream& console) {
             std::istringstream nothing;
-            // velmor's notes and warnings into the log beside its dialogue; the line says how
-            // many there were
-            std::ostringstream diagnostics;
-            {
-                DiagnosticsTo const toLog(diagnostics);
-                try {
-                    runVelmor(c.folder, nothing, console, false, {}, &statistics[n]);
-                } catch (...) {
-                    console << diagnostics.str();
-                    throw;
-                }
-            }
-            console << diagnostics.str();
-            std::int64_t warnings = 0;
-            for (std::size_t at = diagnostics.str().find("velmor: warning: ");
-                 at != std::string::npos; at = diagnostics.str().find("velmor: warning: ", at + 1))
-                ++warnings;
+            runVelmor(c.folder, nothing, console, false, {}, &statistics[n]);
             std::string const listing = readModelText(c.folder / "VELMOR.LST");
             std::int64_t particles = 0;
             for (std::size_t at = listing.find("\nparticle "); at != std::string::npos;
                  at = listing.find("\nparticle ", at + 1))
                 ++particles;
             return std::to_string(particles) + (particles == 1 ? " particle" : " particles") +
-                   ", VELMOR.LST" +
-                   (warnings == 0 ? std::string()
-                                  : ", " + std::to_string(warnings) +
-                                        (warnings == 1 ? " warning" : " warnings") +
-                                        " (in ROUTE.LOG)");
+                   ", VELMOR.LST";
         });
         steps.run("velmor-map", "map" + where, [&](std::ostringstream& console) {
             InFolder const here(c.folder);

@@ -65,7 +65,8 @@ TEST_F(RouteRun, WritesEveryStepsFilesInAFolderOfItsOwn) {
     CommandOutcome const out = route({"--variance", "0.5", "--correlation-length", "1000"});
     ASSERT_EQ(out.status, 0) << out.err;
     std::regex const lines(
-        "velocities: VELOCITY\\.DAT: 21 rows x 20 columns, layer 3, period 1, step 1 \\(\\d+\\.\\d\\d s\\)\n"
+        "velocities: VELOCITY\\.DAT: 21 rows x 20 columns, layer 3, period 1, step 1"
+        "(, \\d+ warnings? \\(in ROUTE\\.LOG\\))? \\(\\d+\\.\\d\\d s\\)\n"
         "pathlines: Wrote PATHLINE: 21 particles, 636 points \\(17 repeated points dropped\\) "
         "\\(\\d+\\.\\d\\d s\\)\n"
         "bands \\(variance 0\\.5, correlation length 1000\\): 21 particles, VELMOR\\.LST, \\d+ "
