@@ -1,12 +1,10 @@
 #include "cli/command_line.hpp"
 
 #include <algorithm>
-#include <new>
 #include <ostream>
-#include <stdexcept>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 
 
 namespace velmor {
@@ -120,17 +118,11 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
     }
     std::string failure;
     try {
-        body(arguments, out);
+        withMemoryFor({}, [&] { body(arguments, out); });
         if (out.flush()) return 0;
         failure = "the console output could not be written";
-    } catch (CommandFailed const& failed) {
-        failure = failed.message;
-    } catch (RunStopped const& stop) {  // a model file read by velmor's own readers
-        failure = stopReason(stop);
-    } catch (std::bad_alloc const&) {
-        failure = "insufficient memory";
-    } catch (std::length_error const&) {  // a count no array can hold
-        failure = "insufficient memory";
+    } catch (Failure const& failed) {
+        failure = summary(failed);
     }
     out.flush();
     err << command.name << ": " << failure << '\n';

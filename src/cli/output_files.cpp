@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 
 namespace velmor {
 namespace {

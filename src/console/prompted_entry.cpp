@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/layout.hpp"
 

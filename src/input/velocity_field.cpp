@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    static std::string where(int block) { return "velmor: VELOCITY.DAT block " + std::to_string(block); }
+    static std::string where(int block) { return "VELOCITY.DAT block " + std::to_string(block); }
 
     std::string cell(int block, GridArray<double> const& values) const {
         std::size_t const k = reader_.valuesBeforeStop();
@@ -58,7 +58,7 @@ private:
     [[noreturn]] void endOfFile(std::string diagnostic) const {
         if (file_ != nullptr && file_->readError() != 0)
             stopOnRead(ModelFile::velocity,
-                       "velmor: VELOCITY.DAT: " + std::string(std::strerror(file_->readError())));
+                       "VELOCITY.DAT: " + std::string(std::strerror(file_->readError())));
         stopAtEndOfFile(fileName(ModelFile::velocity), std::move(diagnostic));
     }
 

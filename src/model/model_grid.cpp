@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/binary_stream.hpp"
 
 namespace velmor {

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/model_array.hpp"
 #include "textio/text_file.hpp"
 

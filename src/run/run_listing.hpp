@@ -14,7 +14,7 @@
 #include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "run/given_statistics.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -42,7 +42,7 @@ public:
                   ParticleAnswers const* given = nullptr);
     // The last lines: "normal end", or the lines that stopped the run.
     void normalEnd();
-    void stopped(RunStopped const& stop);
+    void stopped(Failure const& failure);
 
 private:
     void write(std::string const& text);  // the text, flushed

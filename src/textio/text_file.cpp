@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 
 namespace velmor {
 namespace {
@@ -77,7 +77,12 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
     result.identity = file.identity;
     std::string text;
     std::size_t used = 0;
-    try {
+    // The descriptor is closed whatever happens: the read fails, or memory runs out.
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closer{file.fd};
+    withMemoryFor("the text of " + std::string(name) + " (" + sizeInWords(file.size) + ")", [&] {
         // The size known from the open: the text is had in one piece, and grows only for a
         // file that grew since.
         text.resize(std::size_t(file.size) + 1);
@@ -94,14 +99,7 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
             // A regular file reads short only at its end: no further read is needed to see it.
             if (used < text.size()) break;
         }
-    } catch (std::bad_alloc const&) {
-        ::close(file.fd);
-        stopForMemory("the text of " + std::string(name) + " (" + sizeInWords(file.size) + ")");
-    } catch (std::length_error const&) {
-        ::close(file.fd);
-        stopForMemory("the text of " + std::string(name) + " (" + sizeInWords(file.size) + ")");
-    }
-    ::close(file.fd);
+    });
     if (!result.reason.empty()) return result;
     text.resize(used);
     // A UTF-8 byte-order mark, as some editors put before the first line, is no part of it.

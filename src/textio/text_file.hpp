@@ -19,7 +19,7 @@
 
 namespace velmor {
 
-enum class ModelFile;  // base/run_stop.hpp
+enum class ModelFile;  // base/failure.hpp
 
 // What tells one file on this machine from another, whatever names lead to it.
 struct FileIdentity {

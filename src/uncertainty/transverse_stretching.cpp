@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/layout.hpp"
 #include "textio/replaced_file.hpp"
 #include "textio/text_file.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/path_builder.hpp"
 
@@ -179,10 +179,10 @@ TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
             integrateTransverseStretching(path, grid, field);
             writeStretchingFile(path, dir);
             ADD_FAILURE() << "no stop, attempt " << attempt;
-        } catch (RunStopped const& stop) {
-            EXPECT_EQ(stop.line, attempt == 0 ? "velmor: cannot write VINT.DAT: Is a directory"
-                                              : "velmor: cannot write VINT.DAT: not a regular file");
-            EXPECT_TRUE(stop.onStandardError);
+        } catch (Failure const& stop) {
+            EXPECT_EQ(stop.reason, attempt == 0 ? "cannot write VINT.DAT: Is a directory"
+                                                : "cannot write VINT.DAT: not a regular file");
+            EXPECT_EQ(fixedLine(stop), "");
         }
     }
     if (full) {
@@ -208,10 +208,9 @@ TEST_P(PathlineInGrid, StopsWithOneLineNamingThePointAndTheCell) {
     try {
         checkPathlineInGrid(path, grid);
         FAIL() << "no stop";
-    } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line, c.expected);
-        EXPECT_FALSE(stop.onStandardError);
-        EXPECT_TRUE(stop.diagnostic.starts_with("velmor: ")) << stop.diagnostic;
+    } catch (Failure const& stop) {
+        EXPECT_EQ(fixedLine(stop), c.expected);
+        EXPECT_FALSE(stop.reason.empty());
     }
 }
 std::vector<double> const threeColumns{2.0, 3.0, 1.0}, fourRows{1.5, 2.5, 1.0, 3.0};
@@ -274,17 +273,17 @@ TEST(PathlineInGrid, ACoordinateOrTimeThatIsNotFiniteStopsTheRun) {
     };
     for (Case const& c :
          {Case{{{0.0, 0.0}, {std::nan(""), 1.0}},
-               "velmor: PATHLINE, point 2 of particle 7: the x coordinate is nan, not a finite number"},
+               "PATHLINE, point 2 of particle 7: the x coordinate is nan, not a finite number"},
           Case{{{0.0, -inf}},
-               "velmor: PATHLINE, point 1 of particle 7: the y coordinate is -inf, not a finite number"},
+               "PATHLINE, point 1 of particle 7: the y coordinate is -inf, not a finite number"},
           Case{{{0.0, 0.0, 0.0}, {1.0, 0.0, inf, 99, 99}},
-               "velmor: PATHLINE, point 2 of particle 7: the time is inf, not a finite number"}}) {
+               "PATHLINE, point 2 of particle 7: the time is inf, not a finite number"}}) {
         try {
             checkPathlineInGrid(makePath(c.points, 1, 7), grid);
             ADD_FAILURE() << "no stop: " << c.expected;
-        } catch (RunStopped const& stop) {
-            EXPECT_EQ(stop.line, c.expected);
-            EXPECT_TRUE(stop.onStandardError);
+        } catch (Failure const& stop) {
+            EXPECT_EQ(stop.reason, c.expected);
+            EXPECT_EQ(fixedLine(stop), "");
         }
     }
 }
@@ -301,9 +300,9 @@ TEST_F(Stretching, AVelocityThatIsNotFiniteInTheCellsOfThePathStopsTheRun) {
     try {
         checkPathVelocities(path, grid, broken);
         ADD_FAILURE() << "no stop";
-    } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line,
-                  "velmor: VELOCITY.DAT block 5 (the column-direction velocity on the cell faces), "
+    } catch (Failure const& stop) {
+        EXPECT_EQ(stop.reason,
+                  "VELOCITY.DAT block 5 (the column-direction velocity on the cell faces), "
                   "row 2, column 1: -inf, not a finite number, in the cell gradients of point 1 of "
                   "particle 1");
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/path_builder.hpp"
@@ -222,9 +222,9 @@ TEST_F(ResultFile, AFailedWriteEndsTheRunWithADiagnostic) {
     try {
         write(path, "R.DAT\n");
         ADD_FAILURE() << "no stop";
-    } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line, "velmor: cannot write the result file R.DAT: File too large");
-        EXPECT_TRUE(stop.onStandardError);
+    } catch (Failure const& stop) {
+        EXPECT_EQ(stop.reason, "cannot write the result file R.DAT: File too large");
+        EXPECT_EQ(fixedLine(stop), "");
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(readFile(dir / "R.DAT"), "older\n");
@@ -238,9 +238,8 @@ TEST_F(ResultFile, EndOfInputAtTheNamePromptStopsTheRun) {
     try {
         write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "\n");  // the default fails, then no answer
         FAIL() << "no stop";
-    } catch (RunStopped const& stop) {
-        EXPECT_EQ(stop.line, " *** Programm in CHARMOD mit ^Z beendet ***\n ");
-        EXPECT_FALSE(stop.onStandardError);
+    } catch (Failure const& stop) {
+        EXPECT_EQ(fixedLine(stop), " *** Programm in CHARMOD mit ^Z beendet ***\n ");
     }
 }
 
