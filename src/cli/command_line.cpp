@@ -85,7 +85,9 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
         }
     }
     for (CommandOption const& option : command.options)
-        if (option.required && !arguments.has(option.name))
+        if (option.required && !arguments.has(option.name) &&
+            std::none_of(option.orInstead.begin(), option.orInstead.end(),
+                         [&](std::string_view other) { return arguments.has(other); }))
             throw UsageError{"option '--" + std::string(option.name) + "' is required"};
     std::size_t const n = arguments.operands().size();
     if (n < command.minOperands) throw UsageError{"missing operand"};

@@ -22,6 +22,8 @@ struct CommandOption {
     bool repeatable = false;
     // Without it the command cannot run: its absence is told with the usage line.
     bool required = false;
+    // Options that stand in for a required one (a name file that lists the budget file).
+    std::vector<std::string_view> orInstead = {};
 };
 
 struct CommandDescription {

@@ -17,6 +17,7 @@
 #include "model/basic_data_file.hpp"
 #include "model/budget_file.hpp"
 #include "model/head_file.hpp"
+#include "model/name_files.hpp"
 #include "model/model_grid.hpp"
 #include "textio/replaced_file.hpp"
 
@@ -29,7 +30,11 @@ constexpr std::string_view help =
     "Writes VELOCITY.DAT for velmor, in the working directory, from the outputs of a\n"
     "MODFLOW-2005 or MODFLOW 6 model: the velocities of one layer in one time step.\n"
     "\n"
-    "  --budget FILE        the binary cell-by-cell budget file (required)\n"
+    "  --sim FILE           MODFLOW 6's simulation name file (mfsim.nam): the budget, grid\n"
+    "                       and head files from the model's name file and output control\n"
+    "  --model NAME         the flow model of a simulation that holds more than one\n"
+    "  --nam FILE           a MODFLOW-2005 name file: the same through its unit numbers\n"
+    "  --budget FILE        the binary cell-by-cell budget file (required without a name file)\n"
     "  --dis FILE           the grid: the MODFLOW-2005 discretisation file, or\n"
     "  --grb FILE           the grid: the MODFLOW 6 binary grid file (.dis.grb)\n"
     "  --heads FILE         the binary head file (required for a convertible layer)\n"
@@ -213,10 +218,14 @@ void checkPorosities(LayerCells const& cells, ModelGrid const& grid, std::int32_
 CommandDescription const& velocityCommand() {
     static CommandDescription const command{
         "velmor-velocity",
-        "--budget FILE (--dis FILE | --grb FILE) [--heads FILE] (--porosity VALUE | --mpbas FILE) "
+        "(--sim FILE [--model NAME] | --nam FILE | --budget FILE (--dis FILE | --grb FILE)) "
+        "[--heads FILE] (--porosity VALUE | --mpbas FILE) "
         "[--layer K] [--period P --step S] [--layer-type confined|convertible] [--grid-files]",
         help,
-        {{"budget", true, false, true},
+        {{"sim", true},
+         {"model", true},
+         {"nam", true},
+         {"budget", true, false, true, {"sim", "nam"}},
          {"dis", true},
          {"grb", true},
          {"heads", true},
@@ -232,7 +241,46 @@ CommandDescription const& velocityCommand() {
     return command;
 }
 
-void runVelocityCommand(CommandArguments const& args, std::ostream& out) {
+CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out) {
+    if (given.has("sim") && given.has("nam"))
+        failCommand("--sim and --nam: give one name file");
+    if (given.has("model") && !given.has("sim"))
+        failCommand("--model NAME chooses a model of a simulation: give --sim FILE too");
+    if (!given.has("sim") && !given.has("nam")) return given;
+    ModelFiles const files = given.has("sim")
+                                 ? simulationFiles(*given.value("sim"), given.value("model"))
+                                 : modflow2005Files(*given.value("nam"));
+    CommandArguments args = given;
+    // What the name files give, unless an option gives it already; a MODFLOW 6 grid is read
+    // from the binary grid file beside the DIS input.
+    bool const gridGiven = given.has("dis") || given.has("grb");
+    struct Use {
+        char const* option;
+        std::optional<ListedFile> const& file;
+        bool overridden;
+    };
+    std::vector<Use> const uses{{"budget", files.budget, given.has("budget")},
+                                {given.has("sim") ? "grb" : "dis",
+                                 given.has("sim") ? files.grb : files.dis, gridGiven},
+                                {"heads", files.heads, given.has("heads")}};
+    for (ListedFile const& file : files.listed) {
+        std::string line = foundLine(file);
+        for (Use const& use : uses)
+            if (use.file && use.overridden && use.file->path == file.path &&
+                use.file->role == file.role)
+                line += "; --" + std::string(use.option) + " given instead";
+        out << line << '\n';
+    }
+    for (Use const& use : uses)
+        if (use.file && !use.overridden) args.add(use.option, requiredFile(*use.file).string());
+    if (!files.budget && !given.has("budget"))
+        failCommand("the name files name no budget file (the output control's BUDGET FILEOUT, "
+                    "or the flow package's unit): give --budget FILE");
+    return args;
+}
+
+void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& out) {
+    CommandArguments const args = withNameFiles(givenArguments, out);
     // The options first, so that a mistake in them is told before any file is read.
     if (args.has("dis") == args.has("grb"))
         failCommand(args.has("dis") ? "--dis and --grb: give one grid file"

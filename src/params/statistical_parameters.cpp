@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <ostream>
@@ -102,6 +103,8 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
     // carry over. A tenth of the path is taken with the single-precision 0.1, on purpose.
     parameters.varianceY = 0.5f;
     parameters.correlationLength = float(pathLength * double(0.1f));
+    parameters.varianceSource = ParameterSource::builtIn;
+    parameters.lambdaSource = ParameterSource::builtIn;
 
     if (std::optional<std::string> const text = readParameterFile(dir)) {
         // " ", " Read file DEFAULT_PARAMETER", "/": the notice and an empty line
@@ -114,11 +117,13 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
         ReadStatus status = reader.read({value});
         if (status == ReadStatus::ok) {
             parameters.varianceY = value;
+            parameters.varianceSource = ParameterSource::parameterFile;
             value = parameters.correlationLength;
             offset = reader.offset();
             status = reader.read({value});
             if (status == ReadStatus::ok) {
                 parameters.correlationLength = value;
+                parameters.lambdaSource = ParameterSource::parameterFile;
             } else if (status == ReadStatus::error) {
                 warnUnreadableParameter(*text, offset, "the correlation length of Y",
                                         "the correlation length " +
@@ -132,10 +137,19 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
         }
     }
 
+    // An answer is typed when it changes the value offered (compared bit for bit, so that a
+    // NaN kept stays the offer's).
+    auto offered = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     std::int32_t status = 0;
-    parameters.varianceY = R4MOD(console, -1, status, parameters.varianceY, "Variance of Y=Ln(K)");
-    parameters.correlationLength =
+    float const variance =
+        R4MOD(console, -1, status, parameters.varianceY, "Variance of Y=Ln(K)");
+    if (!offered(variance, parameters.varianceY)) parameters.varianceSource = ParameterSource::typed;
+    parameters.varianceY = variance;
+    float const lambda =
         R4MOD(console, -1, status, parameters.correlationLength, "Correlation length of Y=ln(K)");
+    if (!offered(lambda, parameters.correlationLength))
+        parameters.lambdaSource = ParameterSource::typed;
+    parameters.correlationLength = lambda;
 }
 
 }  // namespace velmor

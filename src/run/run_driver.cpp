@@ -2,17 +2,24 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <new>
 #include <ostream>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/prompted_entry.hpp"
 #include "model/grid_geometry.hpp"
+#include "model/ibound.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
+#include "input/velocity_provenance.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
 #include "base/failure.hpp"
 #include "uncertainty/moment_integral.hpp"
@@ -86,6 +93,47 @@ void endOfParticles(PathlineRecords const& records, std::int32_t particleId) {
          " not used");
 }
 
+// The IBOUND arrays of BAS.DAT that the checks of the band's edges take, one per layer, each
+// read when a path first needs it. A one-layer BAS.DAT serves whatever layer the velocities are
+// said to be of.
+class IboundArrays {
+public:
+    IboundArrays(std::filesystem::path dir, GridGeometry const& grid)
+        : dir_(std::move(dir)), grid_(grid) {}
+    IboundLayer const& of(std::int32_t layer) {
+        if (grid_.nlay == 1) layer = 1;
+        auto found = layers_.find(layer);
+        if (found == layers_.end())
+            found = layers_.emplace(layer, readIbound(dir_, grid_.nrow, grid_.ncol, layer)).first;
+        return found->second;
+    }
+
+private:
+    std::filesystem::path dir_;
+    GridGeometry const& grid_;
+    std::map<std::int32_t, IboundLayer> layers_;
+};
+
+// VELOCITY.DAT's first line, when it says where the velocities came from (velmor-velocity
+// writes it so); nothing for an older file or any other title. Read after the velocities, so
+// the file is known to be there and readable.
+std::optional<VelocityProvenance> readProvenance(std::filesystem::path const& dir) {
+    std::ifstream file(dir / "VELOCITY.DAT", std::ios::binary);
+    std::string line;
+    if (!std::getline(file, line)) return std::nullopt;
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return parseProvenanceLine(line);
+}
+
+// A header that names another grid than BAS.DAT's: the velocities were made for another model.
+void checkProvenanceGrid(std::optional<VelocityProvenance> const& p, GridGeometry const& grid) {
+    if (!p || p->nrow == 0 || (p->nrow == grid.nrow && p->ncol == grid.ncol)) return;
+    warn("VELOCITY.DAT's first line says " + std::to_string(p->nrow) + " rows and " +
+         std::to_string(p->ncol) + " columns, BAS.DAT " + std::to_string(grid.nrow) + " and " +
+         std::to_string(grid.ncol) + ": the velocities were made for another grid");
+}
+
 // Rows of the statistics table for particles that the run did not reach: a typing slip, or a
 // table made for another PATHLINE.
 void warnAboutUnusedRows(GivenStatistics const& given, std::int32_t endingParticle) {
@@ -114,6 +162,13 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
     VelocityField const velocity = readVelocityField(dir, grid, out);
 
     PathlineFile pathlines(dir);
+    IboundArrays ibound(dir, grid);
+    std::optional<VelocityProvenance> const provenance = readProvenance(dir);
+    listing.velocities(provenance);
+    checkProvenanceGrid(provenance, grid);
+    std::optional<VelocityLayers> headerLayers;
+    if (provenance) headerLayers = VelocityLayers{provenance->layerFirst, provenance->layerLast, true};
+    std::int32_t particles = 0, particlesWarned = 0;
     StatisticalParameters parameters;  // initialMoment carries over as the next default
     for (std::int32_t particleId = 1;; ++particleId) {
         memoryFor = "the records of PATHLINE";
@@ -150,11 +205,25 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             OneBased<double> const increments = momentIncrements(path, parameters);
             ResultSummary const result =
                 writeResultFile(path, parameters, increments, dir, console);
-            listing.particle(path, parameters, momentType, result,
+            std::int32_t const layer =
+                headerLayers ? headerLayers->first : mostVisitedLayer(path);
+            PathValidity const validity = checkPath(path, grid, velocity, parameters, increments,
+                                                    ibound.of(layer), headerLayers);
+            for (ValidityWarning& warning : validityWarnings(path.particleId, validity))
+                warn(Diagnostic{std::move(warning.text), path.particleId, std::move(warning.check)});
+            ++particles;
+            if (!validity.fired.empty()) ++particlesWarned;
+            listing.particle(path, parameters, momentType, result, validityBlock(validity),
                              given != nullptr ? &answers : nullptr);
         }  // the per-point arrays go here, before the next particle is counted
     }
     if (given != nullptr) console.given = &noAnswers;
+    listing.validitySummary(particlesWarned, particles);
+    if (particlesWarned > 0)
+        warn(std::to_string(particlesWarned) + " of " + std::to_string(particles) +
+             (particlesWarned == 1 ? " particle has" : " particles have") +
+             " a validity warning: " + (particlesWarned == 1 ? "its block" : "their blocks") +
+             " in VELMOR.LST say" + (particlesWarned == 1 ? "s" : "") + " which checks fired");
     closingPause(console);
 }
 

@@ -128,9 +128,32 @@ void RunListing::grid(GridGeometry const& grid) {
                               " (the sums of the column and the row widths)"));
 }
 
+void RunListing::velocities(std::optional<VelocityProvenance> const& p) {
+    std::string text = "\nvelocities\n";
+    if (!p) {
+        write(text + entry("made from", "not said: VELOCITY.DAT's first line is no provenance line"));
+        return;
+    }
+    text += entry("budget file", p->budget);
+    text += entry(p->layerFirst == p->layerLast ? "layer" : "layers",
+                  p->layerFirst == p->layerLast
+                      ? std::to_string(p->layerFirst)
+                      : std::to_string(p->layerFirst) + "-" + std::to_string(p->layerLast) +
+                            " (the plan flow integrated over them)");
+    text += entry("period and step", std::to_string(p->period) + ", " + std::to_string(p->step));
+    if (p->nrow != 0)
+        text += entry("rows and columns", std::to_string(p->nrow) + " by " + std::to_string(p->ncol));
+    if (!p->lengthUnit.empty()) text += entry("length unit", p->lengthUnit);
+    if (!p->timeUnit.empty()) text += entry("time unit", p->timeUnit);
+    if (p->placed)
+        text += entry("origin and rotation", number(p->xOrigin) + " " + number(p->yOrigin) +
+                                                 ", " + number(p->rotation) + " degrees");
+    write(text);
+}
+
 void RunListing::particle(Pathline const& path, StatisticalParameters const& parameters,
                           std::int32_t momentType, ResultSummary const& result,
-                          ParticleAnswers const* given) {
+                          std::string const& validity, ParticleAnswers const* given) {
     std::string block = "\nparticle " + std::to_string(path.particleId) + "\n";
     block += entry("direction", path.trackingDirection < 0 ? "backward" : "forward");
     block += entry("points", std::to_string(path.npoints));
@@ -161,7 +184,12 @@ void RunListing::particle(Pathline const& path, StatisticalParameters const& par
     if (warnings_ != nullptr)
         for (Diagnostic const& warning : warnings_->about(path.particleId))
             block += entry("warning", warning.text);
-    write(block);
+    write(block + validity);
+}
+
+void RunListing::validitySummary(std::int32_t warned, std::int32_t particles) {
+    write("\nvalidity\n" +
+          entry("particles warned", std::to_string(warned) + " of " + std::to_string(particles)));
 }
 
 // Every warning of the run, counted, before the last line, as the flow model closes its listing.

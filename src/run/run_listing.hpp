@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/diagnostics.hpp"
 #include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
+#include "input/velocity_provenance.hpp"
 #include "params/statistical_parameters.hpp"
 #include "base/failure.hpp"
 #include "run/given_statistics.hpp"
@@ -35,11 +37,16 @@ public:
 
     // The grid as read: columns, rows, layers and the extent, the sums of the widths.
     void grid(GridGeometry const& grid);
-    // One particle's block, once its result file is complete. In a run whose statistics were
-    // given on the command line, `given` names where each value came from.
+    // Where the velocities came from, as VELOCITY.DAT's first line says, or that it does not.
+    void velocities(std::optional<VelocityProvenance> const& provenance);
+    // One particle's block, once its result file is complete, ending with its validity block.
+    // In a run whose statistics were given on the command line, `given` names where each value
+    // came from.
     void particle(Pathline const& path, StatisticalParameters const& parameters,
                   std::int32_t momentType, ResultSummary const& result,
-                  ParticleAnswers const* given = nullptr);
+                  std::string const& validity, ParticleAnswers const* given = nullptr);
+    // After the last particle: how many of them have a validity warning.
+    void validitySummary(std::int32_t warned, std::int32_t particles);
     // The last lines: "normal end", or the lines that stopped the run.
     void normalEnd();
     void stopped(Failure const& failure);

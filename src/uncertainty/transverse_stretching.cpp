@@ -240,6 +240,25 @@ void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
     }
 }
 
+OneBased<double> integratePlanDivergence(Pathline const& path, GridGeometry const& grid,
+                                         VelocityField const& velocity) {
+    OneBased<double> integral(path.npoints);
+    if (path.npoints < 2) return integral;
+    auto divergenceAt = [&](std::int32_t k) {
+        CellGradients const g = cellGradients(path.pathRow(k), path.pathColumn(k), grid, velocity);
+        return g.dudx + g.dvdy;
+    };
+    double const d = double(path.trackingDirection);
+    double previous = divergenceAt(1);
+    for (std::int32_t k = 2; k <= path.npoints; ++k) {
+        double const rate = divergenceAt(k);
+        double const mean = ((previous + rate) * d) * 0.5;
+        previous = rate;
+        integral(k) = mean * (path.pathTime(k) - path.pathTime(k - 1)) + integral(k - 1);
+    }
+    return integral;
+}
+
 void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir) {
     // VINT.DAT is replaced for every particle; its lines are built in memory and written whole.
     std::string text;

@@ -74,7 +74,10 @@ protected:
     Outcome finish(VelmorChild& child) {
         int const raw = child.finish();
         EXPECT_FALSE(child.hung()) << "the run was still waiting after 60 s";
-        return {exitStatus(raw), readFile(root / "transcript"), readFile(root / "diagnostics")};
+        Outcome outcome{exitStatus(raw), readFile(root / "transcript"),
+                        readFile(root / "diagnostics"), {}};
+        outcome.validity = takeValidityWarnings(outcome.diagnostics);
+        return outcome;
     }
 };
 

@@ -64,7 +64,9 @@ TEST_F(GivenStatisticsRun, OptionsAndTableGiveTheTranscriptAndFilesOfTheTypedAns
           "3,0.5,,0,25,PASSING.DAT\n");
     testing_support::CommandOutcome const out = runWith({"--statistics", "stats.csv"});
     EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.err, "");
+    std::string err = out.err;
+    takeValidityWarnings(err);  // the example's, as in the typed run
+    EXPECT_EQ(err, "");
     EXPECT_EQ(out.out, readFile(transcriptFile));
     fs::remove(model / "stats.csv");
     EXPECT_EQ(files(model), files(typed));
@@ -92,7 +94,10 @@ TEST_F(GivenStatisticsRun, ParticlesWithoutARowTakeTheOptionsAndARowNotReachedIs
         runWith({"--variance", "2", "--correlation-length", "60", "--estimate", "downstream",
                  "--result-names", "P%04d.DAT", "--statistics", "stats.csv"});
     EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.err,
+    std::string err = out.err;
+    EXPECT_NE(takeValidityWarnings(err).find("particle 1: the variance of ln K is 2, above 1"),
+              std::string::npos);
+    EXPECT_EQ(err,
               "velmor: warning: stats.csv line 3: PATHLINE holds no particle 9 that the run "
               "reaches (it ends at particle 3); the row is not used\n");
     for (char const* name : {"P0001.DAT", "P0002.DAT", "P0003.DAT"})

@@ -120,6 +120,32 @@ TEST_F(RunSequence, TheListingKeepsEachWarningInItsParticlesBlockAndInTheWarning
     std::string const warning =
         "particle 1 has a correlation length of 0 or less; its band means nothing";
     EXPECT_EQ(out.diagnostics, "velmor: warning: " + warning + "\n");
+    // The checks of the band's assumptions fire too (the grid is one row of 5, the variance is
+    // the built-in one): their warnings go the same way, and their blocks follow.
+    std::string const outside = ": the band's edges leave the grid at 1 point (the first is point "
+                                "2): there the band spreads where the model has no aquifer";
+    std::string const builtIn = ": the statistics are built-in defaults (the variance 0.5): the "
+                                "bands of particles are not comparable; give the values in "
+                                "DEFAULT_PARAMETER.DAT";
+    std::string const coarse = "particle 2: the longest segment, 10 (to point 2), is 3.33 "
+                               "correlation lengths: a path so sampled makes the moment sum about "
+                               "206 % too large; track with shorter steps";
+    auto checks = [](std::string const& segment, std::string const& sampling,
+                     std::string const& verdict) {
+        return "  velocities of           layer 1 (most points of the path)\n"
+               "  layers of the path      1, 0 points in other layers\n"
+               "  plan divergence         0 (time integral along the path)\n"
+               "  stretching              0\n"
+               "  divergence share        0 % (limit 10 %)\n"
+               "  small variance          0.5 (limit 1)\n"
+               "  longest segment         10 " + segment + "\n"
+               "  sampling error          " + sampling + "\n"
+               "  band edges              1 point outside the grid (BAS.DAT gives no IBOUND to "
+               "check the cells), the first at point 2\n"
+               "  statistics from         variance built-in default, correlation length typed "
+               "(0.5)\n"
+               "  validity                " + verdict + "\n";
+    };
     std::string const listing = read("VELMOR.LST");
     std::size_t const blocks = listing.find("\nparticle 1\n");
     ASSERT_NE(blocks, std::string::npos) << listing;
@@ -135,8 +161,12 @@ TEST_F(RunSequence, TheListingKeepsEachWarningInItsParticlesBlockAndInTheWarning
               "  result file             RESULT1.DAT\n"
               "  moment at last point    6.25\n"
               "  band half-width there   5\n"
-              "  warning                 " + warning + "\n\n"
-              "particle 2\n"
+              "  warning                 " + warning + "\n"
+              "  warning                 particle 1" + outside + "\n"
+              "  warning                 particle 1" + builtIn + "\n" +
+              checks("(no correlation length above 0 to measure it by)",
+                     "not estimated without a correlation length", "2 warnings (grid, statistics)") +
+              "\nparticle 2\n"
               "  direction               forward\n"
               "  points                  2\n"
               "  path length             10\n"
@@ -146,10 +176,24 @@ TEST_F(RunSequence, TheListingKeepsEachWarningInItsParticlesBlockAndInTheWarning
               "  initial moment          0\n"
               "  result file             RESULT2.DAT\n"
               "  moment at last point    6.25\n"
-              "  band half-width there   5\n\n"
+              "  band half-width there   5\n"
+              "  warning                 " + coarse + "\n"
+              "  warning                 particle 2" + outside + "\n"
+              "  warning                 particle 2" + builtIn + "\n" +
+              checks("(3.333333 correlation lengths)", "206 % of the moment sum (limit 10 %)",
+                     "3 warnings (sampling, grid, statistics)") +
+              "\nvalidity\n"
+              "  particles warned        2 of 2\n\n"
               "WARNING REPORT\n"
-              "  1 warning\n"
-              "  " + warning + "\n\n"
+              "  7 warnings\n"
+              "  " + warning + "\n"
+              "  particle 1" + outside + "\n"
+              "  particle 1" + builtIn + "\n"
+              "  " + coarse + "\n"
+              "  particle 2" + outside + "\n"
+              "  particle 2" + builtIn + "\n"
+              "  2 of 2 particles have a validity warning: their blocks in VELMOR.LST say which "
+              "checks fired\n\n"
               "normal end\n");
 }
 

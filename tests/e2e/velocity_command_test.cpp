@@ -274,7 +274,7 @@ TEST_F(VelocityCommand, AStepOfSeveralIsChosenByPeriodAndStep) {
 TEST_F(VelocityCommand, HelpListsTheOptions) {
     CommandOutcome const out = run({"--help"});
     EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.out.rfind("Usage: velmor-velocity --budget FILE", 0), 0u);
+    EXPECT_EQ(out.out.rfind("Usage: velmor-velocity (--sim FILE [--model NAME] | --nam FILE | --budget FILE", 0), 0u);
     for (char const* option : {"--budget", "--dis", "--grb", "--heads", "--porosity", "--mpbas",
                                "--layer ", "--period", "--step", "--layer-type", "--grid-files"})
         EXPECT_NE(out.out.find(option), std::string::npos) << option;
