@@ -27,19 +27,20 @@ struct Floor {
 // up or round in a circle.
 std::vector<Floor> const floors = {
     {"base", {}},
-    {"textio", {"base"}},
-    {"cli", {"base"}},
-    {"model", {"textio", "base"}},
-    {"input", {"model", "textio", "base"}},
-    {"tracks", {"model", "textio", "base"}},
-    {"console", {"textio", "base"}},
-    {"params", {"console", "textio", "base"}},
-    {"uncertainty", {"params", "console", "input", "model", "textio", "base"}},
-    {"run", {"uncertainty", "params", "console", "input", "model", "cli", "textio", "base"}},
-    {"convert", {"tracks", "input", "model", "cli", "textio", "base"}},
-    {"map", {"tracks", "input", "model", "cli", "textio", "base"}},
+    {"files", {"base"}},
+    {"textio", {"files", "base"}},
+    {"cli", {"files", "base"}},
+    {"model", {"textio", "files", "base"}},
+    {"input", {"model", "textio", "files", "base"}},
+    {"tracks", {"model", "textio", "files", "base"}},
+    {"console", {"textio", "files", "base"}},
+    {"params", {"console", "textio", "files", "base"}},
+    {"uncertainty", {"params", "console", "input", "model", "textio", "files", "base"}},
+    {"run", {"uncertainty", "params", "console", "input", "model", "cli", "textio", "files", "base"}},
+    {"convert", {"tracks", "input", "model", "cli", "textio", "files", "base"}},
+    {"map", {"tracks", "input", "model", "cli", "textio", "files", "base"}},
     {"commands", {"run", "convert", "map", "uncertainty", "params", "console", "tracks", "input",
-                  "model", "cli", "textio", "base"}},
+                  "model", "cli", "textio", "files", "base"}},
     {"apps", {"commands"}},  // a main runs a command and nothing else
 };
 

@@ -12,7 +12,7 @@
 #include "map/geojson.hpp"
 #include "map/map_model.hpp"
 #include "map/svg.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 
 namespace velmor {
 namespace {
@@ -57,11 +57,6 @@ MapRequest requestOf(CommandArguments const& arguments) {
     if (std::optional<std::pair<double, double>> const origin = pairOption(arguments, "origin"))
         std::tie(request.originX, request.originY) = *origin;
     return request;
-}
-
-void commit(ReplacedFile& file) {
-    if (!file.commit())
-        failCommand(file.target().string() + ": cannot be written: " + file.reason());
 }
 
 // What was drawn, a line for each particle and each thing worth knowing.
@@ -153,27 +148,28 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
     refuseToOverwriteInput(svgName, "out", inputs);
     if (geoName) {
         refuseToOverwriteInput(*geoName, "geojson", inputs);
-        if (*geoName == svgName) failCommand(svgName + ": --out and --geojson name the same file");
+        // by any spelling or link, as "./BANDS.SVG" is BANDS.SVG
+        if (*geoName == svgName || locate(*geoName).sameAs(locate(svgName)))
+            failCommand(*geoName + ": --out and --geojson name the same file");
     }
     std::string const svg = mapSvg(model, options);
     std::string const geo = geoName ? mapGeoJson(model) : std::string();
-    // Both files are written before either is renamed into place, so that a GeoJSON file that
-    // cannot be written leaves no new picture either.
-    ReplacedFile svgFile{std::filesystem::path(svgName)};
-    svgFile.write(svg);
-    std::optional<ReplacedFile> geoFile;
+    // Both files are written before either is renamed into place, and renamed together, so
+    // that a GeoJSON file that cannot be written leaves no new picture either.
+    OutputSet files;
+    ReplacedFile& svgFile = files.add(std::filesystem::path(svgName));
+    if (!svgFile.failed()) svgFile.write(svg);
     if (geoName) {
-        geoFile.emplace(std::filesystem::path(*geoName));
-        geoFile->write(geo);
-        if (geoFile->failed()) commit(*geoFile);
+        ReplacedFile& geoFile = files.add(std::filesystem::path(*geoName));
+        if (!geoFile.failed()) geoFile.write(geo);
     }
-    commit(svgFile);
+    if (!files.commit()) {
+        ReplacedFile const& failed = *files.failure();
+        failCommand(failed.target().string() + ": cannot be written: " + failed.reason());
+    }
     report(model, out);
     out << "Wrote " << svgName << '\n';
-    if (geoFile) {
-        commit(*geoFile);  // a failure only now, at its flush or rename, is still reported
-        out << "Wrote " << *geoName << '\n';
-    }
+    if (geoName) out << "Wrote " << *geoName << '\n';
 }
 
 }  // namespace velmor

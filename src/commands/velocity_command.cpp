@@ -19,7 +19,7 @@
 #include "model/head_file.hpp"
 #include "model/name_files.hpp"
 #include "model/model_grid.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 
 namespace velmor {
 namespace {
@@ -182,20 +182,20 @@ void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, 
     outputs.push_back({"BCF.DAT", bcfFileText(grid, types), bcfLine});
 }
 
-// Every file complete in its temporary before the first is renamed over its target.
+// Every file complete in its temporary before any is renamed over its target, and all renamed
+// together: a failure leaves the older files as they were, all of them.
 void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
-    std::vector<std::unique_ptr<ReplacedFile>> files;
+    OutputSet files;
     for (Output const& o : outputs) {
-        files.push_back(std::make_unique<ReplacedFile>(fs::path(o.file)));
-        if (!files.back()->failed()) files.back()->write(o.text);
-        if (files.back()->failed())
-            failCommand(o.file + ": cannot be written: " + files.back()->reason());
+        ReplacedFile& file = files.add(fs::path(o.file));
+        if (!file.failed()) file.write(o.text);
+        if (file.failed()) failCommand(o.file + ": cannot be written: " + file.reason());
     }
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
-        if (!files[k]->commit())
-            failCommand(outputs[k].file + ": cannot be written: " + files[k]->reason());
-        out << outputs[k].line << '\n';
+    if (!files.commit()) {
+        ReplacedFile const& failed = *files.failure();
+        failCommand(failed.target().string() + ": cannot be written: " + failed.reason());
     }
+    for (Output const& o : outputs) out << o.line << '\n';
 }
 
 // The porosity of every cell that flows, as the tracker's basic data file gives it, lies above 0

@@ -10,7 +10,7 @@
 #include "base/counted_text.hpp"
 #include "cli/output_files.hpp"
 #include "textio/layout.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 #include "tracks/cell_grid.hpp"
 #include "tracks/track_lines.hpp"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/failure.hpp"
+#include "model/model_text.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {
@@ -58,9 +59,9 @@ std::string_view trimmedLabel(std::string_view text) {
 std::string readBinaryFile(std::filesystem::path const& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) failCommand(path.string() + ": is a folder");
-    std::optional<std::string> bytes = readWholeFile(path);
-    if (!bytes) failCommand(path.string() + ": cannot be opened or read");
-    return std::move(*bytes);
+    InputText input = readInputFile(path, path.filename().string());
+    if (!input.text) failToRead(path, input);
+    return std::move(*input.text);
 }
 
 }  // namespace velmor

@@ -1,11 +1,12 @@
 #include "model/model_grid.hpp"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <memory>
 
 #include "base/failure.hpp"
+#include "files/input_file.hpp"
 #include "model/binary_stream.hpp"
+#include "model/model_text.hpp"
 
 namespace velmor {
 
@@ -24,20 +25,28 @@ void requirePositiveWidths(ModelGrid const& grid, std::string const& name) {
     check(grid.delc, "DELC");
 }
 
-GridFileKind gridFileKind(std::filesystem::path const& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    char heading[49] = {};
-    std::size_t const n = file ? std::fread(heading, 1, sizeof heading, file.get()) : 0;
-    std::string_view const label = trimmedLabel(std::string_view(heading, n));
+GridFileKind gridFileKindOf(std::string_view bytes) {
+    std::string_view const label = trimmedLabel(bytes.substr(0, 49));
     if (label == "GRID DIS") return GridFileKind::dis;
     if (label == "GRID DISV") return GridFileKind::disv;
     if (label == "GRID DISU") return GridFileKind::disu;
     return GridFileKind::text;
 }
 
+GridFileKind gridFileKind(std::filesystem::path const& path) {
+    OpenedInput file = openInputFile(path);
+    char heading[49] = {};
+    std::int64_t const n = file.opened() ? readInput(file.fd, heading, sizeof heading) : 0;
+    closeInput(file);
+    return gridFileKindOf(std::string_view(heading, std::size_t(std::max<std::int64_t>(n, 0))));
+}
+
+// The file read once, and its kind told from the bytes read.
 ModelGrid readModelGrid(std::filesystem::path const& path) {
-    return gridFileKind(path) == GridFileKind::text ? readDisFile(path) : readBinaryGridFile(path);
+    std::string const bytes = readBinaryFile(path);
+    return gridFileKindOf(bytes) == GridFileKind::text
+               ? parseDisFile(bytes, folderOf(path), path.string())
+               : parseBinaryGridFile(bytes, path.string());
 }
 
 }  // namespace velmor

@@ -56,6 +56,7 @@ void requirePositiveWidths(ModelGrid const& grid, std::string const& name);
 // The kind of grid file, told by content: a binary file starting "GRID DIS" / "GRID DISV" / "GRID DISU", else text.
 enum class GridFileKind { dis, disv, disu, text };
 GridFileKind gridFileKind(std::filesystem::path const& path);  // text also when it cannot be read
+GridFileKind gridFileKindOf(std::string_view bytes);            // from the file's first bytes
 // The grid of either file, by its kind: a binary grid file, or else a DIS file.
 ModelGrid readModelGrid(std::filesystem::path const& path);
 

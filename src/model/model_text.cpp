@@ -10,9 +10,14 @@
 namespace velmor {
 
 std::string readModelText(std::filesystem::path const& path) {
-    std::optional<std::string> text = readWholeFile(path);
-    if (!text) failCommand(path.string() + ": cannot be opened or read");
-    return std::move(*text);
+    InputText input = readInputFile(path, path.filename().string());
+    if (!input.text) failToRead(path, input);
+    return std::move(*input.text);
+}
+
+void failToRead(std::filesystem::path const& path, InputText const& input) {
+    // A pipe or a device is never waited on: the reason says what the name leads to instead.
+    failCommand(path.string() + ": " + (input.notRegular ? input.reason : "cannot be opened or read"));
 }
 
 std::filesystem::path folderOf(std::filesystem::path const& path) {

@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "textio/free_form.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
 
 // The whole text of a model input file; failCommand("FILE: cannot be opened or read") when it
 // cannot be read.
 std::string readModelText(std::filesystem::path const& path);
+// failCommand("FILE: cannot be opened or read"), or for a name that leads to a pipe, a device
+// or a folder "FILE: it is a named pipe, not a regular file" and the like.
+[[noreturn]] void failToRead(std::filesystem::path const& path, InputText const& input);
 // The folder of a model file, where the names its OPEN/CLOSE records give lead.
 std::filesystem::path folderOf(std::filesystem::path const& path);
 

@@ -8,7 +8,7 @@
 
 #include "base/failure.hpp"
 #include "textio/layout.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {

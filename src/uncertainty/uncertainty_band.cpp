@@ -12,7 +12,7 @@
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
 #include "textio/layout.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 #include "textio/text_file.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/worker_threads.hpp"

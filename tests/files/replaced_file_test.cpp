@@ -1,4 +1,4 @@
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
