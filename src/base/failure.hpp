@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/diagnostics.hpp"  // note, warn: what does not end a run
+#include "base/memory_budget.hpp"
 
 namespace velmor {
 
@@ -89,11 +90,14 @@ void writeFailure(Failure const& failure, std::string_view program, std::ostream
 
 // Runs `body`; the one place where a lack of memory in it, std::bad_alloc or a count no array
 // can hold (std::length_error), becomes a Failure. `what` is read when it happens, so that a
-// caller can say what was being made at that moment.
+// caller can say what was being made at that moment; an array that names itself
+// (InsufficientMemory) says it instead.
 template <class Body>
 decltype(auto) withMemoryFor(std::string const& what, Body&& body) {
     try {
         return body();
+    } catch (InsufficientMemory const& lack) {
+        failForMemory(lack.purpose());
     } catch (std::bad_alloc const&) {
         failForMemory(what);
     } catch (std::length_error const&) {

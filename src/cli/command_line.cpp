@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
 

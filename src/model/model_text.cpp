@@ -66,16 +66,32 @@ std::optional<std::int32_t> integerWord(std::string_view word) {
     return v;
 }
 
-void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
-                     std::string const& file, std::string const& array) {
-    std::size_t const recordLine = in.lineNumber();
-    ModelArrayRead const r = readModelArray(in, dir, values);
+namespace {
+
+void failUnread(ModelArrayRead const& r, std::size_t recordLine, std::string const& file,
+                std::string const& array) {
     if (r.result == ModelArrayRead::Result::notControlRecord)
         failCommand(file + " line " + std::to_string(recordLine) + ", " + array +
                     ": no control record where it belongs");
     if (r.result == ModelArrayRead::Result::failed)
         failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
                     printable(r.reason));
+}
+
+}  // namespace
+
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
+                     std::string const& file, std::string const& array) {
+    std::size_t const recordLine = in.lineNumber();
+    failUnread(readModelArray(in, dir, values), recordLine, file, array);
+}
+
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
+                     std::vector<double>& values, std::size_t count, std::string const& file,
+                     std::string const& array) {
+    std::size_t const recordLine = in.lineNumber();
+    failUnread(readModelArray(in, dir, values, count, array + " of " + file), recordLine, file,
+               array);
 }
 
 FreeFormReader afterComments(std::string_view text, bool bangAndSlashes) {

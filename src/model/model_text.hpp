@@ -40,5 +40,9 @@ std::optional<std::int32_t> integerWord(std::string_view word);
 // reason" (`file` and `array` as they should appear) when it cannot be read.
 void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
                      std::string const& file, std::string const& array);
+// The same into `values`, made `count` long only as the file shows it holds the array.
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
+                     std::vector<double>& values, std::size_t count, std::string const& file,
+                     std::string const& array);
 
 }  // namespace velmor
