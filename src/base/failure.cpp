@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ostream>
 
+#include "base/printable_text.hpp"
+
 #ifndef VELMOR_VERSION
 #define VELMOR_VERSION "unknown"
 #endif
@@ -57,9 +59,12 @@ std::string summary(Failure const& failure) {
 void writeFailure(Failure const& failure, std::string_view program, std::ostream& console,
                   std::ostream& errors) {
     console.flush();
+    // The fixed console lines as they stand; what goes to standard error kept to one line each,
+    // whatever names and answers it quotes.
     if (std::string const line = fixedLine(failure); !line.empty()) console << line << '\n';
     console.flush();
-    for (std::string const& line : ownLines(failure)) errors << program << ": " << line << '\n';
+    for (std::string const& line : ownLines(failure))
+        errors << program << ": " << printable(line) << '\n';
 }
 
 void stopWithConsoleLine(std::string line, std::string_view reason) {
