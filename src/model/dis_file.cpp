@@ -25,13 +25,13 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     FreeFormReader in = afterComments(text, true);
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok) fail("has no dimension line");
-    std::vector<std::string_view> const words = lineWords(line);
+    std::vector<std::string_view> const words = velmor::words(line, itemSeparators);
     if (!words.empty() && (words[0] == "BEGIN" || words[0] == "begin"))
         fail(
             "a MODFLOW 6 input file (BEGIN blocks); give the binary grid file that the model "
             "writes (.dis.grb)");
     std::optional<std::int32_t> dims[5];
-    for (std::size_t k = 0; k < 5 && k < words.size(); ++k) dims[k] = integerWord(words[k]);
+    for (std::size_t k = 0; k < 5 && k < words.size(); ++k) dims[k] = integerWord<std::int32_t>(words[k]);
     if (!dims[0] || !dims[1] || !dims[2] || !dims[3])
         fail("the dimension line '" + std::string(line.substr(0, 60)) +
              (line.size() > 60 ? "..." : "") + "' is not NLAY NROW NCOL NPER ITMUNI LENUNI");

@@ -19,6 +19,7 @@
 #include "input/velocity_provenance.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/particle_output.hpp"
 #include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
 #include "base/run_stop.hpp"
@@ -198,17 +199,17 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             std::int32_t const momentType =
                 fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);
-            integrateTransverseStretching(path, grid, velocity);
-            writeStretchingFile(path, dir);
+            OneBased<double> const logStretch = transverseStretching(path, grid, velocity);
+            writeStretchingFile(path, logStretch, dir);
             // The costly step, O(npoints^2) pair kernels on all cores; it writes nothing, so the
             // name of the result file is asked for right after it.
-            OneBased<double> const increments = momentIncrements(path, parameters);
-            ResultSummary const result =
-                writeResultFile(path, parameters, increments, dir, console);
+            OneBased<BandPoint> const bands = bandsAlongPath(
+                path, logStretch, momentIncrements(path, logStretch, parameters), parameters);
+            ResultSummary const result = writeResultFile(path, bands, dir, console);
             std::int32_t const layer =
                 headerLayers ? headerLayers->first : mostVisitedLayer(path);
-            PathValidity const validity = checkPath(path, grid, velocity, parameters, increments,
-                                                    ibound.of(layer), headerLayers);
+            PathValidity const validity = checkPath(path, logStretch, bands, grid, velocity,
+                                                    parameters, ibound.of(layer), headerLayers);
             for (ValidityWarning& warning : validityWarnings(path.particleId, validity))
                 warn(Diagnostic{std::move(warning.text), path.particleId, std::move(warning.check)});
             ++particles;

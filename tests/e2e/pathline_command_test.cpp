@@ -167,16 +167,16 @@ TEST_F(PathlineCommand, HelpVersionAndUsage) {
     CommandOutcome const help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(
-        help.out.starts_with("Usage: velmor-pathline [--grid FILE] [--backward | "
-                             "--forward] [--out FILE] INPUT\n"));
+        help.out.starts_with("Usage: velmor-pathline [--mpsim FILE] [--grid FILE] [--backward | "
+                             "--forward] [--out FILE] [INPUT]\n"));
     CommandOutcome const version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "velmor-pathline " + std::string(programVersion()) + "\n");
     CommandOutcome const unknown = run({"--grd", "x", "in.pl"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err,
-              "velmor-pathline: unknown option '--grd'; usage: velmor-pathline [--grid FILE] "
-              "[--backward | --forward] [--out FILE] INPUT (see --help)\n");
+              "velmor-pathline: unknown option '--grd'; usage: velmor-pathline [--mpsim FILE] "
+              "[--grid FILE] [--backward | --forward] [--out FILE] [INPUT] (see --help)\n");
     EXPECT_FALSE(fs::exists(work / "PATHLINE"));
 }
 
