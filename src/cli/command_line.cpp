@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include <algorithm>
+#include <iostream>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -101,6 +102,20 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
 
 }  // namespace
 
+namespace {
+// The command that runCommand runs, for its warnings.
+std::ostream* warningStream = nullptr;
+std::string_view warningName;
+}  // namespace
+
+void warnCommand(std::string_view text) {
+    if (warningStream == nullptr) {
+        std::cerr << "warning: " << text << '\n';
+        return;
+    }
+    *warningStream << warningName << ": warning: " << text << '\n';
+}
+
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,
                std::function<void(CommandArguments const&, std::ostream& out)> const& body,
                std::ostream& out, std::ostream& err) {
@@ -122,6 +137,13 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
         return 2;
     }
     std::string failure;
+    struct Warnings {  // the body's warnings go to `err` under the command's name
+        Warnings(std::ostream& err, std::string_view name) {
+            warningStream = &err;
+            warningName = name;
+        }
+        ~Warnings() { warningStream = nullptr; }
+    } const warnings(err, command.name);
     try {
         body(arguments, out);
         if (out.flush()) return 0;
