@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             failed.reason.find('\n') != std::string::npos)
             fuzz::finding("failure said as '" + failed.reason + "'");
         for (char c : failed.reason)
-            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
-                fuzz::finding("an unprintable byte in '" + failed.reason + "'");
+            if (static_cast<unsigned char>(c) < 32 || c == 127)
+                fuzz::finding("a control character in '" + failed.reason + "'");
     } catch (std::bad_alloc const&) {
     }
     return 0;
