@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "base/diagnostics.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/option_values.hpp"
 #include "commands/map_command.hpp"
 #include "commands/pathline_command.hpp"
@@ -155,12 +155,9 @@ public:
             CommandWarningsTo const warningsToLog(diagnostics, command);
             try {
                 summary = body(console);
-            } catch (CommandFailed const& failed) {
+            } catch (Failure const& failure) {
                 keep(title, console.str() + diagnostics.str());
-                failCommand(command + ": " + failed.message);
-            } catch (RunStopped const& stop) {
-                keep(title, console.str() + diagnostics.str());
-                failCommand(command + ": " + stopReason(stop));
+                failCommand(command + ": " + velmor::summary(failure));
             }
         }
         keep(title, console.str() + diagnostics.str());
