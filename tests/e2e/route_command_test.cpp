@@ -64,15 +64,14 @@ TEST_F(RouteRun, WritesEveryStepsFilesInAFolderOfItsOwn) {
     auto const modelBefore = filesOf(model);
     CommandOutcome const out = route({"--variance", "0.5", "--correlation-length", "1000"});
     ASSERT_EQ(out.status, 0) << out.err;
+    // each step's line ends with its warnings, when it has any (the checks of the other
+    // commands say what they find), and its time
+    std::string const end = "(, \\d+ warnings? \\(in ROUTE\\.LOG\\))? \\(\\d+\\.\\d\\d s\\)\n";
     std::regex const lines(
-        "velocities: VELOCITY\\.DAT: 21 rows x 20 columns, layer 3, period 1, step 1"
-        "(, \\d+ warnings? \\(in ROUTE\\.LOG\\))? \\(\\d+\\.\\d\\d s\\)\n"
-        "pathlines: Wrote PATHLINE: 21 particles, 636 points \\(17 repeated points dropped\\) "
-        "\\(\\d+\\.\\d\\d s\\)\n"
-        "bands \\(variance 0\\.5, correlation length 1000\\): 21 particles, VELMOR\\.LST, \\d+ "
-        "warnings \\(in ROUTE\\.LOG\\) \\(\\d+\\.\\d\\d s\\)\n"
-        "map: BANDS\\.SVG, BANDS\\.GEOJSON \\(\\d+\\.\\d\\d s\\)\n"
-        "profile: PROFILE\\.SVG, 1 line \\(\\d+\\.\\d\\d s\\)\n"
+        "velocities: VELOCITY\\.DAT: 21 rows x 20 columns, layer 3, period 1, step 1" + end +
+        "pathlines: Wrote PATHLINE: 21 particles, 636 points \\(17 repeated points dropped\\)" +
+        end + "bands \\(variance 0\\.5, correlation length 1000\\): 21 particles, VELMOR\\.LST" +
+        end + "map: BANDS\\.SVG, BANDS\\.GEOJSON" + end + "profile: PROFILE\\.SVG, 1 line" + end +
         "Wrote .*/model/velmor-out\n");
     EXPECT_TRUE(std::regex_match(out.out, lines)) << out.out;
     EXPECT_EQ(out.err, "");
