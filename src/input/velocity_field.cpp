@@ -130,6 +130,7 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
                "  Read file VELOCITY.DAT\n";
     FreeFormReader reader(file);
     parse(reader, &file, field, scratch);
+    field.title = file.firstLine();
     return field;  // scratch is released here
 }
 
