@@ -5,7 +5,7 @@
 #include <map>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "files/file_identity.hpp"
 #include "model/model_text.hpp"
 
