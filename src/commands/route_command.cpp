@@ -40,7 +40,8 @@ constexpr std::string_view help =
     "  --pathline FILE            the tracker's pathline file (over the one --mpsim names)\n"
     "  --mpbas FILE               the tracker's basic data file (porosity, IBOUND), or\n"
     "  --porosity VALUE           the porosity of every cell\n"
-    "  --layer K                  the model layer (default 1)\n"
+    "  --layer K                  the model layer (default 1), or\n"
+    "  --layers A-B               layers A to B as one plan flow (velmor-velocity --layers)\n"
     "  --period P --step S        the time step, when the budget holds more than one\n"
     "  --layer-type confined|convertible\n"
     "  --variance V[,V...]        the variance of Y = ln K; a list runs each value\n"
@@ -283,7 +284,7 @@ CommandDescription const& routeCommand() {
     static CommandDescription const command{
         "velmor-route",
         "(--sim FILE [--model NAME] | --nam FILE) [--mpbas FILE | --porosity VALUE] "
-        "(--mpsim FILE | --pathline FILE) [--layer K] [--period P --step S] "
+        "(--mpsim FILE | --pathline FILE) [--layer K | --layers A-B] [--period P --step S] "
         "[--variance V[,V...]] [--correlation-length L[,L...]] [--initial-moment M | --estimate "
         "downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--out DIR]",
         help,
@@ -295,6 +296,7 @@ CommandDescription const& routeCommand() {
          {"mpsim", true},
          {"pathline", true},
          {"layer", true},
+         {"layers", true},
          {"period", true},
          {"step", true},
          {"layer-type", true},
@@ -365,7 +367,8 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
         steps.run("velmor-velocity", "velocities", [&](std::ostringstream& console) {
             CommandArguments v;
             v.add(nameOption, nameFile.string());
-            pass(args, v, {"model", "porosity", "layer", "period", "step", "layer-type"});
+            pass(args, v,
+                 {"model", "porosity", "layer", "layers", "period", "step", "layer-type"});
             if (auto const mpbas = args.value("mpbas"))
                 v.add("mpbas", absolute(*mpbas).string());
             else if (tracker && tracker->mpbas && !args.has("porosity"))
