@@ -1,7 +1,8 @@
 // The flow model's discretisation file as velmor-velocity and velmor-pathline read it: the
 // input is its text, its OPEN/CLOSE names leading into a folder of this process. The read
 // either gives a grid whose arrays all have the sizes of its dimensions and whose widths are
-// positive, or ends the command with one printable line naming the file. Dimension lines of
+// positive, or ends the command with one line naming the file, no control character in it
+// (other bytes are escaped or valid UTF-8). Dimension lines of
 // more than four million cells are passed over: a file of constant arrays may rightly describe
 // them, and their memory is the budget's business, not the reader's.
 #include <cstddef>
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/model_grid.hpp"
@@ -33,8 +34,8 @@ void expectOneLine(std::string const& message) {
     if (!message.starts_with("f.dis") || message.find('\n') != std::string::npos)
         fuzz::finding("failure said as '" + message + "'");
     for (char c : message)
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
-            fuzz::finding("an unprintable byte in '" + message + "'");
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            fuzz::finding("a control character in '" + message + "'");
 }
 
 }  // namespace
@@ -53,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             if (!(w > 0)) fuzz::finding("a column width that is not positive");
         for (double w : g.delc)
             if (!(w > 0)) fuzz::finding("a row width that is not positive");
-    } catch (CommandFailed const& failed) {
-        expectOneLine(failed.message);
+    } catch (Failure const& failed) {
+        expectOneLine(failed.reason);
     } catch (std::bad_alloc const&) {
     }
     return 0;

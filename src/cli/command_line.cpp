@@ -1,13 +1,13 @@
 #include "cli/command_line.hpp"
 
 #include <algorithm>
-#include <new>
+#include <iostream>
 #include <ostream>
-#include <stdexcept>
 
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "files/replaced_file.hpp"
 
 
 namespace velmor {
@@ -101,9 +101,37 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
 
 }  // namespace
 
+namespace {
+// The command that runCommand runs, for its warnings.
+std::ostream* warningStream = nullptr;
+std::string_view warningName;
+}  // namespace
+
+void warnCommand(std::string_view text) {
+    if (warningStream == nullptr) {
+        std::cerr << "warning: " << text << '\n';
+        return;
+    }
+    *warningStream << warningName << ": warning: " << text << '\n';
+}
+
+CommandWarningsTo::CommandWarningsTo(std::ostream& stream, std::string_view name)
+    : previousStream_(warningStream), previousName_(warningName) {
+    warningStream = &stream;
+    warningName = name;
+}
+
+CommandWarningsTo::~CommandWarningsTo() {
+    warningStream = previousStream_;
+    warningName = previousName_;
+}
+
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,
                std::function<void(CommandArguments const&, std::ostream& out)> const& body,
                std::ostream& out, std::ostream& err) {
+    // before anything is written, the console included: a write beyond the file-size limit
+    // must fail with its reason, not end the command without a word
+    prepareForOutput();
     CommandArguments arguments;
     try {
         switch (parse(command, argc, argv, arguments)) {
@@ -117,28 +145,28 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
                 break;
         }
     } catch (UsageError const& usage) {
-        err << command.name << ": " << usage.what << "; usage: " << command.name << ' '
+        err << command.name << ": " << printable(usage.what) << "; usage: " << command.name << ' '
             << command.usage << " (see --help)\n";
         return 2;
     }
     std::string failure;
+    struct Warnings {  // the body's warnings go to `err` under the command's name
+        Warnings(std::ostream& err, std::string_view name) {
+            warningStream = &err;
+            warningName = name;
+        }
+        ~Warnings() { warningStream = nullptr; }
+    } const warnings(err, command.name);
     try {
-        body(arguments, out);
+        withMemoryFor({}, [&] { body(arguments, out); });
         if (out.flush()) return 0;
         failure = "the console output could not be written";
-    } catch (CommandFailed const& failed) {
-        failure = failed.message;
-    } catch (RunStopped const& stop) {  // a model file read by velmor's own readers
-        failure = stopReason(stop);
-    } catch (InsufficientMemory const& lack) {
-        failure = "insufficient memory for " + lack.purpose();
-    } catch (std::bad_alloc const&) {
-        failure = "insufficient memory";
-    } catch (std::length_error const&) {  // a count no array can hold
-        failure = "insufficient memory";
+    } catch (Failure const& failed) {
+        failure = summary(failed);
     }
     out.flush();
-    err << command.name << ": " << failure << '\n';
+    // A name in the message may hold a line end or a terminal's escape: the line stays one line.
+    err << command.name << ": " << printable(failure) << '\n';
     return 1;
 }
 

@@ -182,6 +182,44 @@ LastLineAtSignal::LastLineAtSignal(int fd) {
 }
 LastLineAtSignal::~LastLineAtSignal() { lastLineFd.store(-1); }
 
+int createGrowingFile(std::filesystem::path const& target, std::string& reason) {
+    prepareForOutput();
+    FileCalls const& calls = fileCalls();
+    std::string const name =
+        (folderOf(target) / ("." + target.filename().string() + "." + std::to_string(getpid())))
+            .string();
+    calls.unlink(name.c_str());  // left by an earlier process of this number, ended by SIGKILL
+    int const fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    if (calls.rename(name.c_str(), target.c_str(), false) != 0) {
+        reason = std::strerror(errno);
+        calls.close(fd);
+        calls.unlink(name.c_str());
+        return -1;
+    }
+    return fd;
+}
+
+bool appendToFile(int fd, std::string_view text, std::string& reason) {
+    while (!text.empty()) {
+        ssize_t const n = fileCalls().write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            return false;
+        }
+        text.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+void closeGrowingFile(int fd) {
+    if (fd >= 0) fileCalls().close(fd);
+}
+
 ReplacedFile::ReplacedFile(std::filesystem::path target, Kind kind)
     : target_(std::move(target)), kind_(kind) {
     prepareForOutput();
@@ -347,7 +385,21 @@ bool ReplacedFile::commit() {
 }
 
 ReplacedFile& OutputSet::add(std::filesystem::path target, ReplacedFile::Kind kind) {
-    files_.push_back(std::make_unique<ReplacedFile>(std::move(target), kind));
+    return add(std::make_unique<ReplacedFile>(std::move(target), kind));
+}
+
+ReplacedFile& OutputSet::add(std::unique_ptr<ReplacedFile> file) {
+    // Two outputs of one set at one file, by two spellings or a link, would leave one of them
+    // lost under the other's text.
+    if (!file->failed()) {
+        FileLocation const here = locate(file->target());
+        for (auto const& earlier : files_)
+            if (locate(earlier->target()).sameAs(here)) {
+                file->reason_ = "it is " + earlier->target().string() + " too, written by this command";
+                break;
+            }
+    }
+    files_.push_back(std::move(file));
     return *files_.back();
 }
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/option_values.hpp"
 #include "textio/text_file.hpp"
 

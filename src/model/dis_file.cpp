@@ -7,7 +7,7 @@
 
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/model_array.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
@@ -25,13 +25,13 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     FreeFormReader in = afterComments(text, true);
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok) fail("has no dimension line");
-    std::vector<std::string_view> const words = lineWords(line);
+    std::vector<std::string_view> const words = velmor::words(line, itemSeparators);
     if (!words.empty() && (words[0] == "BEGIN" || words[0] == "begin"))
         fail(
             "a MODFLOW 6 input file (BEGIN blocks); give the binary grid file that the model "
             "writes (.dis.grb)");
-    std::optional<std::int32_t> dims[5];
-    for (std::size_t k = 0; k < 5 && k < words.size(); ++k) dims[k] = integerWord(words[k]);
+    std::optional<std::int32_t> dims[6];
+    for (std::size_t k = 0; k < 6 && k < words.size(); ++k) dims[k] = integerWord<std::int32_t>(words[k]);
     if (!dims[0] || !dims[1] || !dims[2] || !dims[3])
         fail("the dimension line '" + std::string(line.substr(0, 60)) +
              (line.size() > 60 ? "..." : "") + "' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
@@ -41,6 +41,7 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     g.ncol = *dims[2];
     g.nper = *dims[3];
     g.itmuni = dims[4].value_or(0);
+    g.lenuni = dims[5].value_or(0);
     if (g.nlay <= 0 || g.nrow <= 0 || g.ncol <= 0)
         fail("dimensions NLAY " + std::to_string(g.nlay) + ", NROW " + std::to_string(g.nrow) +
              ", NCOL " + std::to_string(g.ncol) + " are not a grid");

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/bcf_arrays.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"
@@ -95,7 +95,7 @@ void readBcfPlain(std::string_view text, GridGeometry& grid) {
     auto check = [&in](ReadStatus status, std::string const& what) {
         if (status == ReadStatus::error)
             stopOnRead(ModelFile::bcf, "BCF.DAT line " + std::to_string(in.lastItemLine()) + ", " +
-                                           what + ": '" + printable(in.refusedItem()) +
+                                           what + ": '" + printable(in.refusedItem(), 40) +
                                            "' is not a number (the file is read without control "
                                            "records: five records, DELR, one record, DELC)");
         if (status == ReadStatus::endOfFile)

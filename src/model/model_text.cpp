@@ -1,9 +1,7 @@
 #include "model/model_text.hpp"
 
-#include <charconv>
-
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/model_array.hpp"
 #include "textio/text_file.hpp"
 
@@ -37,33 +35,6 @@ std::size_t commentsEnd(std::string_view text, bool bangAndSlashes) {
         pos = end + 1;
     }
     return std::min(pos, text.size());
-}
-
-std::vector<std::string_view> lineWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t p = 0;
-    auto separator = [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
-    };
-    while (p < line.size()) {
-        if (separator(line[p])) {
-            ++p;
-            continue;
-        }
-        std::size_t end = p;
-        while (end < line.size() && !separator(line[end])) ++end;
-        words.push_back(line.substr(p, end - p));
-        p = end;
-    }
-    return words;
-}
-
-std::optional<std::int32_t> integerWord(std::string_view word) {
-    std::int32_t v = 0;
-    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    auto const [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return v;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 
@@ -31,10 +32,8 @@ FreeFormReader afterComments(std::string_view text, bool bangAndSlashes);
 // Where that first record begins in `text`.
 std::size_t commentsEnd(std::string_view text, bool bangAndSlashes);
 
-// The items of a line, separated by blanks, tabs, commas or a line end.
-std::vector<std::string_view> lineWords(std::string_view line);
-// The integer that `word` is, or nullopt.
-std::optional<std::int32_t> integerWord(std::string_view word);
+// The separators of the items of a model file's line: blanks, tabs, commas or a line end.
+inline constexpr std::string_view itemSeparators = " \t\r\n,";
 
 // The next array of `in` by its control record; ends the command with "FILE line N, ARRAY:
 // reason" (`file` and `array` as they should appear) when it cannot be read.

@@ -5,7 +5,8 @@
 #include <map>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "files/file_identity.hpp"
 #include "model/model_text.hpp"
 
 namespace velmor {
@@ -108,8 +109,7 @@ ListedFile listed(std::string role, fs::path const& folder, std::string const& n
     std::string slashed = name;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     fs::path const path = onDisk(folder, slashed);
-    std::error_code ec;
-    return {std::move(role), path, std::move(where), fs::is_regular_file(path, ec)};
+    return {std::move(role), path, std::move(where), isRegularFile(path)};
 }
 
 // Notes a file: among those listed for the console, and in its role's place.
@@ -138,8 +138,7 @@ void outputControl(fs::path const& oc, fs::path const& folder, ModelFiles& files
 // The value of an option of a MODFLOW 6 file's OPTIONS block ("LENGTH_UNITS FEET"), in
 // lower case, or empty.
 std::string optionValue(fs::path const& path, std::string const& option) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return "";
+    if (!isRegularFile(path)) return "";
     auto const found = blocks(linesOf(path, true));
     auto const options = found.find("OPTIONS");
     if (options == found.end()) return "";
@@ -168,7 +167,7 @@ std::optional<std::string> boundaryRole(std::string type) {
 std::optional<std::int32_t> firstLineItem(fs::path const& path, std::size_t item) {
     std::vector<Line> const lines = linesOf(path, false);
     if (lines.empty() || lines.front().words.size() <= item) return std::nullopt;
-    return integerWord(lines.front().words[item]);
+    return integerWord<std::int32_t>(lines.front().words[item]);
 }
 
 }  // namespace
@@ -178,7 +177,7 @@ fs::path onDisk(fs::path const& folder, std::string const& name) {
     std::error_code ec;
     for (fs::path const& part : fs::path(name)) {
         fs::path const exact = path / part;
-        if (fs::exists(exact, ec) || part == "." || part == "..") {
+        if (fileStatus(exact) || part == "." || part == "..") {
             path = exact;
             continue;
         }
@@ -285,7 +284,7 @@ ModelFiles modflow2005Files(fs::path const& nam) {
     for (Line const& line : linesOf(nam, false)) {
         if (line.words.size() < 3) continue;
         std::string const type = upper(line.words[0]);
-        std::optional<std::int32_t> const unit = integerWord(line.words[1]);
+        std::optional<std::int32_t> const unit = integerWord<std::int32_t>(line.words[1]);
         std::string const at = where(nam, line.number);
         if (!unit) failCommand(at + ": '" + line.words[1] + "' is no unit number");
         auto const file = [&](std::string role) {
@@ -334,10 +333,10 @@ ModelFiles modflow2005Files(fs::path const& nam) {
         for (Line const& line : lines)
             if (line.words.size() >= 4 && upper(line.words[0]) == "HEAD" &&
                 upper(line.words[1]) == "SAVE" && upper(line.words[2]) == "UNIT")
-                headUnit = integerWord(line.words[3]);
+                headUnit = integerWord<std::int32_t>(line.words[3]);
         if (!headUnit && !lines.empty() && lines.front().words.size() >= 3 &&
-            integerWord(lines.front().words[0]))
-            headUnit = integerWord(lines.front().words[2]);
+            integerWord<std::int32_t>(lines.front().words[0]))
+            headUnit = integerWord<std::int32_t>(lines.front().words[2]);
         if (headUnit && *headUnit > 0) {
             auto const found = units.find(*headUnit);
             if (found != units.end()) {
@@ -370,7 +369,7 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
                 where(mpsim, lines[0].number)));
     // Line 3: the simulation type (1 endpoints, 2 pathlines, 3 time series, 4 pathlines and
     // time series); the pathline file follows the endpoint file when there is one.
-    std::optional<std::int32_t> const type = integerWord(lines[2].words.front());
+    std::optional<std::int32_t> const type = integerWord<std::int32_t>(lines[2].words.front());
     if (!type)
         failCommand(where(mpsim, lines[2].number) + ": '" + lines[2].words.front() +
                     "' is no simulation type");
@@ -385,7 +384,7 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
         if (line.words.size() < 2) continue;
         std::string const type = upper(line.words[0]);
         // A name file of MODPATH 5 and 6 gives a unit number between the type and the name.
-        std::string const& name = line.words.size() >= 3 && integerWord(line.words[1])
+        std::string const& name = line.words.size() >= 3 && integerWord<std::int32_t>(line.words[1])
                                       ? line.words[2]
                                       : line.words[1];
         std::string const at = where(mpnam, line.number);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <new>
 #include <ostream>
@@ -19,9 +18,10 @@
 #include "input/velocity_provenance.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/particle_output.hpp"
 #include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
@@ -115,12 +115,10 @@ private:
 };
 
 // VELOCITY.DAT's first line, when it says where the velocities came from (velmor-velocity
-// writes it so); nothing for an older file or any other title. Read after the velocities, so
-// the file is known to be there and readable.
-std::optional<VelocityProvenance> readProvenance(std::filesystem::path const& dir) {
-    std::ifstream file(dir / "VELOCITY.DAT", std::ios::binary);
-    std::string line;
-    if (!std::getline(file, line)) return std::nullopt;
+// writes it so); nothing for an older file or any other title. Taken from the one read of the
+// file.
+std::optional<VelocityProvenance> readProvenance(VelocityField const& velocity) {
+    std::string line = velocity.title;
     if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return parseProvenanceLine(line);
@@ -163,7 +161,7 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
 
     PathlineFile pathlines(dir);
     IboundArrays ibound(dir, grid);
-    std::optional<VelocityProvenance> const provenance = readProvenance(dir);
+    std::optional<VelocityProvenance> const provenance = readProvenance(velocity);
     listing.velocities(provenance);
     checkProvenanceGrid(provenance, grid);
     std::optional<VelocityLayers> headerLayers;
@@ -198,17 +196,20 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             std::int32_t const momentType =
                 fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);
-            integrateTransverseStretching(path, grid, velocity);
-            writeStretchingFile(path, dir);
+            OneBased<double> const logStretch = transverseStretching(path, grid, velocity);
+            // VINT.DAT and the result file are put in place together: both new, or both old
+            OutputSet outputs;
+            ReplacedFile const& vint = writeStretchingFile(path, logStretch, dir, outputs);
             // The costly step, O(npoints^2) pair kernels on all cores; it writes nothing, so the
             // name of the result file is asked for right after it.
-            OneBased<double> const increments = momentIncrements(path, parameters);
-            ResultSummary const result =
-                writeResultFile(path, parameters, increments, dir, console);
+            OneBased<BandPoint> const bands = bandsAlongPath(
+                path, logStretch, momentIncrements(path, logStretch, parameters), parameters);
+            ResultSummary const result = writeResultFile(path, bands, dir, console, outputs);
+            noteRunFile(vint.written(), "VINT.DAT, which this run writes");
             std::int32_t const layer =
                 headerLayers ? headerLayers->first : mostVisitedLayer(path);
-            PathValidity const validity = checkPath(path, grid, velocity, parameters, increments,
-                                                    ibound.of(layer), headerLayers);
+            PathValidity const validity = checkPath(path, logStretch, bands, grid, velocity,
+                                                    parameters, ibound.of(layer), headerLayers);
             for (ValidityWarning& warning : validityWarnings(path.particleId, validity))
                 warn(Diagnostic{std::move(warning.text), path.particleId, std::move(warning.check)});
             ++particles;
@@ -239,15 +240,10 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
     RunListing listing(dir, &warnings);
     std::string memoryFor = "the model arrays";
     try {
-        try {
-            runSequence(dir, console, clearScreen, listing, memoryFor, given);
-        } catch (std::bad_alloc const&) {
-            stopWithDiagnostic("insufficient memory for " + memoryFor);
-        } catch (std::length_error const&) {  // a count no array can hold
-            stopWithDiagnostic("insufficient memory for " + memoryFor);
-        }
-    } catch (RunStopped const& stop) {
-        listing.stopped(stop);
+        withMemoryFor(memoryFor,
+                      [&] { runSequence(dir, console, clearScreen, listing, memoryFor, given); });
+    } catch (Failure const& failure) {
+        listing.stopped(failure);
         throw;
     }
     listing.normalEnd();

@@ -12,13 +12,14 @@
 #include <string_view>
 
 #include "base/diagnostics.hpp"
+#include "files/replaced_file.hpp"
 #include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_provenance.hpp"
 #include "params/statistical_parameters.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "run/given_statistics.hpp"
-#include "uncertainty/uncertainty_band.hpp"
+#include "run/particle_output.hpp"
 
 namespace velmor {
 
@@ -49,12 +50,13 @@ public:
     void validitySummary(std::int32_t warned, std::int32_t particles);
     // The last lines: "normal end", or the lines that stopped the run.
     void normalEnd();
-    void stopped(RunStopped const& stop);
+    void stopped(Failure const& failure);
 
 private:
     void write(std::string const& text);  // the text, flushed
     std::string warningReport() const;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::optional<LastLineAtSignal> lastLine_;
     WarningStore const* warnings_ = nullptr;
 };
 

@@ -65,7 +65,7 @@ TEST_F(NameFileRun, Modflow6SimulationFindsEveryFileAndWritesWhatTheFilesByHandG
     CommandOutcome const out = velocity(work, {"--sim", (m / "mfsim.nam").string(), "--mpbas",
                                                mpbas, "--layer", "3", "--grid-files"});
     ASSERT_EQ(out.status, 0) << out.err;
-    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(out.err, hand.err);  // layer 3 takes its water from layer 2: the same warning
     std::string const f = m.string() + "/";
     EXPECT_EQ(out.out,
               "time discretisation file: " + f + "ex01_mf6.tdis (mfsim.nam line 5)\n"

@@ -122,6 +122,8 @@ TEST_F(DisFile, NamesTheFileAndTheArrayItCannotRead) {
                                "m.cbc");
               }),
               "m.cbc: a binary file, not the text of a MODFLOW-2005 discretisation file");
+    EXPECT_EQ(commandFailure([&] { parseDisFile("1 +-2 3 1 4 2\n", dir, "m.dis"); }),
+              "m.dis: the dimension line '1 +-2 3 1 4 2' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
     EXPECT_EQ(commandFailure([&] { parseDisFile(std::string(70, 'x') + "\n", dir, "m.dis"); }),
               "m.dis: the dimension line '" + std::string(60, 'x') +
                   "...' is not NLAY NROW NCOL NPER ITMUNI LENUNI");

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "run/particle_output.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/path_builder.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -156,22 +158,22 @@ protected:
 };
 
 TEST_F(Stretching, IntegratesTheRateOverTimeWithTheSignOfTheDirection) {
-    Pathline forward = alongX(1, {0.0, 2.0, 2.0, 5.0});  // equal times add nothing
-    integrateTransverseStretching(forward, grid, field);
-    Pathline backward = alongX(-1, {0.0, 2.0, 2.0, 5.0});
-    integrateTransverseStretching(backward, grid, field);
+    // equal times add nothing
+    OneBased<double> const forward =
+        transverseStretching(alongX(1, {0.0, 2.0, 2.0, 5.0}), grid, field);
+    OneBased<double> const backward =
+        transverseStretching(alongX(-1, {0.0, 2.0, 2.0, 5.0}), grid, field);
     double const expected[] = {0.0, -0.14, -0.14, -0.35};
     for (std::int32_t k = 1; k <= 4; ++k) {
-        EXPECT_NEAR(forward.logStretch(k), expected[k - 1], 1e-15) << k;
-        EXPECT_EQ(backward.logStretch(k), -forward.logStretch(k)) << k;
+        EXPECT_NEAR(forward(k), expected[k - 1], 1e-15) << k;
+        EXPECT_EQ(backward(k), -forward(k)) << k;
     }
 }
 
 TEST_F(Stretching, WritesOneLinePerPointAfterTheFirstReplacingTheOldFile) {
     writeFile(dir / "VINT.DAT", std::string(500, 'x') + "\n");
-    Pathline path = alongX(1, {0.0, 2.0, 5.0});
-    integrateTransverseStretching(path, grid, field);
-    writeStretchingFile(path, dir);
+    Pathline const path = alongX(1, {0.0, 2.0, 5.0});
+    writeStretchingFile(path, transverseStretching(path, grid, field), dir);
     EXPECT_EQ(readFile(dir / "VINT.DAT"),
               "         2  0.1000000E+01 -0.1400000E+00\n"
               "         3  0.2000000E+01 -0.3500000E+00\n");
@@ -179,10 +181,10 @@ TEST_F(Stretching, WritesOneLinePerPointAfterTheFirstReplacingTheOldFile) {
 
 TEST_F(Stretching, AOnePointPathLeavesAnEmptyFile) {
     writeFile(dir / "VINT.DAT", "old\n");
-    Pathline path = makePath({{3.0, 4.0, 1.0, 99, 99}});  // its cell is never looked at
-    integrateTransverseStretching(path, grid, field);
-    writeStretchingFile(path, dir);
-    EXPECT_EQ(path.logStretch(1), 0.0);
+    Pathline const path = makePath({{3.0, 4.0, 1.0, 99, 99}});  // its cell is never looked at
+    OneBased<double> const logStretch = transverseStretching(path, grid, field);
+    writeStretchingFile(path, logStretch, dir);
+    EXPECT_EQ(logStretch(1), 0.0);
     EXPECT_EQ(readFile(dir / "VINT.DAT"), "");
 }
 
@@ -197,10 +199,10 @@ TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
         }
         Pathline path = alongX(1, {0.0, 2.0});
         try {
-            integrateTransverseStretching(path, grid, field);
-            writeStretchingFile(path, dir);
+            writeStretchingFile(path, transverseStretching(path, grid, field), dir);
             ADD_FAILURE() << "no stop, attempt " << attempt;
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             EXPECT_EQ(stop.line, attempt == 0 ? "velmor: cannot write VINT.DAT: Is a directory"
                                               : "velmor: cannot write VINT.DAT: not a regular file");
             EXPECT_TRUE(stop.onStandardError);
@@ -229,7 +231,8 @@ TEST_P(PathlineInGrid, StopsWithOneLineNamingThePointAndTheCell) {
     try {
         checkPathlineInGrid(path, grid);
         FAIL() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, c.expected);
         EXPECT_FALSE(stop.onStandardError);
         EXPECT_TRUE(stop.diagnostic.starts_with("velmor: ")) << stop.diagnostic;
@@ -303,7 +306,8 @@ TEST(PathlineInGrid, ACoordinateOrTimeThatIsNotFiniteStopsTheRun) {
         try {
             checkPathlineInGrid(makePath(c.points, 1, 7), grid);
             ADD_FAILURE() << "no stop: " << c.expected;
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             EXPECT_EQ(stop.line, c.expected);
             EXPECT_TRUE(stop.onStandardError);
         }
@@ -322,7 +326,8 @@ TEST_F(Stretching, AVelocityThatIsNotFiniteInTheCellsOfThePathStopsTheRun) {
     try {
         checkPathVelocities(path, grid, broken);
         ADD_FAILURE() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line,
                   "velmor: VELOCITY.DAT block 5 (the column-direction velocity on the cell faces), "
                   "row 2, column 1: -inf, not a finite number, in the cell gradients of point 1 of "
