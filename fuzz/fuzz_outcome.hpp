@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor::fuzz {
 

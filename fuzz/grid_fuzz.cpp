@@ -13,7 +13,7 @@
 
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
-#include "input/grid_geometry.hpp"
+#include "model/grid_geometry.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace {

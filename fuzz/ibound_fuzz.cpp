@@ -16,8 +16,8 @@
 #include "cli/command_line.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
-#include "input/ibound.hpp"
-#include "stop/run_stop.hpp"
+#include "model/ibound.hpp"
+#include "base/run_stop.hpp"
 
 namespace {
 

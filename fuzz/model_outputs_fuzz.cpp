@@ -6,11 +6,12 @@
 #include <new>
 #include <string>
 
+#include "base/run_stop.hpp"
 #include "cli/command_line.hpp"
 #include "fuzz_outcome.hpp"
-#include "modflow/budget_file.hpp"
-#include "modflow/head_file.hpp"
-#include "modflow/model_grid.hpp"
+#include "model/budget_file.hpp"
+#include "model/head_file.hpp"
+#include "model/model_grid.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     using namespace velmor;

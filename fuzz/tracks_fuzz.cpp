@@ -16,7 +16,7 @@
 
 #include "cli/command_line.hpp"
 #include "fuzz_outcome.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "tracks/track_file.hpp"
 
 namespace {

@@ -2,6 +2,7 @@
 // The line with which a companion command's step ends (failCommand), for the unit tests.
 #include <string>
 
+#include "base/run_stop.hpp"
 #include "cli/command_line.hpp"
 
 namespace velmor::testing_support {

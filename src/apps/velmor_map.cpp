@@ -1,7 +1,7 @@
 // velmor-map: the pathlines and their uncertainty bands drawn over the model grid.
 #include <iostream>
 
-#include "map/map_command.hpp"
+#include "commands/map_command.hpp"
 
 int main(int argc, char** argv) {
     return velmor::runCommand(velmor::mapCommand(), argc, argv, velmor::runMap, std::cout,

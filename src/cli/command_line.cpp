@@ -5,11 +5,9 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "stop/run_stop.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 
-#ifndef VELMOR_VERSION
-#define VELMOR_VERSION "unknown"
-#endif
 
 namespace velmor {
 
@@ -31,9 +29,7 @@ std::vector<std::string> CommandArguments::values(std::string_view name) const {
     return found;
 }
 
-void failCommand(std::string message) { throw CommandFailed{std::move(message)}; }
 
-std::string_view programVersion() { return VELMOR_VERSION; }
 
 namespace {
 
@@ -55,9 +51,10 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
     bool optionsEnded = false;
     for (int k = 1; k < argc; ++k) {
         std::string_view const argument = argv[k];
+        if (!optionsEnded && argument == "-h") return Request::help;
         if (optionsEnded || argument.size() < 2 || argument.substr(0, 2) != "--") {
             if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
-                throw UsageError{"unknown option '" + std::string(argument) + "'"};
+                throw UsageError{"unknown option '" + printable(argument) + "'"};
             arguments.addOperand(std::string(argument));
             continue;
         }
@@ -74,23 +71,30 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
         if (name == "help" && !inlineValue) return Request::help;
         if (name == "version" && !inlineValue) return Request::version;
         CommandOption const* option = findOption(command, name);
-        if (option == nullptr) throw UsageError{"unknown option '--" + std::string(name) + "'"};
+        if (option == nullptr) throw UsageError{"unknown option '--" + printable(name) + "'"};
+        if (!option->repeatable && arguments.has(name))
+            throw UsageError{"option '--" + printable(name) + "' given twice"};
         if (!option->takesValue) {
             if (inlineValue)
-                throw UsageError{"option '--" + std::string(name) + "' takes no value"};
+                throw UsageError{"option '--" + printable(name) + "' takes no value"};
             arguments.add(std::string(name), "");
         } else if (inlineValue) {
             arguments.add(std::string(name), std::string(*inlineValue));
         } else if (k + 1 < argc) {
             arguments.add(std::string(name), argv[++k]);
         } else {
-            throw UsageError{"option '--" + std::string(name) + "' needs a value"};
+            throw UsageError{"option '--" + printable(name) + "' needs a value"};
         }
     }
+    for (CommandOption const& option : command.options)
+        if (option.required && !arguments.has(option.name) &&
+            std::none_of(option.orInstead.begin(), option.orInstead.end(),
+                         [&](std::string_view other) { return arguments.has(other); }))
+            throw UsageError{"option '--" + std::string(option.name) + "' is required"};
     std::size_t const n = arguments.operands().size();
     if (n < command.minOperands) throw UsageError{"missing operand"};
     if (n > command.maxOperands)
-        throw UsageError{"unexpected argument '" + arguments.operands()[command.maxOperands] + "'"};
+        throw UsageError{"unexpected argument '" + printable(arguments.operands()[command.maxOperands]) + "'"};
     return Request::run;
 }
 

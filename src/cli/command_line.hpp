@@ -17,6 +17,13 @@ namespace velmor {
 struct CommandOption {
     std::string_view name;    // without the leading "--"
     bool takesValue = false;  // a value follows, in the next argument or after '='
+    // Given more than once, the option is a mistake of the command line, unless it gathers
+    // values (the map's --result and --well).
+    bool repeatable = false;
+    // Without it the command cannot run: its absence is told with the usage line.
+    bool required = false;
+    // Options that stand in for a required one (a name file that lists the budget file).
+    std::vector<std::string_view> orInstead = {};
 };
 
 struct CommandDescription {
@@ -47,19 +54,10 @@ private:
     std::vector<std::string> operands_;
 };
 
-// Ends a companion command: main writes "<command>: <message>" on standard error and exits
-// with status 1. `message` is one line.
-struct CommandFailed {
-    std::string message;
-};
-[[noreturn]] void failCommand(std::string message);
-
-// The version of the program and its companions, as the build gives it ("1.0.0").
-std::string_view programVersion();
-
 // Parses the arguments and runs `body`, which writes its console lines on `out`. Returns the
-// process's exit status: 0 after --help, --version or a body that returns; 2 for an option it
-// does not know, a value missing or too few or too many operands (one usage line on `err`); 1
+// process's exit status: 0 after --help (or -h), --version or a body that returns; 2 for an
+// option it does not know, one given twice that gathers no values, a required option or a
+// value missing or too few or too many operands (one usage line on `err`); 1
 // when the body fails (CommandFailed, a run-ending line of the model readers, or a lack of
 // memory), with one line on `err` beginning with the command's name.
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,

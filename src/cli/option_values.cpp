@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/run_stop.hpp"
+
 namespace velmor {
 namespace {
 

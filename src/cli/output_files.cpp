@@ -1,20 +1,16 @@
 #include "cli/output_files.hpp"
 
 #include <string>
-#include <system_error>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
+#include "files/file_identity.hpp"
 
 namespace velmor {
 namespace {
 
+// By the file system, whatever the spelling or the links on the way.
 bool sameFile(std::filesystem::path const& a, std::filesystem::path const& b) {
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error)) return true;
-    std::filesystem::path const fullA = std::filesystem::weakly_canonical(a, error);
-    if (error) return false;
-    std::filesystem::path const fullB = std::filesystem::weakly_canonical(b, error);
-    return !error && fullA == fullB;
+    return locate(a).sameAs(locate(b));
 }
 
 }  // namespace

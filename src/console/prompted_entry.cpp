@@ -8,7 +8,8 @@
 #include <ostream>
 #include <type_traits>
 
-#include "stop/run_stop.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/layout.hpp"
 
@@ -40,6 +41,7 @@ std::string promptLine(std::string_view leader, std::string_view prompt) {
 // The line as it was typed, without its line end; nullopt at the end of input.
 std::optional<std::string> readLine(Console& console) {
     console.out.flush();  // the open prompt must show at a terminal before the read blocks
+    if (console.given != nullptr) return std::string();  // a pause passes
     std::string line;
     if (!std::getline(console.in, line)) return std::nullopt;
     if (console.linesRead++ == 0 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
@@ -47,8 +49,16 @@ std::optional<std::string> readLine(Console& console) {
     return line;
 }
 
-std::optional<std::string> readAnswer(Console& console, std::size_t length) {
-    std::optional<std::string> line = readLine(console);
+std::optional<std::string> readAnswer(Console& console, std::size_t length,
+                                      std::string_view prompt) {
+    std::optional<std::string> line;
+    if (console.given != nullptr) {
+        console.out.flush();
+        auto const found = console.given->find(prompt);
+        line = found != console.given->end() ? found->second : std::string();
+    } else {
+        line = readLine(console);
+    }
     if (line) line->resize(length, ' ');
     return line;
 }
@@ -57,7 +67,7 @@ std::optional<std::string> readAnswer(Console& console, std::size_t length) {
 std::string answerName(Console const& console, std::string_view typed) {
     std::size_t const end = typed.find_last_not_of(' ');
     return "answer " + std::to_string(console.linesRead) + ", '" +
-           std::string(typed.substr(0, end == typed.npos ? 0 : end + 1)) + "',";
+           printable(typed.substr(0, end == typed.npos ? 0 : end + 1)) + "',";
 }
 
 // The end of input at a prompt. A non-zero stopFlag ends the run with the routine's name and a
@@ -161,7 +171,7 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
         std::string line;
         Kind::writePrompt(line, prompt, value);
         console.out << line;  // left open: the answer is typed on the same line
-        std::optional<std::string> const answer = readAnswer(console, numericAnswer);
+        std::optional<std::string> const answer = readAnswer(console, numericAnswer, prompt);
         if (!answer) {
             endOfInput(console, stopFlag, nameField,
                        Kind::eingabeNamesRoutine
@@ -180,7 +190,7 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
             std::size_t const field = std::is_same_v<T, std::int16_t> ? 6 : 11;
             if (answer->find_first_not_of(' ', field) != std::string::npos)
                 note(answerName(console, *answer) + " is read as '" +
-                     std::string(answer->substr(0, field)) + "': only its first " +
+                     printable(answer->substr(0, field)) + "': only its first " +
                      std::to_string(field) + " characters count");
             return *converted;
         }
@@ -245,7 +255,7 @@ std::string CHARMOD(Console& console, std::int32_t stopFlag, std::int32_t& statu
     console.out << line;
 
     std::string result;
-    std::optional<std::string> const answer = readAnswer(console, textAnswer);
+    std::optional<std::string> const answer = readAnswer(console, textAnswer, prompt);
     if (!answer) {
         endOfInput(console, stopFlag, "CHARMOD", "*** Eingabe mit ^Z beendet ***", prompt);
         result = shownDefault;  // nothing was typed: the caller gets its default back
@@ -270,7 +280,7 @@ void RefusedAnswers::refused(Console const& console, std::string_view answer,
         count_ = 1;
     }
     if (console.typed || count_ < limit) return;
-    stopWithDiagnostic("the answer '" + last_ + "' was refused " + std::to_string(limit) +
+    stopWithDiagnostic("the answer '" + printable(last_) + "' was refused " + std::to_string(limit) +
                 " times in a row at the prompt '" + std::string(prompt_) + "' (" +
                 std::string(why) +
                 "); the answers do not come from a terminal and cannot change, so the run ends");

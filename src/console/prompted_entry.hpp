@@ -12,11 +12,18 @@
 // end of input that stops the run.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace velmor {
+
+// Answers given on the command line instead of typed ones, by the prompt they answer
+// ("Variance of Y=Ln(K)", "Name data-file"). A run that has them never reads standard input: a
+// prompt without an answer here takes its default, as Return would, and so do the pauses.
+using GivenAnswers = std::map<std::string, std::string, std::less<>>;
 
 // The keyboard and the screen.
 struct Console {
@@ -24,6 +31,7 @@ struct Console {
     std::ostream& out;
     bool typed = false;  // the answers come from a terminal, not from a file or a pipe
     std::int64_t linesRead = 0;  // lines of `in` read so far: the number of the last answer
+    GivenAnswers const* given = nullptr;  // set when the answers come from the command line
 };
 
 // The answers refused at one prompt. Answers that come from a file or a pipe cannot change:

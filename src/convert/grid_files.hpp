@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modflow/model_grid.hpp"
+#include "model/model_grid.hpp"
 
 namespace velmor {
 

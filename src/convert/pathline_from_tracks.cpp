@@ -5,11 +5,12 @@
 #include <ostream>
 #include <set>
 
-#include "cli/command_line.hpp"
-#include "cli/counted_text.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
+#include "base/counted_text.hpp"
 #include "cli/output_files.hpp"
 #include "textio/layout.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 #include "tracks/cell_grid.hpp"
 #include "tracks/track_lines.hpp"
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "modflow/budget_file.hpp"
-#include "modflow/model_grid.hpp"
+#include "model/budget_file.hpp"
+#include "model/model_grid.hpp"
 
 namespace velmor {
 

@@ -12,15 +12,16 @@
 #include <sstream>
 #include <system_error>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
-#include "ensemble/first_order.hpp"
-#include "input/grid_geometry.hpp"
+#include "uncertainty/sampling_error.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
+#include "input/velocity_provenance.hpp"
 #include "params/statistical_parameters.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/moment_refinement.hpp"
 #include "uncertainty/transverse_stretching.hpp"
@@ -182,12 +183,21 @@ MeanPath meanPath(EnsembleSettings const& s, CaseSetup const& setup, fs::path co
     layer.flowing.assign(cells, 1);
     FaceFlows const flows{m.flow.right, m.flow.front, {}};
     std::string const source = "velmor-ensemble mean field";
+    VelocityProvenance provenance;
+    provenance.budget = "mean-field";
+    provenance.layerFirst = provenance.layerLast = 1;
+    provenance.period = provenance.step = 1;
+    provenance.nrow = g.nrow;
+    provenance.ncol = g.ncol;
+    provenance.lengthUnit = "meters";
+    provenance.timeUnit = "days";
+    std::string title = provenanceLine(provenance);
+    title.erase(std::min(title.size(), title.find(" - block")));  // the file's text adds it
     m.files = {
         {"BAS.DAT", basFileText(grid, ibound, 1e30, source)},
         {"BCF.DAT", bcfFileText(grid, {0})},
         {"VELOCITY.DAT",
-         velocityFileText(layerVelocities(grid, flows, layer),
-                          "Velocity field from mean-field layer 1 period 1 step 1")},
+         velocityFileText(layerVelocities(grid, flows, layer), title)},
         {"PATHLINE", pathlineText(m.path)},
         {"DEFAULT_PARAMETER.DAT",
          exact(double(float(s.variance))) + "\n" + exact(double(float(s.lambda))) +
@@ -325,7 +335,7 @@ std::string csvText(EnsembleResult const& result, MeanPath const& mean) {
         double const l = distance[k] / s.lambda;
         std::string x22;
         if (s.flowCase == EnsembleCase::uniform)
-            x22 = shown(s.variance * s.lambda * s.lambda * straightPathMoment(l));
+            x22 = shown(s.variance * straightPathMoment(distance[k], s.lambda));
         LineStatistics st{std::int64_t(numbers.size()), 0.0, 0.0, 0.0, 1.0};
         if (k > 0)
             st = lineStatistics(offsets, numbers, k - 1,
@@ -411,9 +421,11 @@ std::string svgText(EnsembleResult const& result, MeanPath const& mean) {
     return t;
 }
 
-std::string label(std::string name) {
-    name.resize(std::max<std::size_t>(name.size() + 1, 26), ' ');
-    return "  " + name;
+// "  label" padded to column 27, as velmor's listing sets its labels.
+std::string label(std::string const& name) {
+    std::string line = "  " + name;
+    line.resize(std::max<std::size_t>(line.size() + 1, 26), ' ');
+    return line;
 }
 
 std::string listingText(EnsembleResult const& result, CaseSetup const& c, MeanPath const& mean,

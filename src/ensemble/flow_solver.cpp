@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 

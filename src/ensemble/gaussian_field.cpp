@@ -8,7 +8,7 @@
 #include <complex>
 #include <string>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {

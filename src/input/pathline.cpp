@@ -8,7 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "stop/run_stop.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 
@@ -35,7 +36,7 @@ std::string badItem(FreeFormReader const& reader, std::int32_t record) {
     double number = 0.0;
     bool const isNumber = FreeFormReader(item).read({number}) == ReadStatus::ok;
     return "PATHLINE line " + std::to_string(reader.lastItemLine()) + " (record " +
-           std::to_string(record) + "): '" + item + "' is not " +
+           std::to_string(record) + "): '" + printable(item) + "' is not " +
            (isNumber ? "an integer, as a particle number, column, row or layer must be"
                      : "a number");
 }

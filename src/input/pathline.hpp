@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "input/one_based.hpp"
+#include "base/one_based.hpp"
 #include "textio/free_form.hpp"
 
 namespace velmor {

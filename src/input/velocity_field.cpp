@@ -5,21 +5,16 @@
 #include <span>
 #include <string>
 
-#include "stop/run_stop.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {
 namespace {
 
-// An item as a diagnostic quotes it: cut to a readable length, with the bytes that would not
-// show on a terminal replaced.
-std::string quotedItem(std::string_view item) {
-    constexpr std::size_t most = 40;
-    std::string q = "'";
-    for (char const c : item.substr(0, most)) q += c >= ' ' && c <= '~' ? c : '?';
-    return q + (item.size() > most ? "...'" : "'");
-}
+// An item as a diagnostic quotes it: cut to a readable length, shown as printable text.
+std::string quotedItem(std::string_view item) { return "'" + printable(item, 40) + "'"; }
 
 // The reads of VELOCITY.DAT in order: every one must succeed, and its end is not expected before
 // block 6 is complete. A read that fails ends the run with the file's fixed line and a

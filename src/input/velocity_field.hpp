@@ -4,8 +4,8 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "input/grid_geometry.hpp"
-#include "input/one_based.hpp"
+#include "model/grid_geometry.hpp"
+#include "base/one_based.hpp"
 
 namespace velmor {
 

@@ -6,11 +6,10 @@
 #include <ostream>
 #include <system_error>
 
-#include "cli/command_line.hpp"
-#include "cli/counted_text.hpp"
-#include "stop/run_stop.hpp"
+#include "base/counted_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/text_file.hpp"
-#include "uncertainty/uncertainty_band.hpp"
+#include "input/result_file_name.hpp"
 
 namespace velmor {
 namespace {

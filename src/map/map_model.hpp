@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "input/grid_geometry.hpp"
-#include "input/ibound.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/ibound.hpp"
 #include "input/pathline.hpp"
 #include "map/result_band.hpp"
 #include "map/wells.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/counted_text.hpp"
+#include "base/counted_text.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 

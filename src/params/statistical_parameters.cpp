@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <ostream>
 
-#include "stop/run_stop.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
@@ -26,6 +28,7 @@ struct ParameterFileText {
     bool held = false;
     struct stat status {};
     std::string text;
+    std::string warned;  // the last failure warned of, told once however often it recurs
 };
 
 bool sameStatus(struct stat const& a, struct stat const& b) {
@@ -62,7 +65,15 @@ std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
         kept.status = before;
         kept.text = *input.text;
     }
-    if (!input.text) warn("cannot read DEFAULT_PARAMETER.DAT: " + input.reason + "; its values are not used");
+    if (!input.text) {
+        std::string const warning =
+            "cannot read DEFAULT_PARAMETER.DAT: " + input.reason + "; its values are not used";
+        std::string const key = path.string() + '\n' + warning;
+        if (kept.warned != key) warn(warning);
+        kept.warned = key;
+    } else {
+        kept.warned.clear();
+    }
     return std::move(input.text);
 }
 
@@ -75,7 +86,7 @@ void warnUnreadableParameter(std::string_view text, std::size_t offset, std::str
     std::size_t const lineEnd = std::min(text.find('\n', item), text.size());
     std::string_view line = text.substr(item, lineEnd - item);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    warn("DEFAULT_PARAMETER.DAT line " + std::to_string(lineNumber) + ", '" + std::string(line) +
+    warn("DEFAULT_PARAMETER.DAT line " + std::to_string(lineNumber) + ", '" + printable(line) +
          "', cannot be read as " + std::string(what) + "; " + std::string(offered) +
          " offered instead");
 }
@@ -92,6 +103,8 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
     // carry over. A tenth of the path is taken with the single-precision 0.1, on purpose.
     parameters.varianceY = 0.5f;
     parameters.correlationLength = float(pathLength * double(0.1f));
+    parameters.varianceSource = ParameterSource::builtIn;
+    parameters.lambdaSource = ParameterSource::builtIn;
 
     if (std::optional<std::string> const text = readParameterFile(dir)) {
         // " ", " Read file DEFAULT_PARAMETER", "/": the notice and an empty line
@@ -104,11 +117,13 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
         ReadStatus status = reader.read({value});
         if (status == ReadStatus::ok) {
             parameters.varianceY = value;
+            parameters.varianceSource = ParameterSource::parameterFile;
             value = parameters.correlationLength;
             offset = reader.offset();
             status = reader.read({value});
             if (status == ReadStatus::ok) {
                 parameters.correlationLength = value;
+                parameters.lambdaSource = ParameterSource::parameterFile;
             } else if (status == ReadStatus::error) {
                 warnUnreadableParameter(*text, offset, "the correlation length of Y",
                                         "the correlation length " +
@@ -122,10 +137,19 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
         }
     }
 
+    // An answer is typed when it changes the value offered (compared bit for bit, so that a
+    // NaN kept stays the offer's).
+    auto offered = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     std::int32_t status = 0;
-    parameters.varianceY = R4MOD(console, -1, status, parameters.varianceY, "Variance of Y=Ln(K)");
-    parameters.correlationLength =
+    float const variance =
+        R4MOD(console, -1, status, parameters.varianceY, "Variance of Y=Ln(K)");
+    if (!offered(variance, parameters.varianceY)) parameters.varianceSource = ParameterSource::typed;
+    parameters.varianceY = variance;
+    float const lambda =
         R4MOD(console, -1, status, parameters.correlationLength, "Correlation length of Y=ln(K)");
+    if (!offered(lambda, parameters.correlationLength))
+        parameters.lambdaSource = ParameterSource::typed;
+    parameters.correlationLength = lambda;
 }
 
 }  // namespace velmor

@@ -9,10 +9,17 @@
 
 namespace velmor {
 
+// Where a particle's value of the statistics came from: the built-in default, line 1 or 2 of
+// DEFAULT_PARAMETER.DAT, or a value typed at its prompt (an answer equal to the value offered
+// leaves the offer's source).
+enum class ParameterSource { builtIn, parameterFile, typed };
+
 struct StatisticalParameters {
     float varianceY = 0.5f;          // as entered; used as its exact widening to double
     float correlationLength = 0.0f;  // as entered, in the length unit of the model coordinates
     double initialMoment = 0.0;      // initial second transversal moment; 0.0 at the start
+    ParameterSource varianceSource = ParameterSource::builtIn;
+    ParameterSource lambdaSource = ParameterSource::builtIn;
     double variance() const { return double(varianceY); }
     double lambda() const { return double(correlationLength); }
 };

@@ -2,20 +2,30 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <new>
 #include <ostream>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/prompted_entry.hpp"
-#include "input/grid_geometry.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/ibound.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
+#include "input/velocity_provenance.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "uncertainty/moment_integral.hpp"
+#include "uncertainty/moment_refinement.hpp"
+#include "uncertainty/sampling_error.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -86,9 +96,86 @@ void endOfParticles(PathlineRecords const& records, std::int32_t particleId) {
          " not used");
 }
 
+// The IBOUND arrays of BAS.DAT that the checks of the band's edges take, one per layer, each
+// read when a path first needs it. A one-layer BAS.DAT serves whatever layer the velocities are
+// said to be of.
+class IboundArrays {
+public:
+    IboundArrays(std::filesystem::path dir, GridGeometry const& grid)
+        : dir_(std::move(dir)), grid_(grid) {}
+    IboundLayer const& of(std::int32_t layer) {
+        if (grid_.nlay == 1) layer = 1;
+        auto found = layers_.find(layer);
+        if (found == layers_.end())
+            found = layers_.emplace(layer, readIbound(dir_, grid_.nrow, grid_.ncol, layer)).first;
+        return found->second;
+    }
+
+private:
+    std::filesystem::path dir_;
+    GridGeometry const& grid_;
+    std::map<std::int32_t, IboundLayer> layers_;
+};
+
+// VELOCITY.DAT's first line, when it says where the velocities came from (velmor-velocity
+// writes it so); nothing for an older file or any other title. Read after the velocities, so
+// the file is known to be there and readable.
+std::optional<VelocityProvenance> readProvenance(std::filesystem::path const& dir) {
+    std::ifstream file(dir / "VELOCITY.DAT", std::ios::binary);
+    std::string line;
+    if (!std::getline(file, line)) return std::nullopt;
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return parseProvenanceLine(line);
+}
+
+// A header that names another grid than BAS.DAT's: the velocities were made for another model.
+void checkProvenanceGrid(std::optional<VelocityProvenance> const& p, GridGeometry const& grid) {
+    if (!p || p->nrow == 0 || (p->nrow == grid.nrow && p->ncol == grid.ncol)) return;
+    warn("VELOCITY.DAT's first line says " + std::to_string(p->nrow) + " rows and " +
+         std::to_string(p->ncol) + " columns, BAS.DAT " + std::to_string(grid.nrow) + " and " +
+         std::to_string(grid.ncol) + ": the velocities were made for another grid");
+}
+
+// Rows of the statistics table for particles that the run did not reach: a typing slip, or a
+// table made for another PATHLINE.
+void warnAboutUnusedRows(GivenStatistics const& given, std::int32_t endingParticle) {
+    for (GivenStatistics::Row const& row : given.rows)
+        if (row.particle >= endingParticle)
+            warn(given.table + " line " + std::to_string(row.line) + ": PATHLINE holds no particle " +
+                 std::to_string(row.particle) + " that the run reaches (it ends at particle " +
+                 std::to_string(endingParticle - 1) + "); the row is not used");
+}
+
 // The run's sequence; `memoryFor` names, at each step, what the arrays it makes are for.
+// The listing's line that says how the moment integral was formed. A refined one also takes the
+// place of the sampling check: its error is that of the pieces, not of the tracker's points.
+std::string momentIntegralEntry(Pathline const& path, StatisticalParameters const& parameters,
+                                bool refine, PathValidity& validity) {
+    std::string line = "  moment integral";
+    line.resize(26, ' ');
+    if (!refine) return line + "over the tracker's points (velmor --refine cuts them finer)\n";
+    RefinedPieces const pieces = refinedPieces(path, parameters.lambda());
+    double const length = path.npoints > 0 ? path.pathDistance(path.npoints) : 0.0;
+    double const lambda = parameters.lambda();
+    if (lambda > 0.0 && std::isfinite(lambda)) {
+        validity.samplingError =
+            samplingRelativeError(pieces.longestPiece * lambda, length, lambda);
+        if (!(validity.samplingError > samplingErrorLimit))
+            std::erase(validity.fired, std::string("sampling"));
+    }
+    char longest[32];
+    std::snprintf(longest, sizeof longest, "%.3g", pieces.longestPiece);
+    return line + "refined: " + std::to_string(pieces.total) + " pieces, the longest " + longest +
+           " correlation lengths" +
+           (pieces.capped ? " (as many pieces as one path may have)" : "") + "\n";
+}
+
 void runSequence(std::filesystem::path const& dir, Console& console, bool clearScreen,
-                 RunListing& listing, std::string& memoryFor) {
+                 RunListing& listing, std::string& memoryFor, GivenStatistics const* given,
+                 bool refine) {
+    GivenAnswers noAnswers, particleAnswers;
+    if (given != nullptr) console.given = &noAnswers;  // the pauses pass
     std::ostream& out = console.out;
     if (clearScreen) out << "\x1b[H\x1b[2J";  // home and erase: what cls does at a terminal
     writeBanner(out);
@@ -102,15 +189,30 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
     VelocityField const velocity = readVelocityField(dir, grid, out);
 
     PathlineFile pathlines(dir);
+    IboundArrays ibound(dir, grid);
+    std::optional<VelocityProvenance> const provenance = readProvenance(dir);
+    listing.velocities(provenance);
+    checkProvenanceGrid(provenance, grid);
+    std::optional<VelocityLayers> headerLayers;
+    if (provenance) headerLayers = VelocityLayers{provenance->layerFirst, provenance->layerLast, true};
+    std::int32_t particles = 0, particlesWarned = 0;
     StatisticalParameters parameters;  // initialMoment carries over as the next default
     for (std::int32_t particleId = 1;; ++particleId) {
         memoryFor = "the records of PATHLINE";
         PathlineCount const count = pathlines.countPoints(particleId, out);
         if (count.npoints == 0) {
             endOfParticles(pathlines.records(), particleId);
+            if (given != nullptr) warnAboutUnusedRows(*given, particleId);
             break;
         }
+        ParticleAnswers answers;
+        if (given != nullptr) {
+            answers = given->forParticle(particleId);
+            particleAnswers = promptAnswers(answers);
+            console.given = &particleAnswers;
+        }
         {
+            ParticleInHand const inHand(particleId);  // the warnings from here are this one's
             memoryFor = "the " + std::to_string(count.npoints) + " points of particle " +
                         std::to_string(particleId);
             Pathline path = pathlines.load(particleId, count, out);
@@ -127,28 +229,49 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             writeStretchingFile(path, dir);
             // The costly step, O(npoints^2) pair kernels on all cores; it writes nothing, so the
             // name of the result file is asked for right after it.
-            OneBased<double> const increments = momentIncrements(path, parameters);
+            OneBased<double> const increments = refine
+                                                    ? refinedMomentIncrements(path, parameters)
+                                                    : momentIncrements(path, parameters);
             ResultSummary const result =
                 writeResultFile(path, parameters, increments, dir, console);
-            listing.particle(path, parameters, momentType, result);
+            std::int32_t const layer =
+                headerLayers ? headerLayers->first : mostVisitedLayer(path);
+            PathValidity validity = checkPath(path, grid, velocity, parameters, increments,
+                                              ibound.of(layer), headerLayers);
+            std::string const integral = momentIntegralEntry(path, parameters, refine, validity);
+            for (ValidityWarning& warning : validityWarnings(path.particleId, validity))
+                warn(Diagnostic{std::move(warning.text), path.particleId, std::move(warning.check)});
+            ++particles;
+            if (!validity.fired.empty()) ++particlesWarned;
+            listing.particle(path, parameters, momentType, result, integral + validityBlock(validity),
+                             given != nullptr ? &answers : nullptr);
         }  // the per-point arrays go here, before the next particle is counted
     }
+    if (given != nullptr) console.given = &noAnswers;
+    listing.validitySummary(particlesWarned, particles);
+    if (particlesWarned > 0)
+        warn(std::to_string(particlesWarned) + " of " + std::to_string(particles) +
+             (particlesWarned == 1 ? " particle has" : " particles have") +
+             " a validity warning: " + (particlesWarned == 1 ? "its block" : "their blocks") +
+             " in VELMOR.LST say" + (particlesWarned == 1 ? "s" : "") + " which checks fired");
     closingPause(console);
 }
 
 }  // namespace
 
 void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
-               bool clearScreen, AnswerSource const& answers) {
+               bool clearScreen, AnswerSource const& answers, GivenStatistics const* given,
+               bool refine) {
     RunFiles files;  // what this run reads and writes, which no result may overwrite
     if (answers.file)
         noteRunFile(*answers.file, "the answers on standard input, which this run reads");
     Console console{in, out, answers.typed};
-    RunListing listing(dir);
+    WarningStore warnings;
+    RunListing listing(dir, &warnings);
     std::string memoryFor = "the model arrays";
     try {
         try {
-            runSequence(dir, console, clearScreen, listing, memoryFor);
+            runSequence(dir, console, clearScreen, listing, memoryFor, given, refine);
         } catch (std::bad_alloc const&) {
             stopWithDiagnostic("insufficient memory for " + memoryFor);
         } catch (std::length_error const&) {  // a count no array can hold

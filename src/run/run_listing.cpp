@@ -9,7 +9,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 
@@ -47,8 +47,12 @@ std::string inputFile(fs::path const& dir, std::string_view name) {
     std::string line = entry(name, "");
     line.pop_back();
     struct stat info {};
-    if (::stat((dir / name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::stat((dir / name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        // The one input the run makes itself, when the first particle's defaults are read.
+        if (name == "DEFAULT_PARAMETER.DAT" && ::lstat((dir / name).c_str(), &info) != 0)
+            return line + "absent: created empty as the first defaults are read\n";
         return line + "absent\n";
+    }
     std::string bytes;
     putI(bytes, std::int64_t(info.st_size), 12);  // sizes right-justified, one under the other
     return line + bytes + " bytes, modified " + dateAndTime(info.st_mtime) + '\n';
@@ -63,9 +67,15 @@ std::string_view momentTypeName(std::int32_t type) {
     return "no such type: the moment as offered";
 }
 
+// Where a value of a run with given statistics came from; nothing in a run that asked for them.
+std::string source(ParticleAnswers const* given, std::optional<GivenValue> const& value) {
+    if (given == nullptr) return "";
+    return value ? " (from " + value->source + ")" : " (the prompt's default)";
+}
+
 }  // namespace
 
-RunListing::RunListing(fs::path const& dir) {
+RunListing::RunListing(fs::path const& dir, WarningStore const* warnings) : warnings_(warnings) {
     fs::path const path = dir / listingFileName;
     // An older listing is replaced, never written through: were it a link (hard or symbolic) to
     // another file, that file would be emptied, perhaps an input of this very run.
@@ -118,31 +128,84 @@ void RunListing::grid(GridGeometry const& grid) {
                               " (the sums of the column and the row widths)"));
 }
 
+void RunListing::velocities(std::optional<VelocityProvenance> const& p) {
+    std::string text = "\nvelocities\n";
+    if (!p) {
+        write(text + entry("made from", "not said: VELOCITY.DAT's first line is no provenance line"));
+        return;
+    }
+    text += entry("budget file", p->budget);
+    text += entry(p->layerFirst == p->layerLast ? "layer" : "layers",
+                  p->layerFirst == p->layerLast
+                      ? std::to_string(p->layerFirst)
+                      : std::to_string(p->layerFirst) + "-" + std::to_string(p->layerLast) +
+                            " (the plan flow integrated over them)");
+    text += entry("period and step", std::to_string(p->period) + ", " + std::to_string(p->step));
+    if (p->nrow != 0)
+        text += entry("rows and columns", std::to_string(p->nrow) + " by " + std::to_string(p->ncol));
+    if (!p->lengthUnit.empty()) text += entry("length unit", p->lengthUnit);
+    if (!p->timeUnit.empty()) text += entry("time unit", p->timeUnit);
+    if (p->placed)
+        text += entry("origin and rotation", number(p->xOrigin) + " " + number(p->yOrigin) +
+                                                 ", " + number(p->rotation) + " degrees");
+    write(text);
+}
+
 void RunListing::particle(Pathline const& path, StatisticalParameters const& parameters,
-                          std::int32_t momentType, ResultSummary const& result) {
+                          std::int32_t momentType, ResultSummary const& result,
+                          std::string const& validity, ParticleAnswers const* given) {
     std::string block = "\nparticle " + std::to_string(path.particleId) + "\n";
     block += entry("direction", path.trackingDirection < 0 ? "backward" : "forward");
     block += entry("points", std::to_string(path.npoints));
     block += entry("path length",
                    number(path.npoints >= 1 ? path.pathDistance(path.npoints) : 0.0));
-    block += entry("variance of Y", number(parameters.variance()));
-    block += entry("correlation length", number(parameters.lambda()));
-    block += entry("moment type", momentTypeName(momentType));
-    block += entry("initial moment", number(parameters.initialMoment));
-    block += entry("result file", result.fileName);
+    block += entry("variance of Y",
+                   number(parameters.variance()) + source(given, given ? given->variance : std::nullopt));
+    block += entry("correlation length",
+                   number(parameters.lambda()) +
+                       source(given, given ? given->correlationLength : std::nullopt));
+    if (given != nullptr && momentType == 0)
+        block += entry("moment type", "0 (the moment as offered or given)" +
+                                          source(given, given->momentType));
+    else
+        block += entry("moment type", std::string(momentTypeName(momentType)) +
+                                          source(given, given ? given->momentType : std::nullopt));
+    block += entry("initial moment",
+                   number(parameters.initialMoment) +
+                       source(given, given ? given->initialMoment : std::nullopt));
+    block += entry("result file",
+                   result.fileName + source(given, given ? given->resultFile : std::nullopt));
     if (result.hasPoints) {
         block += entry("moment at last point", number(result.lastMoment));
         block += entry("band half-width there", number(result.lastHalfWidth));
     } else {
         block += entry("moment at last point", "none: a path of one point has no band");
     }
-    write(block);
+    if (warnings_ != nullptr)
+        for (Diagnostic const& warning : warnings_->about(path.particleId))
+            block += entry("warning", warning.text);
+    write(block + validity);
 }
 
-void RunListing::normalEnd() { write("\nnormal end\n"); }
+void RunListing::validitySummary(std::int32_t warned, std::int32_t particles) {
+    write("\nvalidity\n" +
+          entry("particles warned", std::to_string(warned) + " of " + std::to_string(particles)));
+}
+
+// Every warning of the run, counted, before the last line, as the flow model closes its listing.
+std::string RunListing::warningReport() const {
+    if (warnings_ == nullptr || warnings_->warnings().empty()) return {};
+    std::size_t const count = warnings_->warnings().size();
+    std::string report = "\nWARNING REPORT\n  " + std::to_string(count) +
+                         (count == 1 ? " warning\n" : " warnings\n");
+    for (Diagnostic const& warning : warnings_->warnings()) report += "  " + warning.text + '\n';
+    return report;
+}
+
+void RunListing::normalEnd() { write(warningReport() + "\nnormal end\n"); }
 
 void RunListing::stopped(RunStopped const& stop) {
-    std::string text = "\nthe run stopped:\n" + stop.line + '\n';
+    std::string text = warningReport() + "\nthe run stopped:\n" + stop.line + '\n';
     if (!stop.diagnostic.empty()) text += stop.diagnostic + '\n';
     write(text);
 }

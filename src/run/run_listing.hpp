@@ -7,13 +7,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "input/grid_geometry.hpp"
+#include "base/diagnostics.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
+#include "input/velocity_provenance.hpp"
 #include "params/statistical_parameters.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
+#include "run/given_statistics.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace velmor {
@@ -24,24 +28,34 @@ class RunListing {
 public:
     // Creates VELMOR.LST in `dir` and writes its head: the program's version, the date and time,
     // the folder and its input files with their sizes and modification times. A listing that
-    // cannot be written earns one warning, and the run goes on without it.
-    explicit RunListing(std::filesystem::path const& dir);
+    // cannot be written earns one warning, and the run goes on without it. The warnings kept in
+    // `warnings` are shown in the blocks of their particles and in the WARNING REPORT at the end.
+    explicit RunListing(std::filesystem::path const& dir, WarningStore const* warnings = nullptr);
     ~RunListing();
     RunListing(RunListing const&) = delete;
     RunListing& operator=(RunListing const&) = delete;
 
     // The grid as read: columns, rows, layers and the extent, the sums of the widths.
     void grid(GridGeometry const& grid);
-    // One particle's block, once its result file is complete.
+    // Where the velocities came from, as VELOCITY.DAT's first line says, or that it does not.
+    void velocities(std::optional<VelocityProvenance> const& provenance);
+    // One particle's block, once its result file is complete, ending with its validity block.
+    // In a run whose statistics were given on the command line, `given` names where each value
+    // came from.
     void particle(Pathline const& path, StatisticalParameters const& parameters,
-                  std::int32_t momentType, ResultSummary const& result);
+                  std::int32_t momentType, ResultSummary const& result,
+                  std::string const& validity, ParticleAnswers const* given = nullptr);
+    // After the last particle: how many of them have a validity warning.
+    void validitySummary(std::int32_t warned, std::int32_t particles);
     // The last lines: "normal end", or the lines that stopped the run.
     void normalEnd();
     void stopped(RunStopped const& stop);
 
 private:
     void write(std::string const& text);  // the text, flushed
+    std::string warningReport() const;
     std::FILE* file_ = nullptr;
+    WarningStore const* warnings_ = nullptr;
 };
 
 }  // namespace velmor

@@ -3,8 +3,6 @@
 // is a regular file; most model files read whole, in memory, a large one piece by piece through
 // a buffer of fixed size, so that only the values read from it take memory. Every file read is
 // noted with its identity, so that an output name that leads to an input can be refused.
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,39 +13,20 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_identity.hpp"
+#include "files/input_file.hpp"
 #include "textio/free_form.hpp"
 
 namespace velmor {
 
-enum class ModelFile;  // stop/run_stop.hpp
-
-// What tells one file on this machine from another, whatever names lead to it.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(FileIdentity const&) const = default;
-};
-
-// A file opened for reading. The open does not wait for a writer on a named pipe, and only a
-// regular file is kept open: a pipe, a device or a folder would hold the run waiting, feed it
-// without end or give no text.
-struct OpenedInput {
-    int fd = -1;  // the open descriptor, blocking reads; -1 when the file is not to be read
-    FileIdentity identity;
-    std::int64_t size = 0;
-    std::string reason;  // why not, in the system's words or as "it is a named pipe"
-    bool opened() const { return fd >= 0; }
-};
-
-// Opens `path` for reading; createWhenAbsent creates an absent file, empty, as it opens it. The
-// caller closes fd.
-OpenedInput openInputFile(std::filesystem::path const& path, bool createWhenAbsent = false);
+enum class ModelFile;  // base/run_stop.hpp
 
 // The whole text of an input file, without a UTF-8 byte-order mark at its start, or the reason
 // it cannot be had.
 struct InputText {
     std::optional<std::string> text;
     std::string reason;
+    bool notRegular = false;  // the name leads to a pipe, a device or a folder
     FileIdentity identity;
 };
 
@@ -65,21 +44,6 @@ std::string readModelFile(std::filesystem::path const& dir, ModelFile file);
 // when it cannot be opened or read.
 std::optional<std::string> readWholeFile(std::filesystem::path const& path);
 
-// The files of one run, noted as they are read or written, with what they are to the run
-// ("PATHLINE, which this run reads"), while a RunFiles object lives; outside a run nothing is
-// noted. One run at a time.
-class RunFiles {
-public:
-    RunFiles();
-    ~RunFiles();
-    RunFiles(RunFiles const&) = delete;
-    RunFiles& operator=(RunFiles const&) = delete;
-};
-// Notes a file of the running run; a later note of one identity replaces the earlier one's.
-void noteRunFile(FileIdentity identity, std::string description);
-// The description of the running run's file with this identity, when there is one.
-std::optional<std::string> runFileAt(FileIdentity identity);
-
 // A file read in pieces of whole lines, for a FreeFormReader. The buffer grows only for a line
 // longer than it.
 class FileLines : public TextSource {
@@ -88,7 +52,10 @@ public:
     explicit FileLines(std::filesystem::path const& path, std::size_t bufferSize = 1 << 20);
     // Opened, and its first piece read: false for a file that cannot be opened or read at all
     // (a missing file, a pipe, a directory).
-    bool isOpen() const { return file_ != nullptr && error_ == 0; }
+    bool isOpen() const { return file_.opened() && error_ == 0; }
+    ~FileLines() override;
+    FileLines(FileLines const&) = delete;
+    FileLines& operator=(FileLines const&) = delete;
     // Why the file is not open, in the system's words or as "it is a named pipe".
     std::string reason() const;
     // The error number of a read that failed after the first piece; 0 when none did (the end
@@ -101,7 +68,7 @@ public:
 private:
     void fill();
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    OpenedInput file_;
     std::vector<char> buffer_;
     std::size_t filled_ = 0;  // characters of the file in the buffer
     std::size_t given_ = 0;   // of those, the ones the last piece gave out

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/command_line.hpp"
-#include "modflow/model_grid.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
+#include "model/model_grid.hpp"
+#include "model/model_text.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
 #include "tracks/track_lines.hpp"
@@ -46,20 +48,23 @@ std::optional<CellGrid> basDimensions(std::string_view text) {
 
 CellGrid readCellGrid(std::filesystem::path const& path) {
     std::string const name = printable(path.string(), 1000);
-    GridFileKind const kind = gridFileKind(path);
+    // Read once: its kind is told from its first bytes.
+    InputText const input = readInputFile(path, path.filename().string());
+    if (!input.text)
+        failCommand(name + ": " + (input.notRegular ? input.reason : "cannot be opened or read"));
+    std::string const& text = *input.text;
+    GridFileKind const kind = gridFileKindOf(text);
     if (kind == GridFileKind::disv || kind == GridFileKind::disu)
         failCommand(name + ": a MODFLOW 6 grid of type " +
                     (kind == GridFileKind::disv ? "DISV" : "DISU") +
                     ", unstructured: only a structured grid (DIS) numbers its cells by layer, "
                     "row and column");
     if (kind == GridFileKind::dis) {
-        ModelGrid const grid = readBinaryGridFile(path);
+        ModelGrid const grid = parseBinaryGridFile(text, path.string());
         return CellGrid{grid.nlay, grid.nrow, grid.ncol};
     }
-    std::optional<std::string> const text = readWholeFile(path);
-    if (!text) failCommand(name + ": cannot be opened or read");
-    if (std::optional<CellGrid> const bas = basDimensions(*text)) return *bas;
-    ModelGrid const grid = readDisFile(path);
+    if (std::optional<CellGrid> const bas = basDimensions(text)) return *bas;
+    ModelGrid const grid = parseDisFile(text, folderOf(path), path.string());
     return CellGrid{grid.nlay, grid.nrow, grid.ncol};
 }
 

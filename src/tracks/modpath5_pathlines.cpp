@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/printable_text.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace velmor {

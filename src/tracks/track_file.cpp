@@ -1,6 +1,7 @@
 #include "tracks/track_file.hpp"
 
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/text_file.hpp"
 #include "tracks/modpath5_pathlines.hpp"
 #include "tracks/modpath6_pathlines.hpp"
@@ -38,7 +39,7 @@ TrackFile readTrackText(std::string const& name, std::string_view text,
                      "a binary (unformatted) MODPATH pathline file is not supported; "
                      "have MODPATH write it as text");
     } else {
-        lines.failAt(1, "not a pathline file of MODPATH 3 to 7: '" + printable(first) + "'");
+        lines.failAt(1, "not a pathline file of MODPATH 3 to 7: '" + printable(first, 60) + "'");
     }
     file.lines = lines.number();
     if (file.points.empty()) lines.fail("the file holds no pathline point");

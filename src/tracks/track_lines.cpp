@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "cli/command_line.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 
@@ -91,16 +92,6 @@ double RecordValues::real(TrackLines const& at, std::size_t k) const {
     return *value;
 }
 
-std::string printable(std::string_view text, std::size_t limit) {
-    std::string out;
-    for (char c : text.substr(0, limit)) {
-        unsigned char const u = static_cast<unsigned char>(c);
-        out += u < 0x20 || u == 0x7f ? '?' : c;
-    }
-    if (text.size() > limit) out += "...";
-    return out;
-}
-
 // Line 2, "END HEADER" on line 3: the header both releases share after their first line.
 void readTrackHeader(TrackLines& lines, std::size_t values, TrackOptions const& options,
                      TrackFile& file) {
@@ -119,7 +110,7 @@ void readTrackHeader(TrackLines& lines, std::size_t values, TrackOptions const& 
     if (!lines.next(line)) lines.failAt(lines.number() + 1, "the file ends within its header");
     RecordValues const end(line);
     if (end.size() != 2 || end.text(0) != "END" || end.text(1) != "HEADER")
-        lines.fail("'END HEADER' expected, found '" + printable(line) + "'");
+        lines.fail("'END HEADER' expected, found '" + printable(line, 60) + "'");
 }
 
 void checkCell(TrackLines const& at, TrackPoint const& point, std::optional<CellGrid> const& grid) {

@@ -56,8 +56,6 @@ private:
     std::vector<std::string_view> values_;
 };
 
-// Text fit for a one-line message: control characters as '?', at most `limit` characters.
-std::string printable(std::string_view text, std::size_t limit = 60);
 
 // The header lines after the first in MODPATH 6 and 7: line 2 with the tracking direction
 // (1 forward, 2 backward), the reference time and, in `values` > 2, further reals, then

@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "input/one_based.hpp"
+#include "base/one_based.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
 

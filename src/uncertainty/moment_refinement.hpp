@@ -9,7 +9,7 @@
 // lambda / 10 bring that below 1 % up to a hundred correlation lengths.
 #include <cstdint>
 
-#include "input/one_based.hpp"
+#include "base/one_based.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {
@@ -238,6 +238,25 @@ void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
         previousRate = rate;
         path.logStretch(k) = mean * dt + path.logStretch(k - 1);
     }
+}
+
+OneBased<double> integratePlanDivergence(Pathline const& path, GridGeometry const& grid,
+                                         VelocityField const& velocity) {
+    OneBased<double> integral(path.npoints);
+    if (path.npoints < 2) return integral;
+    auto divergenceAt = [&](std::int32_t k) {
+        CellGradients const g = cellGradients(path.pathRow(k), path.pathColumn(k), grid, velocity);
+        return g.dudx + g.dvdy;
+    };
+    double const d = double(path.trackingDirection);
+    double previous = divergenceAt(1);
+    for (std::int32_t k = 2; k <= path.npoints; ++k) {
+        double const rate = divergenceAt(k);
+        double const mean = ((previous + rate) * d) * 0.5;
+        previous = rate;
+        integral(k) = mean * (path.pathTime(k) - path.pathTime(k - 1)) + integral(k - 1);
+    }
+    return integral;
 }
 
 void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "input/grid_geometry.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 
@@ -48,6 +48,14 @@ void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
 // from point 1 (trapezoidal rule), with the sign of the tracking direction.
 void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
                                    VelocityField const& velocity);
+
+// The time integral from point 1 of the plan divergence du/dx + dv/dy of each point's cell, from
+// the same cell gradients, by the same trapezoidal rule and with the same sign as the
+// stretching: point by point, element 1 being 0. In a plan flow without sources it is 0; where
+// recharge, leakage or storage feeds the layer (or a well draws from it) it is the part of the
+// stretching that comes from them rather than from the turning of the flow.
+OneBased<double> integratePlanDivergence(Pathline const& path, GridGeometry const& grid,
+                                         VelocityField const& velocity);
 
 // Writes VINT.DAT in `dir`, replacing it: one line per point 2..npoints with the point's number,
 // its path distance and its logStretch. A failure to write it ends the run.

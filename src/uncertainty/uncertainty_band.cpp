@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "stop/run_stop.hpp"
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
 #include "textio/layout.hpp"
-#include "textio/replaced_file.hpp"
+#include "files/replaced_file.hpp"
 #include "textio/text_file.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/worker_threads.hpp"
@@ -19,7 +20,6 @@
 namespace velmor {
 namespace {
 
-constexpr std::size_t resultNameLength = 20;
 constexpr std::size_t answerLength = 120;  // all that a text answer holds
 // The lines are formatted a round of points at a time: on several threads a round of up to
 // 32768 points (about 6 MB of text), so that a path of that size takes one parallel loop, each
@@ -61,12 +61,12 @@ std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
             return file;
         }
     }
-    note("cannot create result file '" + fileName + "': " + reason);
+    note("cannot create result file '" + printable(fileName) + "': " + reason);
     return nullptr;
 }
 
 [[noreturn]] void stopOnResultWrite(std::string const& name, std::string const& reason) {
-    stopWithDiagnostic("cannot write the result file " + withoutTrailingBlanks(name) + ": " +
+    stopWithDiagnostic("cannot write the result file " + printable(withoutTrailingBlanks(name)) + ": " +
                        reason);
 }
 
@@ -105,14 +105,14 @@ ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const&
         name = answer.substr(0, resultNameLength);
         if (std::size_t(status) > resultNameLength)
             note("answer " + std::to_string(console.linesRead) + ", '" +
-                 withoutTrailingBlanks(answer) + "', is longer than the " +
+                 printable(withoutTrailingBlanks(answer)) + "', is longer than the " +
                  std::to_string(resultNameLength) + " characters of a result name; the name is '" +
-                 withoutTrailingBlanks(name) + "'");
+                 printable(withoutTrailingBlanks(name)) + "'");
         std::string reason;
         if (std::unique_ptr<ReplacedFile> file = openResultFile(dir, name, reason))
             return ResultOutput(std::move(file), name);
         refusals.refused(console, name,
-                         "cannot create result file '" + withoutTrailingBlanks(name) + "': " +
+                         "cannot create result file '" + printable(withoutTrailingBlanks(name)) + "': " +
                              reason);
     }
 }
@@ -222,23 +222,6 @@ BandPoint uncertaintyBand(Pathline const& path, std::int32_t k, double moment,
     band.xRight = xm + halfWidth * uy;
     band.yRight = ym - halfWidth * ux;
     return band;
-}
-
-std::string defaultResultFileName(std::int32_t particleId) {
-    std::string name = "RESULT";
-    // '1' (49) for particle 1 up to '~' (126) for particle 78; 127 would be DEL, and from
-    // there on the code's low byte would repeat and hold control and non-ASCII bytes
-    if (particleId >= 1 && particleId <= 78)
-        name += char(48 + particleId);
-    else
-        name += std::to_string(particleId);
-    name += ".DAT";
-    name.resize(resultNameLength, ' ');
-    return name;
-}
-
-std::string offeredResultFile(std::int32_t particleId) {
-    return withoutTrailingBlanks(defaultResultFileName(particleId));
 }
 
 void putResultLine(std::string& line, Pathline const& path, std::int32_t k, BandPoint const& band) {

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "console/prompted_entry.hpp"
-#include "input/one_based.hpp"
+#include "base/one_based.hpp"
+#include "input/result_file_name.hpp"
 #include "input/pathline.hpp"
 #include "params/statistical_parameters.hpp"
 
@@ -42,16 +43,6 @@ struct MomentSum {
     }
 };
 
-// The default result file's name of a particle, blank-padded to 20 characters: "RESULT", the
-// character of code 48 + particleId and ".DAT" for particles 1 to 78 (RESULT1.DAT ..
-// RESULT9.DAT, RESULT:.DAT for 10, up to RESULT~.DAT), and from 79 on, where that character
-// would be no printable one or repeat an earlier name, "RESULT", the particle number in
-// decimal and ".DAT" (RESULT79.DAT, RESULT1000.DAT).
-std::string defaultResultFileName(std::int32_t particleId);
-
-// The file that the offer for particle `particleId` names when it is taken at the prompt:
-// defaultResultFileName without the blanks that pad the prompt's text (RESULT1.DAT).
-std::string offeredResultFile(std::int32_t particleId);
 
 // Appends the result file's line for point k (without its line end): a blank and E17.10 for
 // pathX(k), pathY(k), the band's four coordinates and its total moment, 120 characters.

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 CommandDescription const demo{"velmor-demo",
                               "--in FILE [--flag] [NAME]",
                               "Does nothing.\n",
-                              {{"in", true}, {"flag", false}},
+                              {{"in", true}, {"flag", false}, {"tag", true, true}},
                               0,
                               1};
 
@@ -44,16 +44,20 @@ TEST(CommandLine, HelpAndVersionAnswerAndRunNothing) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, "Usage: velmor-demo --in FILE [--flag] [NAME]\nDoes nothing.\n");
     EXPECT_TRUE(help.seen.operands().empty() && !help.seen.has("in"));
+    Outcome const shortHelp = run({"--flag", "-h"});
+    EXPECT_EQ(shortHelp.status, 0);
+    EXPECT_EQ(shortHelp.out, help.out);
     Outcome const version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "velmor-demo " + std::string(programVersion()) + "\n");
 }
 
 TEST(CommandLine, OptionsInBothLongFormsAndOperands) {
-    Outcome const r = run({"--in", "a", "--in=b", "--flag", "name"});
+    Outcome const r = run({"--in=b", "--tag", "a", "--tag=b", "--flag", "name"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.seen.value("in"), "b");
-    EXPECT_EQ(r.seen.values("in"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(r.seen.value("tag"), "b");
+    EXPECT_EQ(r.seen.values("tag"), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(r.seen.has("flag"));
     EXPECT_EQ(r.seen.operands(), std::vector<std::string>{"name"});
     EXPECT_FALSE(r.seen.value("out"));
@@ -75,11 +79,27 @@ TEST_P(CommandUsage, GivesOneUsageLineAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandUsage,
     testing::Values(UsageCase{"UnknownLong", {"--out", "x"}, "unknown option '--out'"},
-                    UsageCase{"UnknownShort", {"-h"}, "unknown option '-h'"},
+                    UsageCase{"UnknownShort", {"-x"}, "unknown option '-x'"},
+                    UsageCase{"Repeated", {"--in", "a", "--flag", "--in=b"},
+                              "option '--in' given twice"},
+                    UsageCase{"RepeatedFlag", {"--flag", "--flag"}, "option '--flag' given twice"},
                     UsageCase{"ValueMissing", {"--in"}, "option '--in' needs a value"},
                     UsageCase{"ValueOnFlag", {"--flag=1"}, "option '--flag' takes no value"},
                     UsageCase{"TooManyOperands", {"a", "b"}, "unexpected argument 'b'"}),
     [](auto const& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, AMissingRequiredOptionIsAUsageMistake) {
+    CommandDescription const needsIn{"velmor-demo", "--in FILE", "", {{"in", true, false, true}}, 0, 0};
+    char const* const bare[] = {"velmor-demo"};
+    std::ostringstream out, err;
+    bool ran = false;
+    int const status = runCommand(
+        needsIn, 1, bare, [&](auto const&, std::ostream&) { ran = true; }, out, err);
+    EXPECT_EQ(status, 2);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(err.str(),
+              "velmor-demo: option '--in' is required; usage: velmor-demo --in FILE (see --help)\n");
+}
 
 TEST(CommandLine, FailuresAreOneLineNamingTheCommand) {
     Outcome const failed = run({}, [](auto const&, std::ostream& out) {

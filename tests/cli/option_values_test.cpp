@@ -1,4 +1,5 @@
 // The numbers that the companion commands' options hold, read by one rule for all three.
+#include "base/run_stop.hpp"
 #include "cli/option_values.hpp"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {

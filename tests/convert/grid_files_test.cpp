@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "input/bcf_arrays.hpp"
+#include "model/bcf_arrays.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace velmor {

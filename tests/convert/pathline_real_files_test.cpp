@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "base/run_stop.hpp"
 #include "cli/command_line.hpp"
 #include "convert/pathline_from_tracks.hpp"
 #include "e2e/velmor_run.hpp"

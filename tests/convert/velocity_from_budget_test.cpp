@@ -6,7 +6,7 @@
 
 #include "command_failure.hpp"
 #include "input/velocity_field.hpp"
-#include "modflow/model_file_builder.hpp"
+#include "model/model_file_builder.hpp"
 
 namespace velmor {
 namespace {

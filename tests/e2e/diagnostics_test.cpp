@@ -90,21 +90,27 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
                                  "<time>");
     listing = std::regex_replace(listing, std::regex("(  folder +).*\n"), "$1<folder>\n");
     EXPECT_EQ(listing,
-              "velmor 1.0.0\n\n"
+              "velmor 1.0.0\n"
+              "\n"
               "  run started             <time>\n"
-              "  folder                  <folder>\n\n"
+              "  folder                  <folder>\n"
+              "\n"
               "input files\n"
               "  BAS.DAT                        10371 bytes, modified <time>\n"
               "  BCF.DAT                          881 bytes, modified <time>\n"
               "  VELOCITY.DAT                   68768 bytes, modified <time>\n"
               "  PATHLINE                       17372 bytes, modified <time>\n"
-              "  DEFAULT_PARAMETER.DAT             42 bytes, modified <time>\n\n"
+              "  DEFAULT_PARAMETER.DAT             42 bytes, modified <time>\n"
+              "\n"
               "grid\n"
               "  columns                 30\n"
               "  rows                    25\n"
               "  layers                  1\n"
-              "  extent                  2090 by 1590 (the sums of the column and the row "
-              "widths)\n\n"
+              "  extent                  2090 by 1590 (the sums of the column and the row widths)\n"
+              "\n"
+              "velocities\n"
+              "  made from               not said: VELOCITY.DAT's first line is no provenance line\n"
+              "\n"
               "particle 1\n"
               "  direction               forward\n"
               "  points                  44\n"
@@ -115,7 +121,21 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
               "  initial moment          0\n"
               "  result file             RESULT1.DAT\n"
               "  moment at last point    444.5747\n"
-              "  band half-width there   42.16988\n\n"
+              "  band half-width there   42.16988\n"
+              "  warning                 particle 1: the plan divergence integrates to 0.385 along the path beside a stretching of -0.832 (a share of 46 %): recharge, leakage or storage feeds the flow, and that share of the band's growth comes from it, not from a plan flow\n"
+              "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
+              "  velocities of           layer 1 (most points of the path)\n"
+              "  layers of the path      1, 0 points in other layers\n"
+              "  plan divergence         0.3847713 (time integral but for the segment in the sink's cell at the path's end, which adds -1.302736)\n"
+              "  stretching              -0.8324298\n"
+              "  divergence share        46 % (limit 10 %)\n"
+              "  small variance          1 (limit 1)\n"
+              "  longest segment         25.00007 (0.5000013 correlation lengths)\n"
+              "  sampling error          6 % of the moment sum (limit 10 %)\n"
+              "  band edges              0 points outside the grid, 0 in inactive cells\n"
+              "  statistics from         variance DEFAULT_PARAMETER.DAT, correlation length DEFAULT_PARAMETER.DAT\n"
+              "  validity                1 warning (sources)\n"
+              "\n"
               "particle 2\n"
               "  direction               forward\n"
               "  points                  48\n"
@@ -126,7 +146,21 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
               "  initial moment          70.10997\n"
               "  result file             RESULT2.DAT\n"
               "  moment at last point    160.0498\n"
-              "  band half-width there   25.30216\n\n"
+              "  band half-width there   25.30216\n"
+              "  warning                 particle 2: the plan divergence integrates to -0.18 along the path beside a stretching of -1.38 (a share of 13 %): a well, a drain or leakage draws from the flow, and that share of the band's growth comes from it, not from a plan flow\n"
+              "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
+              "  velocities of           layer 1 (most points of the path)\n"
+              "  layers of the path      1, 0 points in other layers\n"
+              "  plan divergence         -0.1803876 (time integral but for the segment in the sink's cell at the path's end, which adds -2.568284)\n"
+              "  stretching              -1.376289\n"
+              "  divergence share        13 % (limit 10 %)\n"
+              "  small variance          1 (limit 1)\n"
+              "  longest segment         25.00006 (0.2500006 correlation lengths)\n"
+              "  sampling error          1 % of the moment sum (limit 10 %)\n"
+              "  band edges              0 points outside the grid, 0 in inactive cells\n"
+              "  statistics from         variance DEFAULT_PARAMETER.DAT, correlation length typed\n"
+              "  validity                1 warning (sources)\n"
+              "\n"
               "particle 3\n"
               "  direction               forward\n"
               "  points                  70\n"
@@ -137,8 +171,42 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
               "  initial moment          25\n"
               "  result file             PASSING.DAT\n"
               "  moment at last point    4219.127\n"
-              "  band half-width there   129.9096\n\n"
+              "  band half-width there   129.9096\n"
+              "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
+              "  velocities of           layer 1 (most points of the path)\n"
+              "  layers of the path      1, 0 points in other layers\n"
+              "  plan divergence         -0.004466638 (time integral along the path)\n"
+              "  stretching              0.1694202\n"
+              "  divergence share        3 % (limit 10 %)\n"
+              "  small variance          0.5 (limit 1)\n"
+              "  longest segment         25.00078 (0.5000157 correlation lengths)\n"
+              "  sampling error          7 % of the moment sum (limit 10 %)\n"
+              "  band edges              0 points outside the grid, 0 in inactive cells\n"
+              "  statistics from         variance typed, correlation length DEFAULT_PARAMETER.DAT\n"
+              "  validity                all checks hold\n"
+              "\n"
+              "validity\n"
+              "  particles warned        2 of 3\n"
+              "\n"
+              "WARNING REPORT\n"
+              "  3 warnings\n"
+              "  particle 1: the plan divergence integrates to 0.385 along the path beside a stretching of -0.832 (a share of 46 %): recharge, leakage or storage feeds the flow, and that share of the band's growth comes from it, not from a plan flow\n"
+              "  particle 2: the plan divergence integrates to -0.18 along the path beside a stretching of -1.38 (a share of 13 %): a well, a drain or leakage draws from the flow, and that share of the band's growth comes from it, not from a plan flow\n"
+              "  2 of 3 particles have a validity warning: their blocks in VELMOR.LST say which checks fired\n"
+              "\n"
               "normal end\n");
+}
+
+// The one input a run makes itself is named so, not as missing.
+TEST_F(ExampleCopy, TheListingNamesDefaultParameterDatAsCreated) {
+    fs::remove(model / "DEFAULT_PARAMETER.DAT");
+    Outcome const out = run(answers());
+    std::string const listing = read("VELMOR.LST");
+    EXPECT_NE(listing.find("  DEFAULT_PARAMETER.DAT   absent: created empty as the first defaults "
+                           "are read\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_TRUE(fs::is_regular_file(model / "DEFAULT_PARAMETER.DAT"));
 }
 
 // An older listing is replaced, and a run that stops ends it with the lines that stopped it.
@@ -191,14 +259,28 @@ TEST_F(ExampleCopy, RefusedAnswersAreNamedByTheirLine) {
     EXPECT_EQ(out.status, 1);
 }
 
+// Answers reach standard error escaped: a terminal sequence typed into an answer is shown,
+// never obeyed, and each message stays one line.
+TEST_F(ExampleCopy, AnswersInMessagesAreShownEscaped) {
+    Outcome const out = run("\n1\x1b[2J\n\n\n\n\nno\x1b]0;x\x07" "dir/R.DAT\nRESULT1.DAT\n");
+    EXPECT_EQ(out.diagnostics,
+              "velmor: answer 2, '1\\x1b[2J', is not a number; the prompt asks again\n"
+              "velmor: cannot create result file 'no\\x1b]0;x\\x07dir/R.DAT': No such file or "
+              "directory\n"
+              "velmor: standard input ended at the prompt 'Variance of Y=Ln(K)', after its line "
+              "8\n");
+    EXPECT_EQ(out.status, 1);
+}
+
 // velmor as a command: --help and --version neither clear the screen nor start a run.
 TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     testing_support::CommandOutcome const help = testing_support::runIn(model, VELMOR_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--help | --version]\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine]\n")) << help.out;
     for (char const* said : {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status",
-                             "OMP_NUM_THREADS"})
+                             "OMP_NUM_THREADS", "velmor-velocity", "velmor-pathline", "velmor-map",
+                             "--grid-files"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     EXPECT_EQ(help.out.find('\x1b'), std::string::npos);  // the screen is not cleared
     testing_support::CommandOutcome const version =
@@ -208,13 +290,14 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     EXPECT_FALSE(fs::exists(model / "VELMOR.LST"));  // no run was started
 }
 
-std::string const usage = "; usage: velmor [--help | --version] (see --help)\n";
+std::string const usage = "; usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine] "
+                          "(see --help)\n";
 
 TEST_F(VelmorRun, AnyOtherArgumentIsOneUsageLineAndStatusTwo) {
-    testing_support::CommandOutcome const option = testing_support::runIn(model, VELMOR_EXE, {"-h"});
+    testing_support::CommandOutcome const option = testing_support::runIn(model, VELMOR_EXE, {"-x"});
     EXPECT_EQ(option.status, 2);
     EXPECT_EQ(option.out, "");
-    EXPECT_EQ(option.err, "velmor: unknown option '-h'" + usage);
+    EXPECT_EQ(option.err, "velmor: unknown option '-x'" + usage);
     testing_support::CommandOutcome const operand =
         testing_support::runIn(model, VELMOR_EXE, {"model"});
     EXPECT_EQ(operand.status, 2);
@@ -239,7 +322,9 @@ TEST_F(VelmorRun, ABatchOfThreeHundredParticlesWritesThreeHundredResultFiles) {
                                  "' > ../transcript 2> ../diagnostics")
                                     .c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
-    EXPECT_EQ(readFile(root / "diagnostics"), "");
+    std::string diagnostics = readFile(root / "diagnostics");
+    takeValidityWarnings(diagnostics);
+    EXPECT_EQ(diagnostics, "");
     std::set<std::string> results, contents;
     for (auto const& entry : fs::directory_iterator(model)) {
         std::string const name = entry.path().filename().string();

@@ -74,7 +74,10 @@ protected:
     Outcome finish(VelmorChild& child) {
         int const raw = child.finish();
         EXPECT_FALSE(child.hung()) << "the run was still waiting after 60 s";
-        return {exitStatus(raw), readFile(root / "transcript"), readFile(root / "diagnostics")};
+        Outcome outcome{exitStatus(raw), readFile(root / "transcript"),
+                        readFile(root / "diagnostics"), {}};
+        outcome.validity = takeValidityWarnings(outcome.diagnostics);
+        return outcome;
     }
 };
 
@@ -138,19 +141,20 @@ TEST_P(UnreadableParameterFile, OffersTheBuiltInValuesAndSaysWhy) {
     EXPECT_TRUE(fs::is_regular_file(model / "RESULT1.DAT"));
 }
 
-// Read twice for each particle: for the statistics and for the initial moment.
-std::string twice(std::string const& line) { return line + line; }
+// Read twice for each particle, for the statistics and for the initial moment, and warned of
+// once.
+std::string once(std::string const& line) { return line; }
 
 INSTANTIATE_TEST_SUITE_P(
     Hang, UnreadableParameterFile,
     testing::Values(
         ParameterFileCase{"Pipe", [](fs::path const& p) { mkfifo(p.c_str(), 0644); },
-                          twice("velmor: warning: cannot read DEFAULT_PARAMETER.DAT: it "
+                          once("velmor: warning: cannot read DEFAULT_PARAMETER.DAT: it "
                                             "is a named pipe, not a regular file; its values are "
                                             "not used\n"),
                           false},
         ParameterFileCase{"Folder", [](fs::path const& p) { fs::create_directory(p); },
-                          twice("velmor: warning: cannot read DEFAULT_PARAMETER.DAT: it "
+                          once("velmor: warning: cannot read DEFAULT_PARAMETER.DAT: it "
                                             "is a directory, not a regular file; its values are "
                                             "not used\n"),
                           false},

@@ -48,7 +48,21 @@ TEST_F(ModelChain, TrackerExampleRunsFromModelOutputToTheMap) {
                         .c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0) << readFile(dir / "errors");
-    EXPECT_EQ(readFile(dir / "errors"), "");
+    // The velocities are layer 1's, and every path descends through layers 1 to 3 to the well:
+    // each particle is warned of it, and the run counts them.
+    std::string errors = readFile(dir / "errors");
+    std::string const validity = e2e::takeValidityWarnings(errors);
+    EXPECT_EQ(errors, "");
+    std::size_t layerWarnings = 0;
+    for (std::size_t at = 0; (at = validity.find("lie outside layer 1 of the velocities (the path "
+                                                 "visits layers 1-3)",
+                                                 at)) != std::string::npos;
+         ++at)
+        ++layerWarnings;
+    EXPECT_EQ(layerWarnings, 21u) << validity;
+    EXPECT_TRUE(validity.ends_with("velmor: warning: 21 of 21 particles have a validity warning: "
+                                   "their blocks in VELMOR.LST say which checks fired\n"))
+        << validity;
     std::string const transcript = readFile(dir / "transcript");
     EXPECT_NE(transcript.find("Number of points in trajectory 21:   55"), std::string::npos);
     EXPECT_TRUE(transcript.ends_with("  Press return to continue\n"));

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <algorithm>
 
 #include "test_directory.hpp"
 
@@ -37,6 +39,30 @@ inline fs::path sharedFixture(std::string const& name) {
     return fs::exists(dir) ? dir : fs::path();
 }
 
+// The warnings of the checks of the band's assumptions, which most small fixtures earn (short
+// paths sampled coarsely, built-in statistics), taken out of `diagnostics` and returned: the
+// lines "velmor: warning: particle N: ..." and the run's count of particles warned. The tests of
+// other diagnostics compare what is left; the tests of the checks compare these.
+inline std::string takeValidityWarnings(std::string& diagnostics) {
+    std::string kept, taken;
+    std::size_t at = 0;
+    while (at < diagnostics.size()) {
+        std::size_t const end = std::min(diagnostics.find('\n', at), diagnostics.size() - 1) + 1;
+        std::string_view const line(diagnostics.data() + at, end - at);
+        bool validity = line.find(" a validity warning: ") != std::string_view::npos;
+        constexpr std::string_view prefix = "velmor: warning: particle ";
+        if (line.starts_with(prefix)) {
+            std::size_t const digits = line.find_first_not_of("0123456789", prefix.size());
+            validity = validity || (digits > prefix.size() && digits != std::string_view::npos &&
+                                    line[digits] == ':');
+        }
+        (validity ? taken : kept) += line;
+        at = end;
+    }
+    diagnostics = kept;
+    return taken;
+}
+
 class VelmorRun : public testing_support::TestDirectory {
 protected:
     fs::path const& root = dir;
@@ -50,6 +76,7 @@ protected:
     struct Outcome {
         int status;
         std::string transcript, diagnostics;
+        std::string validity;  // the validity warnings, taken out of the diagnostics
     };
 
     Outcome run(std::string const& answers) {
@@ -57,8 +84,10 @@ protected:
         int const raw = std::system(("cd '" + model.string() + "' && '" VELMOR_EXE
                                      "' < ../answers > ../transcript 2> ../diagnostics")
                                         .c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(root / "transcript"),
-                readFile(root / "diagnostics")};
+        Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(root / "transcript"),
+                        readFile(root / "diagnostics"), {}};
+        outcome.validity = takeValidityWarnings(outcome.diagnostics);
+        return outcome;
     }
 
     void write(std::string const& name, std::string const& text) { writeFile(model / name, text); }

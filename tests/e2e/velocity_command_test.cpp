@@ -7,15 +7,16 @@
 #include <sstream>
 
 #include "command_run.hpp"
+#include "commands/velocity_command.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "e2e/velmor_run.hpp"
-#include "input/grid_geometry.hpp"
-#include "input/ibound.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/ibound.hpp"
 #include "input/velocity_field.hpp"
-#include "modflow/budget_file.hpp"
-#include "modflow/head_file.hpp"
-#include "modflow/model_file_builder.hpp"
-#include "modflow/model_grid.hpp"
+#include "model/budget_file.hpp"
+#include "model/head_file.hpp"
+#include "model/model_file_builder.hpp"
+#include "model/model_grid.hpp"
 #include "textio/free_form.hpp"
 
 namespace velmor {
@@ -273,10 +274,26 @@ TEST_F(VelocityCommand, AStepOfSeveralIsChosenByPeriodAndStep) {
 TEST_F(VelocityCommand, HelpListsTheOptions) {
     CommandOutcome const out = run({"--help"});
     EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.out.rfind("Usage: velmor-velocity --budget FILE", 0), 0u);
+    EXPECT_EQ(out.out.rfind("Usage: velmor-velocity (--sim FILE [--model NAME] | --nam FILE | --budget FILE", 0), 0u);
     for (char const* option : {"--budget", "--dis", "--grb", "--heads", "--porosity", "--mpbas",
                                "--layer ", "--period", "--step", "--layer-type", "--grid-files"})
         EXPECT_NE(out.out.find(option), std::string::npos) << option;
+}
+
+// Mistakes of the command line itself: the usage line, status 2, and -h answered as --help.
+TEST_F(VelocityCommand, CommandLineMistakesGiveTheUsageLine) {
+    std::string const usage =
+        "; usage: velmor-velocity " + std::string(velocityCommand().usage) + " (see --help)\n";
+    CommandOutcome const bare = run({});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_EQ(bare.err, "velmor-velocity: option '--budget' is required" + usage);
+    CommandOutcome const twice = run({"--budget", "b.cbc", "--grb", "a.grb", "--grb", "b.grb"});
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "velmor-velocity: option '--grb' given twice" + usage);
+    CommandOutcome const shortHelp = run({"-h"});
+    EXPECT_EQ(shortHelp.status, 0);
+    EXPECT_EQ(shortHelp.out, run({"--help"}).out);
+    EXPECT_FALSE(fs::exists(work / "VELOCITY.DAT"));
 }
 
 // Bad input: one line naming the file and the reason, status 1, and an older VELOCITY.DAT

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.hpp"
+#include "base/run_stop.hpp"
 #include "ensemble/cell_tracker.hpp"
 #include "ensemble/control_lines.hpp"
-#include "ensemble/first_order.hpp"
 #include "ensemble/flow_solver.hpp"
 #include "ensemble/gaussian_field.hpp"
 #include "ensemble/realisation_stream.hpp"
@@ -268,13 +267,6 @@ TEST(ControlLines, StatisticsOfKnownOffsets) {
     EXPECT_EQ(batchCount(40), 4);
     EXPECT_EQ(batchCount(5), 2);
     EXPECT_EQ(batchCount(5000), 20);
-}
-
-// The closed form against the values worked out by the spectral first-order integral.
-TEST(FirstOrder, StraightPathMomentMatchesTheKnownValues) {
-    std::vector<std::pair<double, double>> const known = {
-        {1, 0.0893}, {5, 0.8030}, {10, 1.4098}, {20, 2.0804}, {50, 2.9904}, {100, 3.6827}};
-    for (auto [l, x22] : known) EXPECT_NEAR(straightPathMoment(l), x22, 5e-5) << l;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "input/pathline.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "textio/free_form.hpp"
 
 namespace velmor::literal {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "input/pathline_literal.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "test_directory.hpp"
 
 namespace velmor {

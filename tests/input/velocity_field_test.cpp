@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "test_directory.hpp"
 
 namespace velmor {
@@ -203,11 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
                     at + "6, row 1, column 1: '1..' is not a number"},
         FailureCase{"ZeroRepeatCount", singleCell("0*1.0"), readError, false,
                     at + "2, row 1, column 1: '0*1.0' is not a number"},
-        // a long item is cut, a byte that would not show is replaced
+        // a long item is cut, a byte that would not show is escaped
         FailureCase{"LongItemIsCut", singleCell(std::string(60, '7') + "\x01x"), readError, false,
                     at + "2, row 1, column 1: '" + std::string(40, '7') + "...' is not a number"},
-        FailureCase{"ControlCharacterReplaced", singleCell("1\x7f"), readError, false,
-                    at + "2, row 1, column 1: '1?' is not a number"},
+        FailureCase{"ControlCharacterEscaped", singleCell("1\x7f"), readError, false,
+                    at + "2, row 1, column 1: '1\\x7f' is not a number"},
         FailureCase{"EmptyFile", "", endOfFile, true,
                     at + "1: the file ends before header line 1"},
         FailureCase{"EndInsideTheLastBlock", velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", ""}),

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "params/parameter_test_support.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {

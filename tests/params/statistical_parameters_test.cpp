@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -12,7 +13,7 @@
 #include <thread>
 
 #include "params/parameter_test_support.hpp"
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {
@@ -155,6 +156,19 @@ TEST_F(StatisticalParameterStep, FileChangedBetweenReadsIsReadAgain) {
     EXPECT_EQ(readParameterFile(dir), "0.7\n50\n");
     fs::remove(file);
     EXPECT_EQ(readParameterFile(dir), "");  // created empty, as an absent file is
+}
+
+// A file that cannot be read is warned of once, not at each of the reads of every particle.
+TEST_F(StatisticalParameterStep, AnUnreadableFileIsWarnedOfOnce) {
+    fs::create_directory(dir / "DEFAULT_PARAMETER.DAT");
+    std::ostringstream diagnostics;
+    {
+        DiagnosticsTo to(diagnostics);
+        for (int read = 0; read < 4; ++read) EXPECT_FALSE(readParameterFile(dir));
+    }
+    std::string const said = diagnostics.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot read DEFAULT_PARAMETER.DAT"), std::string::npos);
 }
 
 TEST_F(StatisticalParameterStep, FileIsNeverWritten) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/run_stop.hpp"
 #include "cli/command_line.hpp"
 #include "e2e/velmor_run.hpp"
 #include "test_directory.hpp"

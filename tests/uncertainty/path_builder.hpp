@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "input/grid_geometry.hpp"
+#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 
 namespace velmor::testing_paths {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/path_builder.hpp"
 
@@ -117,6 +117,27 @@ TEST(StretchRate, IsTheNormalStrainAcrossThePath) {
     EXPECT_NEAR(stretchRate(g, singlePi * 0.5), g.dudx + 4.371139e-8 * (g.dudy + g.dvdx), 1e-15);
     double const pi = std::acos(-1.0);
     EXPECT_NEAR(stretchRate(g, 1.0 + pi), stretchRate(g, 1.0), 1e-16);  // either way along it
+}
+
+// Recharge spread evenly over a rectangle: du/dx + dv/dy = 0.05 in every cell, whatever the
+// cross gradients. The integral is that divergence times the travel time at every point, with
+// the tracking direction's sign as the stretching takes it.
+TEST(PlanDivergence, IsTheUniformDivergenceTimesTheTravelTime) {
+    LinearFlow flow;
+    flow.dudx = 0.03;
+    flow.dvdy = 0.02;
+    GridGeometry const grid = makeGrid({2.0, 3.0, 1.0, 4.0}, {1.5, 2.5, 1.0, 3.0, 2.0});
+    VelocityField const field = flow.sample(grid);
+    std::vector<PathPoint> const points{{1.0, -1.0, 0.0, 1, 1}, {3.0, -2.0, 1.5, 2, 2},
+                                        {5.5, -4.5, 4.0, 3, 3}, {8.0, -7.0, 7.0, 4, 4}};
+    for (std::int32_t const direction : {1, -1}) {
+        OneBased<double> const integral =
+            integratePlanDivergence(makePath(points, direction), grid, field);
+        EXPECT_EQ(integral(1), 0.0);
+        for (std::int32_t k = 2; k <= 4; ++k)
+            EXPECT_NEAR(integral(k), direction * 0.05 * points[std::size_t(k - 1)].t, 1e-15)
+                << "point " << k << ", direction " << direction;
+    }
 }
 
 class Stretching : public testing_support::TestDirectory {

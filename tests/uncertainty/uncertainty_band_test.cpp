@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "stop/run_stop.hpp"
+#include "base/run_stop.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/path_builder.hpp"

@@ -1,0 +1,349 @@
+#include "commands/velocity_command.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "base/run_stop.hpp"
+#include "cli/option_values.hpp"
+#include "cli/output_files.hpp"
+#include "convert/grid_files.hpp"
+#include "convert/velocity_from_budget.hpp"
+#include "model/basic_data_file.hpp"
+#include "model/budget_file.hpp"
+#include "model/head_file.hpp"
+#include "model/name_files.hpp"
+#include "model/model_grid.hpp"
+#include "files/replaced_file.hpp"
+
+namespace velmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view help =
+    "Writes VELOCITY.DAT for velmor, in the working directory, from the outputs of a\n"
+    "MODFLOW-2005 or MODFLOW 6 model: the velocities of one layer in one time step.\n"
+    "\n"
+    "  --sim FILE           MODFLOW 6's simulation name file (mfsim.nam): the budget, grid\n"
+    "                       and head files from the model's name file and output control\n"
+    "  --model NAME         the flow model of a simulation that holds more than one\n"
+    "  --nam FILE           a MODFLOW-2005 name file: the same through its unit numbers\n"
+    "  --budget FILE        the binary cell-by-cell budget file (required without a name file)\n"
+    "  --dis FILE           the grid: the MODFLOW-2005 discretisation file, or\n"
+    "  --grb FILE           the grid: the MODFLOW 6 binary grid file (.dis.grb)\n"
+    "  --heads FILE         the binary head file (required for a convertible layer)\n"
+    "  --porosity VALUE     the porosity of every cell, or\n"
+    "  --mpbas FILE         the particle tracker's basic data file: porosity, LAYTYP, IBOUND\n"
+    "                       (with --porosity too, the value overrides the file's porosity)\n"
+    "  --layer K            the model layer (default 1)\n"
+    "  --period P --step S  the time step, needed when the budget holds more than one\n"
+    "  --layer-type confined|convertible\n"
+    "                       needed when neither ICELLTYPE nor LAYTYP says; overrides them\n"
+    "  --grid-files         also write BAS.DAT and BCF.DAT for velmor (not model input)\n"
+    "  --help, --version\n"
+    "\n"
+    "Velocity = face flow / (face width x saturated thickness x porosity); on a face\n"
+    "between two cells, the mean of their saturated thickness x porosity.\n";
+
+// The value of an option known to be given.
+std::string const& given(std::optional<std::string> const& v) { return *v; }
+
+// "1:1, 2:1, 2:2"; of a long transient run the first ten and the last five, so that the line
+// stays one a terminal shows.
+std::string stepList(std::vector<BudgetStep> const& steps) {
+    std::string list;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        if (steps.size() > 20 && k >= 10 && k + 5 < steps.size()) {
+            if (k == 10) list += ", ...";
+            continue;
+        }
+        list += (list.empty() ? "" : ", ") + std::to_string(steps[k].kper) + ":" +
+                std::to_string(steps[k].kstp);
+    }
+    return list;
+}
+
+BudgetStep chooseStep(CommandArguments const& args, BudgetFile const& budget) {
+    std::vector<BudgetStep> const steps = budgetSteps(budget);
+    if (steps.empty()) failCommand(budget.name + ": holds no records");
+    bool const period = args.has("period"), step = args.has("step");
+    if (period != step) failCommand("--period and --step go together: give both");
+    if (!period) {
+        if (steps.size() == 1) return steps.front();
+        failCommand(budget.name + ": holds " + std::to_string(steps.size()) +
+                    " time steps (period:step " + stepList(steps) +
+                    "); choose one with --period P --step S");
+    }
+    BudgetStep const chosen{integerOption(args, "period", 0), integerOption(args, "step", 0)};
+    if (std::find(steps.begin(), steps.end(), chosen) == steps.end())
+        failCommand(budget.name + ": no records for period " + std::to_string(chosen.kper) +
+                    ", step " + std::to_string(chosen.kstp) + " (it holds period:step " +
+                    stepList(steps) + ")");
+    return chosen;
+}
+
+std::optional<bool> layerTypeOption(CommandArguments const& args) {
+    std::optional<std::string> const v = args.value("layer-type");
+    if (!v) return std::nullopt;
+    if (*v == "confined") return false;
+    if (*v == "convertible") return true;
+    failCommand("--layer-type " + *v + ": confined or convertible");
+}
+
+std::string shortest(double v) {
+    char buf[32];
+    char const* const end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return std::string(buf, std::size_t(end - buf));
+}
+
+bool porosityFits(double n) { return n > 0.0 && n <= 1.0; }
+
+// Convertible cells of the layer, by the option, by ICELLTYPE or by LAYTYP, in that order.
+std::vector<char> convertibleCells(ModelGrid const& grid, std::int32_t layer,
+                                   std::optional<bool> option,
+                                   std::optional<BasicData> const& basic) {
+    std::size_t const perLayer = grid.cellsPerLayer(), base = std::size_t(layer - 1) * perLayer;
+    std::vector<char> convertible(perLayer);
+    for (std::size_t c = 0; c < perLayer; ++c) {
+        if (option)
+            convertible[c] = *option;
+        else if (!grid.icelltype.empty())
+            convertible[c] = grid.icelltype[base + c] != 0;
+        else if (basic && !basic->laytyp.empty())
+            convertible[c] = basic->laytyp[std::size_t(layer - 1)] != 0;
+        else
+            failCommand(
+                "the layer type is required: give --layer-type confined or --layer-type "
+                "convertible (neither the grid file nor a basic data file says)");
+    }
+    return convertible;
+}
+
+// The heads of the layer in the step, into the state.
+void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep step,
+                    LayerState& state) {
+    HeadFile const file = readHeadFile(path);
+    HeadRecord const* record = findHeads(file, step.kper, step.kstp, state.layer);
+    if (!record)
+        failCommand(file.name + ": no HEAD of layer " + std::to_string(state.layer) +
+                    " for period " + std::to_string(step.kper) + ", step " +
+                    std::to_string(step.kstp));
+    if (record->ncol != grid.ncol || record->nrow != grid.nrow)
+        failCommand(file.name + ": its heads are " + std::to_string(record->ncol) + " x " +
+                    std::to_string(record->nrow) + " (columns x rows) where the grid is " +
+                    std::to_string(grid.ncol) + " x " + std::to_string(grid.nrow));
+    state.heads = headValues(file, *record);
+    state.headBytes = file.realBytes;
+}
+
+struct Output {
+    std::string file, text, line;  // the file's name and text, its console line
+};
+
+// BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND, the constant-head cells by a
+// negative IBOUND; the layer codes 3 (confined or unconfined) where a layer is convertible, else
+// 0 (confined).
+void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, std::int32_t layer,
+                  bool layerConvertible, std::string const& budgetName, std::string const& line,
+                  std::vector<Output>& outputs) {
+    std::size_t const perLayer = grid.cellsPerLayer();
+    std::vector<std::int32_t> ibound(grid.cells(), 1);
+    for (std::size_t n = 0; n < grid.cells(); ++n) {
+        std::int32_t const given = basic && !basic->ibound.empty() ? basic->ibound[n] : 1;
+        bool const inactive = (!grid.idomain.empty() && grid.idomain[n] <= 0) || given == 0;
+        ibound[n] = inactive ? 0 : given < 0 ? -1 : 1;
+    }
+    std::vector<std::int32_t> types(std::size_t(grid.nlay), 0);
+    for (std::int32_t k = 1; k <= grid.nlay; ++k) {
+        bool convertible = false;
+        if (k == layer)
+            convertible = layerConvertible;
+        else if (!grid.icelltype.empty())
+            convertible =
+                std::any_of(grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer),
+                            grid.icelltype.begin() + std::ptrdiff_t(std::size_t(k) * perLayer),
+                            [](std::int32_t t) { return t != 0; });
+        else if (basic && !basic->laytyp.empty())
+            convertible = basic->laytyp[std::size_t(k - 1)] != 0;
+        types[std::size_t(k - 1)] = convertible ? 3 : 0;
+    }
+    double const hnoflo = basic && !basic->modflow6 ? basic->hnoflo : 1e30;
+    outputs.push_back({"BAS.DAT", basFileText(grid, ibound, hnoflo, budgetName), "BAS.DAT" + line});
+    std::string bcfLine = "BCF.DAT" + line;
+    if (grid.nlay > 40)
+        bcfLine += " (its layer-type record takes " + std::to_string((grid.nlay + 39) / 40) +
+                   " lines: velmor reads it by its control records, not by counting records)";
+    outputs.push_back({"BCF.DAT", bcfFileText(grid, types), bcfLine});
+}
+
+// Every file complete in its temporary before any is renamed over its target, and all renamed
+// together: a failure leaves the older files as they were, all of them.
+void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
+    OutputSet files;
+    for (Output const& o : outputs) {
+        ReplacedFile& file = files.add(fs::path(o.file));
+        if (!file.failed()) file.write(o.text);
+        if (file.failed()) failCommand(o.file + ": cannot be written: " + file.reason());
+    }
+    if (!files.commit()) {
+        ReplacedFile const& failed = *files.failure();
+        failCommand(failed.target().string() + ": cannot be written: " + failed.reason());
+    }
+    for (Output const& o : outputs) out << o.line << '\n';
+}
+
+// The porosity of every cell that flows, as the tracker's basic data file gives it, lies above 0
+// and at most 1.
+void checkPorosities(LayerCells const& cells, ModelGrid const& grid, std::int32_t layer,
+                     CommandArguments const& args) {
+    for (std::size_t c = 0; c < grid.cellsPerLayer(); ++c)
+        if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
+            std::size_t const i = c / std::size_t(grid.ncol) + 1,
+                              j = c % std::size_t(grid.ncol) + 1;
+            failCommand(given(args.value("mpbas")) + ": POROSITY of layer " +
+                        std::to_string(layer) + " is " + shortest(cells.porosity[c]) + " at row " +
+                        std::to_string(i) + ", column " + std::to_string(j) +
+                        ": a porosity lies above 0 and at most 1");
+        }
+}
+
+}  // namespace
+
+CommandDescription const& velocityCommand() {
+    static CommandDescription const command{
+        "velmor-velocity",
+        "(--sim FILE [--model NAME] | --nam FILE | --budget FILE (--dis FILE | --grb FILE)) "
+        "[--heads FILE] (--porosity VALUE | --mpbas FILE) "
+        "[--layer K] [--period P --step S] [--layer-type confined|convertible] [--grid-files]",
+        help,
+        {{"sim", true},
+         {"model", true},
+         {"nam", true},
+         {"budget", true, false, true, {"sim", "nam"}},
+         {"dis", true},
+         {"grb", true},
+         {"heads", true},
+         {"porosity", true},
+         {"mpbas", true},
+         {"layer", true},
+         {"period", true},
+         {"step", true},
+         {"layer-type", true},
+         {"grid-files", false}},
+        0,
+        0};
+    return command;
+}
+
+CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out) {
+    if (given.has("sim") && given.has("nam"))
+        failCommand("--sim and --nam: give one name file");
+    if (given.has("model") && !given.has("sim"))
+        failCommand("--model NAME chooses a model of a simulation: give --sim FILE too");
+    if (!given.has("sim") && !given.has("nam")) return given;
+    ModelFiles const files = given.has("sim")
+                                 ? simulationFiles(*given.value("sim"), given.value("model"))
+                                 : modflow2005Files(*given.value("nam"));
+    CommandArguments args = given;
+    // What the name files give, unless an option gives it already; a MODFLOW 6 grid is read
+    // from the binary grid file beside the DIS input.
+    bool const gridGiven = given.has("dis") || given.has("grb");
+    struct Use {
+        char const* option;
+        std::optional<ListedFile> const& file;
+        bool overridden;
+    };
+    std::vector<Use> const uses{{"budget", files.budget, given.has("budget")},
+                                {given.has("sim") ? "grb" : "dis",
+                                 given.has("sim") ? files.grb : files.dis, gridGiven},
+                                {"heads", files.heads, given.has("heads")}};
+    for (ListedFile const& file : files.listed) {
+        std::string line = foundLine(file);
+        for (Use const& use : uses)
+            if (use.file && use.overridden && use.file->path == file.path &&
+                use.file->role == file.role)
+                line += "; --" + std::string(use.option) + " given instead";
+        out << line << '\n';
+    }
+    for (Use const& use : uses)
+        if (use.file && !use.overridden) args.add(use.option, requiredFile(*use.file).string());
+    if (!files.budget && !given.has("budget"))
+        failCommand("the name files name no budget file (the output control's BUDGET FILEOUT, "
+                    "or the flow package's unit): give --budget FILE");
+    return args;
+}
+
+void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& out) {
+    CommandArguments const args = withNameFiles(givenArguments, out);
+    // The options first, so that a mistake in them is told before any file is read.
+    if (args.has("dis") == args.has("grb"))
+        failCommand(args.has("dis") ? "--dis and --grb: give one grid file"
+                                    : "the grid is required: --dis FILE or --grb FILE");
+    if (!args.has("porosity") && !args.has("mpbas"))
+        failCommand("the porosity is required: --porosity VALUE or --mpbas FILE");
+    std::optional<double> const porosityValue = realOption(args, "porosity");
+    if (porosityValue && !porosityFits(*porosityValue))
+        failCommand("--porosity " + given(args.value("porosity")) +
+                    ": a porosity lies above 0 and at most 1");
+    std::vector<fs::path> inputs;
+    for (char const* file : {"budget", "dis", "grb", "heads", "mpbas"})
+        if (std::optional<std::string> const name = args.value(file)) inputs.emplace_back(*name);
+    for (char const* written : {"VELOCITY.DAT", "BAS.DAT", "BCF.DAT"})
+        if (written[0] == 'V' || args.has("grid-files"))
+            refuseToOverwriteInput(written, "", inputs);
+    std::int32_t const layer = integerOption(args, "layer", 1);
+    std::optional<bool> const layerType = layerTypeOption(args);
+
+    ModelGrid const grid = args.has("grb") ? readBinaryGridFile(given(args.value("grb")))
+                                           : readModelGrid(given(args.value("dis")));
+    if (layer < 1 || layer > grid.nlay)
+        failCommand("--layer " + std::to_string(layer) + ": the grid has " +
+                    std::to_string(grid.nlay) + (grid.nlay == 1 ? " layer" : " layers"));
+    BudgetFile const budget = readBudgetFile(given(args.value("budget")));
+    BudgetStep const step = chooseStep(args, budget);
+    FaceFlows const flows = faceFlowsOf(budget, grid, step);
+    std::optional<BasicData> basic;
+    if (args.has("mpbas")) basic = readBasicDataFile(given(args.value("mpbas")), grid);
+
+    LayerState state;
+    state.layer = layer;
+    state.convertible = convertibleCells(grid, layer, layerType, basic);
+    bool const convertible =
+        std::find(state.convertible.begin(), state.convertible.end(), 1) != state.convertible.end();
+    if (args.has("heads"))
+        readLayerHeads(given(args.value("heads")), grid, step, state);
+    else if (convertible)
+        failCommand("layer " + std::to_string(layer) +
+                    " is convertible: its saturated thickness needs the heads (--heads FILE)");
+    if (basic && !basic->modflow6) state.marks = {basic->hnoflo, basic->hdry};
+    std::size_t const perLayer = grid.cellsPerLayer(), base = std::size_t(layer - 1) * perLayer;
+    state.porosity.resize(perLayer);
+    for (std::size_t c = 0; c < perLayer; ++c)
+        state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
+    LayerCells const cells =
+        layerCells(grid, basic ? basic->ibound : std::vector<std::int32_t>(), state);
+    checkPorosities(cells, grid, layer, args);
+
+    std::string const budgetName = fs::path(budget.name).filename().string();
+    std::string const line = ": " + std::to_string(grid.nrow) + " rows x " +
+                             std::to_string(grid.ncol) + " columns, layer " +
+                             std::to_string(layer) + ", period " + std::to_string(step.kper) +
+                             ", step " + std::to_string(step.kstp);
+    std::vector<Output> outputs;
+    if (args.has("grid-files"))
+        addGridFiles(grid, basic, layer, convertible, budgetName, line, outputs);
+    std::string const title = "Velocity field from " + budgetName + " layer " +
+                              std::to_string(layer) + " period " + std::to_string(step.kper) +
+                              " step " + std::to_string(step.kstp);
+    outputs.push_back({"VELOCITY.DAT", velocityFileText(layerVelocities(grid, flows, cells), title),
+                       "VELOCITY.DAT" + line});
+    writeAll(outputs, out);
+}
+
+}  // namespace velmor

@@ -1,0 +1,50 @@
+#pragma once
+// The one way this program reaches the file system: every open, status, read, write, flush to
+// the disk, rename and removal of a file goes through this table. It holds the system's calls;
+// a test puts a failing call in one of its places (SwappedFileCall) to see what a full disk, a
+// lost device or a refused rename does in the middle of a command.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace velmor {
+
+struct FileCalls {
+    int (*open)(char const* path, int flags, mode_t mode);
+    int (*close)(int fd);
+    int (*fstat)(int fd, struct stat* status);
+    int (*stat)(char const* path, struct stat* status);  // follows links
+    int (*lstat)(char const* path, struct stat* status);
+    ssize_t (*read)(int fd, void* buffer, std::size_t size);
+    ssize_t (*write)(int fd, void const* buffer, std::size_t size);
+    int (*fsync)(int fd);
+    // A plain rename when `exchange` is false, else the two names trade their files.
+    int (*rename)(char const* from, char const* to, bool exchange);
+    int (*link)(char const* existing, char const* name);
+    int (*unlink)(char const* path);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*access)(char const* path, int mode);  // for the effective user, as an open checks
+};
+
+// The table in use.
+FileCalls& fileCalls();
+
+// While one of these lives, one place of the table holds another call.
+template <class Call>
+class SwappedFileCall {
+public:
+    SwappedFileCall(Call FileCalls::*place, Call call)
+        : place_(place), previous_(fileCalls().*place) {
+        fileCalls().*place = call;
+    }
+    ~SwappedFileCall() { fileCalls().*place_ = previous_; }
+    SwappedFileCall(SwappedFileCall const&) = delete;
+    SwappedFileCall& operator=(SwappedFileCall const&) = delete;
+
+private:
+    Call FileCalls::*place_;
+    Call previous_;
+};
+
+}  // namespace velmor

@@ -1,0 +1,74 @@
+#include "files/input_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/file_calls.hpp"
+
+namespace velmor {
+namespace {
+
+// What a file that is not regular is, for the reason given.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a directory, not a regular file";
+    if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+}  // namespace
+
+OpenedInput openInputFile(std::filesystem::path const& path, bool createWhenAbsent) {
+    OpenedInput file;
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    if (createWhenAbsent) flags |= O_CREAT;
+    int const fd = fileCalls().open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        // A folder met by the create is said in the same words as one met by a plain open.
+        file.notRegular = errno == EISDIR;
+        file.reason = errno == EISDIR ? kindOf(S_IFDIR) : std::strerror(errno);
+        return file;
+    }
+    struct stat st {};
+    if (fileCalls().fstat(fd, &st) != 0) {
+        file.reason = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        file.reason = kindOf(st.st_mode);
+        file.notRegular = true;
+    } else if (int const mode = ::fcntl(fd, F_GETFL);
+               mode < 0 || ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) != 0) {
+        file.reason = std::strerror(errno);
+    } else {
+        file.fd = fd;
+        file.identity = {st.st_dev, st.st_ino};
+        file.size = st.st_size;
+        return file;
+    }
+    fileCalls().close(fd);
+    return file;
+}
+
+void closeInput(OpenedInput& file) {
+    if (file.fd >= 0) fileCalls().close(file.fd);
+    file.fd = -1;
+}
+
+std::int64_t readInput(int fd, char* buffer, std::size_t size) {
+    std::size_t used = 0;
+    while (used < size) {
+        ssize_t const n = fileCalls().read(fd, buffer + used, size - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        used += std::size_t(n);
+    }
+    return std::int64_t(used);
+}
+
+}  // namespace velmor

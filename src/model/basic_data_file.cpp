@@ -1,0 +1,68 @@
+#include "model/basic_data_file.hpp"
+
+#include <cmath>
+#include <span>
+
+#include "base/run_stop.hpp"
+#include "model/model_text.hpp"
+#include "textio/free_form.hpp"
+
+namespace velmor {
+namespace {
+
+std::int32_t asCode(double v) { return std::isfinite(v) ? std::int32_t(std::lround(v)) : 0; }
+
+}  // namespace
+
+BasicData parseBasicDataFile(std::string_view text, std::filesystem::path const& dir,
+                             std::string const& name, ModelGrid const& grid) {
+    FreeFormReader in = afterComments(text, false);
+    // Every failure of a read names the line where it stopped, and the form the grid asked
+    // for: a file of the other model's form fails at once, and the grid file is why.
+    auto fail = [&](std::string const& reason) {
+        failCommand(name + " line " + std::to_string(in.lastItemLine()) + ": " + reason +
+                    (grid.binary ? " (read as the basic data file of a MODFLOW 6 model, whose "
+                                   "grid is a binary grid file)"
+                                 : " (read as the basic data file of a MODFLOW-2005 model, "
+                                   "whose grid is a DIS file)"));
+    };
+    BasicData data;
+    data.modflow6 = grid.binary;
+    if (!data.modflow6 && in.read({data.hnoflo, data.hdry}) != ReadStatus::ok)
+        fail("HNOFLO and HDRY cannot be read");
+    std::int32_t ifaceCount = 0;
+    if (in.read({ifaceCount}) != ReadStatus::ok || ifaceCount < 0)
+        fail("the count of default IFACE values cannot be read");
+    for (std::int32_t k = 1; k <= ifaceCount; ++k) {
+        std::string_view label;
+        std::int32_t iface = 0;
+        if (in.takeLine(label) != ReadStatus::ok || in.read({iface}) != ReadStatus::ok)
+            fail("default IFACE " + std::to_string(k) + " of " + std::to_string(ifaceCount) +
+                 " cannot be read");
+    }
+    std::size_t const perLayer = grid.cellsPerLayer();
+    std::vector<double> values(perLayer);
+    if (!data.modflow6) {
+        std::vector<double> laytyp(std::size_t(grid.nlay));
+        if (in.read({FreeTarget(std::span<double>(laytyp))}) != ReadStatus::ok)
+            fail("LAYTYP: its " + std::to_string(grid.nlay) + " values cannot be read");
+        for (double v : laytyp) data.laytyp.push_back(asCode(v));
+        data.ibound.reserve(grid.cells());
+        for (std::int32_t k = 1; k <= grid.nlay; ++k) {
+            readArrayOrFail(in, dir, values, name, "IBOUND of layer " + std::to_string(k));
+            for (double v : values) data.ibound.push_back(asCode(v));
+        }
+    }
+    data.porosity.reserve(grid.cells());
+    for (std::int32_t k = 1; k <= grid.nlay; ++k) {
+        readArrayOrFail(in, dir, values, name, "POROSITY of layer " + std::to_string(k));
+        data.porosity.insert(data.porosity.end(), values.begin(), values.end());
+    }
+    return data;
+}
+
+BasicData readBasicDataFile(std::filesystem::path const& path, ModelGrid const& grid) {
+    return parseBasicDataFile(readModelText(path), folderOf(path), path.string(), grid);
+}
+
+}  // namespace velmor

@@ -1,0 +1,195 @@
+// The MODFLOW 6 binary grid file of a structured grid ("GRID DIS"): four 50-character heading
+// lines, one definition per array (NAME TYPE NDIM n dims), then the arrays in that order.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
+#include "model/binary_stream.hpp"
+#include "model/model_grid.hpp"
+#include "model/model_text.hpp"
+
+namespace velmor {
+namespace {
+
+constexpr std::size_t headingLength = 50;
+
+struct Definition {
+    std::string type;    // INTEGER, DOUBLE or CHARACTER
+    std::int64_t count;  // values (1 for NDIM 0)
+    std::size_t offset;  // of the first value in the file
+};
+
+// A count of the file's headings and definitions, or -1.
+std::int64_t wordNumber(std::string_view word) { return integerWord(word).value_or(-1); }
+
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::string_view w : lineWords(text)) out.emplace_back(w);
+    return out;
+}
+
+class GridFileReader {
+public:
+    GridFileReader(std::string_view bytes, std::string name) : in_(bytes), name_(std::move(name)) {}
+
+    ModelGrid read() {
+        std::string_view const kind = heading();
+        if (kind == "GRID DISV" || kind == "GRID DISU")
+            fail("an unstructured grid (" + std::string(kind) +
+                 ") is not supported: the velocity field needs rows and columns");
+        if (kind != "GRID DIS") fail("not a binary grid file (it does not begin with GRID DIS)");
+        (void)heading();  // VERSION n
+        std::int64_t const ntxt = headingValue("NTXT");
+        std::int64_t const lentxt = headingValue("LENTXT");
+        definitions(ntxt, std::size_t(lentxt));
+
+        ModelGrid g;
+        g.binary = true;
+        std::int32_t const ncells = scalar("NCELLS");
+        g.nlay = scalar("NLAY");
+        g.nrow = scalar("NROW");
+        g.ncol = scalar("NCOL");
+        std::int32_t const nja = scalar("NJA");
+        if (g.nlay <= 0 || g.nrow <= 0 || g.ncol <= 0 || nja < 0)
+            fail("dimensions NLAY " + std::to_string(g.nlay) + ", NROW " + std::to_string(g.nrow) +
+                 ", NCOL " + std::to_string(g.ncol) + " are not a grid");
+        // All three positive and below 2^31, so a product that overflows is no NCELLS either.
+        std::int64_t const layer = std::int64_t(g.nrow) * g.ncol;
+        if (layer > INT32_MAX || std::int64_t(ncells) != std::int64_t(g.nlay) * layer)
+            fail("NCELLS " + std::to_string(ncells) + " is not NLAY x NROW x NCOL");
+        std::size_t const n = g.cells(), perLayer = g.cellsPerLayer();
+        g.xorigin = doubleScalar("XORIGIN");
+        g.yorigin = doubleScalar("YORIGIN");
+        g.angrot = doubleScalar("ANGROT");
+        g.delr = doubles("DELR", std::size_t(g.ncol));
+        g.delc = doubles("DELC", std::size_t(g.nrow));
+        g.top = doubles("TOP", perLayer);
+        g.botm = doubles("BOTM", n);
+        g.ia = integers("IA", n + 1);
+        g.ja = integers("JA", std::size_t(nja));
+        g.idomain = integers("IDOMAIN", n);
+        g.icelltype = integers("ICELLTYPE", n);
+        connectionsCheck(g);
+        g.layerTop.resize(n);
+        for (std::size_t c = 0; c < n; ++c)
+            g.layerTop[c] = c < perLayer ? g.top[c] : g.botm[c - perLayer];
+        return g;
+    }
+
+private:
+    [[noreturn]] void fail(std::string const& reason) const {
+        failCommand(name_ + ": " + printable(reason));
+    }
+
+    // IA from 1 to NJA + 1 without going back, every JA a cell: the velocities follow them.
+    void connectionsCheck(ModelGrid const& g) const {
+        bool sound = g.ia.front() == 1 && std::size_t(g.ia.back()) == g.ja.size() + 1;
+        for (std::size_t k = 1; sound && k < g.ia.size(); ++k) sound = g.ia[k] >= g.ia[k - 1];
+        for (std::int32_t m : g.ja) sound = sound && m >= 1 && std::size_t(m) <= g.cells();
+        if (!sound) fail("IA and JA are not the connections of its cells");
+    }
+
+    std::string_view heading() {
+        if (!in_.has(headingLength)) fail("ends within its heading lines");
+        return trimmedLabel(
+            in_.text(headingLength).substr(0, headingLength - 1));  // less its line feed
+    }
+
+    std::int64_t headingValue(std::string_view key) {
+        std::string_view const line = heading();
+        std::vector<std::string> const w = words(line);
+        std::int64_t const v = w.size() == 2 && w[0] == key ? wordNumber(w[1]) : -1;
+        if (v < 0 || (key == "LENTXT" && v == 0))
+            fail("heading line '" + std::string(line) + "' where " + std::string(key) +
+                 " n belongs");
+        return v;
+    }
+
+    void definitions(std::int64_t ntxt, std::size_t lentxt) {
+        std::vector<std::pair<std::string, Definition>> order;
+        for (std::int64_t t = 0; t < ntxt; ++t) {
+            if (!in_.has(lentxt)) fail("ends within its array definitions");
+            std::vector<std::string> const w = words(in_.text(lentxt));
+            std::int64_t const ndim = w.size() >= 4 && w[2] == "NDIM" ? wordNumber(w[3]) : -1;
+            if (ndim < 0 || w.size() < std::size_t(4 + ndim))
+                fail("array definition " + std::to_string(t + 1) + " is not NAME TYPE NDIM n dims");
+            std::int64_t count = 1;
+            for (std::int64_t d = 0; d < ndim; ++d) {
+                std::int64_t const extent = wordNumber(w[std::size_t(4 + d)]);
+                if (extent < 0 || (extent > 0 && count > (std::int64_t(1) << 40) / extent))
+                    fail("array " + w[0] + " has a dimension that cannot be read");
+                count *= extent;
+            }
+            order.push_back({w[0], Definition{w[1], count, 0}});
+        }
+        std::size_t offset = in_.position();
+        for (auto& [name, def] : order) {
+            std::int64_t const width = def.type == "INTEGER"     ? 4
+                                       : def.type == "DOUBLE"    ? 8
+                                       : def.type == "CHARACTER" ? 1
+                                                                 : 0;
+            if (width == 0) fail("array " + name + " has the unknown type " + def.type);
+            def.offset = offset;
+            std::size_t const bytes = std::size_t(def.count * width);
+            if (bytes > in_.size() - offset)
+                fail("is truncated: array " + name + " runs past the end of the file");
+            offset += bytes;
+            arrays_.emplace(name, def);
+        }
+    }
+
+    Definition const& array(std::string const& name, std::string_view type, std::size_t count) {
+        auto const it = arrays_.find(name);
+        if (it == arrays_.end()) fail("has no array " + name);
+        Definition const& def = it->second;
+        if (def.type != type || std::size_t(def.count) != count)
+            fail("array " + name + " is " + def.type + " of " + std::to_string(def.count) +
+                 " values where " + std::string(type) + " of " + std::to_string(count) + " belong");
+        in_.seek(def.offset);
+        return def;
+    }
+
+    std::int32_t scalar(std::string const& name) {
+        array(name, "INTEGER", 1);
+        return in_.int32();
+    }
+    double doubleScalar(std::string const& name) {
+        array(name, "DOUBLE", 1);
+        return in_.real(8);
+    }
+    std::vector<double> doubles(std::string const& name, std::size_t count) {
+        array(name, "DOUBLE", count);
+        std::vector<double> v(count);
+        for (double& x : v) x = in_.real(8);
+        return v;
+    }
+    std::vector<std::int32_t> integers(std::string const& name, std::size_t count) {
+        array(name, "INTEGER", count);
+        std::vector<std::int32_t> v(count);
+        for (std::int32_t& x : v) x = in_.int32();
+        return v;
+    }
+
+    BinaryStream in_;
+    std::string name_;
+    std::map<std::string, Definition> arrays_;
+};
+
+}  // namespace
+
+ModelGrid parseBinaryGridFile(std::string_view bytes, std::string const& name) {
+    ModelGrid grid = GridFileReader(bytes, name).read();
+    requirePositiveWidths(grid, name);
+    return grid;
+}
+
+ModelGrid readBinaryGridFile(std::filesystem::path const& path) {
+    std::string const bytes = readBinaryFile(path);
+    return parseBinaryGridFile(bytes, path.string());
+}
+
+}  // namespace velmor

@@ -1,0 +1,67 @@
+#include "model/binary_stream.hpp"
+
+#include <bit>
+#include <cstring>
+
+#include "base/run_stop.hpp"
+#include "model/model_text.hpp"
+#include "textio/text_file.hpp"
+
+namespace velmor {
+namespace {
+
+// Assembled byte by byte, so the reading does not depend on the machine's byte order.
+template <class U>
+U littleEndian(std::string_view bytes, std::size_t at) {
+    U value = 0;
+    for (std::size_t k = 0; k < sizeof(U); ++k)
+        value |= U(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
+    return value;
+}
+
+}  // namespace
+
+std::int32_t BinaryStream::int32() {
+    auto const value = std::bit_cast<std::int32_t>(littleEndian<std::uint32_t>(bytes_, pos_));
+    pos_ += 4;
+    return value;
+}
+
+double BinaryStream::real(int bytes) {
+    if (bytes == 4) {
+        auto const value = std::bit_cast<float>(littleEndian<std::uint32_t>(bytes_, pos_));
+        pos_ += 4;
+        return double(value);
+    }
+    auto const value = std::bit_cast<double>(littleEndian<std::uint64_t>(bytes_, pos_));
+    pos_ += 8;
+    return value;
+}
+
+std::string_view BinaryStream::text(std::size_t n) {
+    std::string_view const t = bytes_.substr(pos_, n);
+    pos_ += n;
+    return t;
+}
+
+bool isPrintableLabel(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return false;
+    return true;
+}
+
+std::string_view trimmedLabel(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+std::string readBinaryFile(std::filesystem::path const& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) failCommand(path.string() + ": is a folder");
+    InputText input = readInputFile(path, path.filename().string());
+    if (!input.text) failToRead(path, input);
+    return std::move(*input.text);
+}
+
+}  // namespace velmor

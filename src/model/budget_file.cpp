@@ -1,0 +1,172 @@
+#include "model/budget_file.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include "base/run_stop.hpp"
+#include "model/binary_stream.hpp"
+
+namespace velmor {
+namespace {
+
+constexpr std::size_t labelLength = 16;
+
+// How a walk over the records with one size of reals ended.
+struct Walk {
+    enum class Ending { fits, overrun, misfit } ending = Ending::fits;
+    std::vector<BudgetRecord> records;  // the whole records met before the walk stopped
+};
+
+// Whether n items of `size` bytes each are there; counts from a misread file may be anything.
+bool takes(BinaryStream& in, std::int64_t n, std::int64_t size) {
+    if (n < 0) return false;
+    if (size != 0 && n > std::int64_t(in.left()) / size) return false;
+    in.skip(std::size_t(n * size));
+    return true;
+}
+
+// How reading `count` names of 16 characters stops the walk, if it does.
+std::optional<Walk::Ending> names(BinaryStream& in, std::int64_t count) {
+    if (std::uint64_t(count) > in.left() / labelLength) return Walk::Ending::overrun;
+    for (std::int64_t k = 0; k < count; ++k)
+        if (!isPrintableLabel(in.text(labelLength))) return Walk::Ending::misfit;
+    return std::nullopt;
+}
+
+// The rest of a compact record after its first 36 bytes: the method, the times and the values
+// in the method's layout; how they stop the walk, if they do.
+std::optional<Walk::Ending> compactRecord(BinaryStream& in, BudgetRecord& r, std::int64_t layer,
+                                          std::int64_t full, int real) {
+    using Ending = Walk::Ending;
+    if (!in.has(std::size_t(4 + 3 * real))) return Ending::overrun;
+    r.imeth = in.int32();
+    if (r.imeth < 0 || r.imeth > 6) return Ending::misfit;
+    in.skip(std::size_t(3 * real));  // DELT, PERTIM, TOTIM
+    r.values = in.position();
+    bool whole = true;
+    switch (r.imeth) {
+        case 0:
+        case 1:
+            whole = takes(in, full, real);
+            break;
+        case 2:
+            if (!in.has(4)) return Ending::overrun;
+            whole = takes(in, in.int32(), 4 + real);
+            break;
+        case 3:
+            whole = takes(in, layer, 4) && takes(in, layer, real);
+            break;
+        case 4:
+            whole = takes(in, layer, real);
+            break;
+        case 5:
+        case 6: {
+            if (r.imeth == 6)  // model, package, model 2, package 2
+                if (std::optional<Ending> const e = names(in, 4)) return e;
+            if (!in.has(4)) return Ending::overrun;
+            std::int32_t const nval = in.int32();  // the auxiliaries and the flow
+            if (nval < 1) return Ending::misfit;
+            if (std::optional<Ending> const e = names(in, nval - 1)) return e;
+            if (!in.has(4)) return Ending::overrun;
+            std::int32_t const nlist = in.int32();
+            if (nlist < 0) return Ending::misfit;
+            whole = takes(in, nlist, (r.imeth == 6 ? 8 : 4) + std::int64_t(nval) * real);
+            break;
+        }
+    }
+    if (!whole) return Ending::overrun;
+    return std::nullopt;
+}
+
+Walk walk(std::string_view bytes, int real) {
+    BinaryStream in(bytes);
+    Walk w;
+    using Ending = Walk::Ending;
+    auto stop = [&](Ending ending) {
+        w.ending = ending;
+        return w;
+    };
+    while (!in.atEnd()) {
+        BudgetRecord r;
+        if (!in.has(36)) return stop(Ending::overrun);
+        r.kstp = in.int32();
+        r.kper = in.int32();
+        std::string_view const text = in.text(labelLength);
+        if (!isPrintableLabel(text)) return stop(Ending::misfit);
+        r.text = std::string(trimmedLabel(text));
+        r.ncol = in.int32();
+        r.nrow = in.int32();
+        r.nlay = in.int32();
+        if (r.ncol < 0 || r.nrow < 0) return stop(Ending::misfit);
+        // Both below 2^31, so the layer's count fits; the whole array's may not, and any
+        // count past the bytes left is as good as the largest one.
+        std::int64_t const layer = std::int64_t(r.ncol) * r.nrow;
+        std::int64_t const layers = std::abs(std::int64_t(r.nlay));
+        std::int64_t const full =
+            layers != 0 && layer > INT64_MAX / layers ? INT64_MAX : layer * layers;
+        if (!r.compact()) {
+            r.values = in.position();
+            if (!takes(in, full, real)) return stop(Ending::overrun);
+        } else if (std::optional<Ending> const e = compactRecord(in, r, layer, full, real)) {
+            return stop(*e);
+        }
+        r.end = in.position();
+        w.records.push_back(std::move(r));
+    }
+    return w;
+}
+
+}  // namespace
+
+std::size_t BudgetRecord::fullArraySize() const {
+    return std::size_t(ncol) * std::size_t(nrow) * std::size_t(std::abs(std::int64_t(nlay)));
+}
+
+BudgetFile parseBudgetFile(std::string bytes, std::string name) {
+    if (bytes.empty()) failCommand(name + ": is empty, not a budget file");
+    using Ending = Walk::Ending;
+    Walk single = walk(bytes, 4);
+    Walk const twice = single.ending == Ending::fits ? Walk{} : walk(bytes, 8);
+    if (single.ending == Ending::fits || twice.ending == Ending::fits) {
+        bool const four = single.ending == Ending::fits;
+        BudgetFile file{std::move(name), four ? 4 : 8,
+                        four ? std::move(single.records) : twice.records, std::move(bytes)};
+        return file;
+    }
+    // A record that runs past the end after whole ones: the file was cut short. A first
+    // record that overruns at once is rather a file of another kind whose bytes read as
+    // huge counts.
+    for (Walk const* w : {static_cast<Walk const*>(&single), &twice})
+        if (w->ending == Ending::overrun && !w->records.empty())
+            failCommand(name + ": truncated: record " + std::to_string(w->records.size() + 1) +
+                        " runs past the end of the file (after " +
+                        std::to_string(w->records.size()) + " whole records of " +
+                        (w == &single ? "4" : "8") + "-byte reals)");
+    failCommand(name + ": not a budget file: its records fit neither 4- nor 8-byte reals");
+}
+
+BudgetFile readBudgetFile(std::filesystem::path const& path) {
+    return parseBudgetFile(readBinaryFile(path), path.string());
+}
+
+std::vector<BudgetStep> budgetSteps(BudgetFile const& file) {
+    std::vector<BudgetStep> steps;
+    for (BudgetRecord const& r : file.records)
+        if (steps.empty() || !(steps.back() == BudgetStep{r.kper, r.kstp})) {
+            BudgetStep const step{r.kper, r.kstp};
+            if (std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
+        }
+    return steps;
+}
+
+std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record) {
+    BinaryStream in(file.bytes);
+    in.seek(record.values);
+    std::vector<double> values(record.fullArraySize());
+    for (double& v : values) v = in.real(file.realBytes);
+    return values;
+}
+
+}  // namespace velmor

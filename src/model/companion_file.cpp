@@ -1,0 +1,42 @@
+#include "model/companion_file.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool liesWithin(fs::path const& p, fs::path const& folder) {
+    auto const [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), p.begin(), p.end());
+    return inFolder == folder.end() && inPath != p.end();
+}
+
+}  // namespace
+
+CompanionFile companionFile(fs::path const& dir, std::string name) {
+    using Verdict = CompanionFile::Verdict;
+    std::replace(name.begin(), name.end(), '\\', '/');  // names written on DOS
+    fs::path const p(name);
+    bool const driveLetter =
+        name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+    if (p.empty() || p.has_root_name() || p.has_root_directory() || driveLetter)
+        return {Verdict::outside, {}};
+    fs::path const normal = p.lexically_normal();
+    if (normal.empty() || *normal.begin() == "..") return {Verdict::outside, {}};
+    // The name as the system follows it: links resolved, and a ".." in it taken after the
+    // link before it, so "sub/../w.txt" is w.txt of the folder unless sub links elsewhere.
+    std::error_code ec;
+    fs::path const folder = fs::canonical(dir, ec);
+    if (ec) return {Verdict::missing, {}};
+    fs::path const resolved = fs::weakly_canonical(folder / p, ec);
+    if (ec) return {Verdict::missing, {}};
+    if (!liesWithin(resolved, folder)) return {Verdict::outside, {}};
+    fs::file_status const status = fs::status(resolved, ec);
+    if (ec || !fs::exists(status)) return {Verdict::missing, {}};
+    if (!fs::is_regular_file(status)) return {Verdict::notRegular, {}};
+    return {Verdict::regular, resolved};
+}
+
+}  // namespace velmor

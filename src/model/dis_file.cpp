@@ -1,0 +1,83 @@
+// The MODFLOW-2005 discretisation file: NLAY NROW NCOL NPER ITMUNI LENUNI, LAYCBD, then the
+// arrays DELR, DELC, TOP and, layer by layer, the layer's bottom followed by the bottom of its
+// confining bed where LAYCBD says there is one.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
+#include "model/model_grid.hpp"
+#include "model/model_text.hpp"
+
+namespace velmor {
+
+ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
+                       std::string const& name) {
+    auto fail = [&](std::string const& reason) {
+        failCommand(name + ": " + printable(reason));
+    };
+    // A budget or head file given in its place would otherwise be shown as its first line.
+    if (text.find('\0') != std::string_view::npos)
+        fail("a binary file, not the text of a MODFLOW-2005 discretisation file");
+    FreeFormReader in = afterComments(text, true);
+    std::string_view line;
+    if (in.takeLine(line) != ReadStatus::ok) fail("has no dimension line");
+    std::vector<std::string_view> const words = lineWords(line);
+    if (!words.empty() && (words[0] == "BEGIN" || words[0] == "begin"))
+        fail(
+            "a MODFLOW 6 input file (BEGIN blocks); give the binary grid file that the model "
+            "writes (.dis.grb)");
+    std::optional<std::int32_t> dims[5];
+    for (std::size_t k = 0; k < 5 && k < words.size(); ++k) dims[k] = integerWord(words[k]);
+    if (!dims[0] || !dims[1] || !dims[2] || !dims[3])
+        fail("the dimension line '" + std::string(line.substr(0, 60)) +
+             (line.size() > 60 ? "..." : "") + "' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
+    ModelGrid g;
+    g.nlay = *dims[0];
+    g.nrow = *dims[1];
+    g.ncol = *dims[2];
+    g.nper = *dims[3];
+    g.itmuni = dims[4].value_or(0);
+    if (g.nlay <= 0 || g.nrow <= 0 || g.ncol <= 0)
+        fail("dimensions NLAY " + std::to_string(g.nlay) + ", NROW " + std::to_string(g.nrow) +
+             ", NCOL " + std::to_string(g.ncol) + " are not a grid");
+
+    std::vector<double> laycbd(std::size_t(g.nlay));
+    ReadStatus const status = in.read({FreeTarget(std::span<double>(laycbd))});
+    if (status != ReadStatus::ok)
+        fail("line " + std::to_string(in.lastItemLine()) + ", LAYCBD: its " +
+             std::to_string(g.nlay) + " values cannot be read");
+    // The flow model sets the last layer's LAYCBD to 0 whatever the file says: nothing lies
+    // below it, and the record after its bottom is the first stress period's.
+    laycbd.back() = 0;
+
+    std::size_t const perLayer = g.cellsPerLayer();
+    g.delr.resize(std::size_t(g.ncol));
+    g.delc.resize(std::size_t(g.nrow));
+    g.top.resize(perLayer);
+    g.botm.resize(g.cells());
+    g.layerTop.resize(g.cells());
+    readArrayOrFail(in, dir, g.delr, name, "DELR");
+    readArrayOrFail(in, dir, g.delc, name, "DELC");
+    requirePositiveWidths(g, name);
+    readArrayOrFail(in, dir, g.top, name, "TOP");
+    std::vector<double> above = g.top;  // the bottom of what lies above the next layer
+    for (std::int32_t k = 1; k <= g.nlay; ++k) {
+        std::span<double> const bottom(g.botm.data() + std::size_t(k - 1) * perLayer, perLayer);
+        std::copy(above.begin(), above.end(),
+                  g.layerTop.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer));
+        readArrayOrFail(in, dir, bottom, name, "BOTM of layer " + std::to_string(k));
+        std::copy(bottom.begin(), bottom.end(), above.begin());
+        if (laycbd[std::size_t(k - 1)] != 0)
+            readArrayOrFail(in, dir, above, name,
+                            "BOTM of the confining bed under layer " + std::to_string(k));
+    }
+    return g;
+}
+
+ModelGrid readDisFile(std::filesystem::path const& path) {
+    return parseDisFile(readModelText(path), folderOf(path), path.string());
+}
+
+}  // namespace velmor

@@ -1,0 +1,73 @@
+#include "model/head_file.hpp"
+
+#include "base/run_stop.hpp"
+#include "model/binary_stream.hpp"
+
+namespace velmor {
+namespace {
+
+constexpr std::size_t labelLength = 16;
+
+bool labelPrintableAt(std::string_view bytes, std::size_t at) {
+    return bytes.size() >= at + labelLength && isPrintableLabel(bytes.substr(at, labelLength));
+}
+
+}  // namespace
+
+HeadFile parseHeadFile(std::string bytes, std::string name) {
+    if (bytes.empty()) failCommand(name + ": is empty, not a head file");
+    // The label follows KSTP, KPER and the two times.
+    int const real = labelPrintableAt(bytes, 8 + 2 * 4)   ? 4
+                     : labelPrintableAt(bytes, 8 + 2 * 8) ? 8
+                                                          : 0;
+    if (real == 0) failCommand(name + ": not a head file: its first label is not text");
+    HeadFile file{std::move(name), real, {}, {}};
+    BinaryStream in(bytes);
+    std::size_t const header = std::size_t(8 + 2 * real) + labelLength + 12;
+    while (!in.atEnd()) {
+        std::string const where = file.name + ": record " + std::to_string(file.records.size() + 1);
+        if (!in.has(header)) failCommand(where + " runs past the end of the file (truncated)");
+        HeadRecord r;
+        r.kstp = in.int32();
+        r.kper = in.int32();
+        in.skip(std::size_t(2 * real));  // PERTIM, TOTIM
+        std::string_view const text = in.text(labelLength);
+        if (!isPrintableLabel(text))
+            failCommand(where + " is not a head record: its label is not text");
+        r.text = std::string(trimmedLabel(text));
+        r.ncol = in.int32();
+        r.nrow = in.int32();
+        r.ilay = in.int32();
+        r.values = in.position();
+        std::uint64_t const n = std::uint64_t(std::uint32_t(std::max(r.ncol, 0))) *
+                                std::uint64_t(std::uint32_t(std::max(r.nrow, 0)));
+        if (r.ncol < 0 || r.nrow < 0) failCommand(where + " has a negative NCOL or NROW");
+        if (n > in.left() / std::size_t(real))
+            failCommand(where + " runs past the end of the file (truncated)");
+        in.skip(std::size_t(n) * std::size_t(real));
+        file.records.push_back(std::move(r));
+    }
+    file.bytes = std::move(bytes);
+    return file;
+}
+
+HeadFile readHeadFile(std::filesystem::path const& path) {
+    return parseHeadFile(readBinaryFile(path), path.string());
+}
+
+HeadRecord const* findHeads(HeadFile const& file, std::int32_t kper, std::int32_t kstp,
+                            std::int32_t ilay) {
+    for (HeadRecord const& r : file.records)
+        if (r.kper == kper && r.kstp == kstp && r.ilay == ilay && r.text == "HEAD") return &r;
+    return nullptr;
+}
+
+std::vector<double> headValues(HeadFile const& file, HeadRecord const& record) {
+    BinaryStream in(file.bytes);
+    in.seek(record.values);
+    std::vector<double> values(std::size_t(record.ncol) * std::size_t(record.nrow));
+    for (double& v : values) v = in.real(file.realBytes);
+    return values;
+}
+
+}  // namespace velmor

@@ -1,0 +1,89 @@
+#include "model/model_text.hpp"
+
+#include <charconv>
+
+#include "base/printable_text.hpp"
+#include "base/run_stop.hpp"
+#include "model/model_array.hpp"
+#include "textio/text_file.hpp"
+
+namespace velmor {
+
+std::string readModelText(std::filesystem::path const& path) {
+    InputText input = readInputFile(path, path.filename().string());
+    if (!input.text) failToRead(path, input);
+    return std::move(*input.text);
+}
+
+void failToRead(std::filesystem::path const& path, InputText const& input) {
+    // A pipe or a device is never waited on: the reason says what the name leads to instead.
+    failCommand(path.string() + ": " + (input.notRegular ? input.reason : "cannot be opened or read"));
+}
+
+std::filesystem::path folderOf(std::filesystem::path const& path) {
+    return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+}
+
+std::size_t commentsEnd(std::string_view text, bool bangAndSlashes) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t const end = std::min(text.find('\n', pos), text.size());
+        std::string_view line = text.substr(pos, end - pos);
+        std::size_t const first = line.find_first_not_of(" \t\r");
+        line = first == std::string_view::npos ? std::string_view() : line.substr(first);
+        bool const comment = line.empty() || line.front() == '#' ||
+                             (bangAndSlashes && (line.front() == '!' || line.starts_with("//")));
+        if (!comment) break;
+        pos = end + 1;
+    }
+    return std::min(pos, text.size());
+}
+
+std::vector<std::string_view> lineWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t p = 0;
+    auto separator = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
+    };
+    while (p < line.size()) {
+        if (separator(line[p])) {
+            ++p;
+            continue;
+        }
+        std::size_t end = p;
+        while (end < line.size() && !separator(line[end])) ++end;
+        words.push_back(line.substr(p, end - p));
+        p = end;
+    }
+    return words;
+}
+
+std::optional<std::int32_t> integerWord(std::string_view word) {
+    std::int32_t v = 0;
+    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+    auto const [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return v;
+}
+
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
+                     std::string const& file, std::string const& array) {
+    std::size_t const recordLine = in.lineNumber();
+    ModelArrayRead const r = readModelArray(in, dir, values);
+    if (r.result == ModelArrayRead::Result::notControlRecord)
+        failCommand(file + " line " + std::to_string(recordLine) + ", " + array +
+                    ": no control record where it belongs");
+    if (r.result == ModelArrayRead::Result::failed)
+        failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
+                    printable(r.reason));
+}
+
+FreeFormReader afterComments(std::string_view text, bool bangAndSlashes) {
+    FreeFormReader in(text);
+    std::size_t const start = commentsEnd(text, bangAndSlashes);
+    while (in.offset() < start && in.skipLine() == ReadStatus::ok) {
+    }
+    return in;
+}
+
+}  // namespace velmor
