@@ -10,8 +10,7 @@ namespace velmor::bench {
 
 inline constexpr std::int32_t longPath = 20'000;
 
-// A gently curving path of about one length unit per step from (x0, y0), with a smooth
-// stretching exponent of modest size.
+// A gently curving path of about one length unit per step from (x0, y0).
 inline Pathline curvingPath(std::int32_t n, double x0 = 0.0, double y0 = 0.0) {
     Pathline p = sizedPathline(1, n);
     double x = x0, y = y0, heading = 0.0;
@@ -19,7 +18,6 @@ inline Pathline curvingPath(std::int32_t n, double x0 = 0.0, double y0 = 0.0) {
         p.pathX(k) = x;
         p.pathY(k) = y;
         p.pathTime(k) = 3.0 * double(k - 1);
-        p.logStretch(k) = 0.4 * std::sin(double(k) * 1e-3);
         if (k > 1)
             p.pathDistance(k) =
                 p.pathDistance(k - 1) + std::hypot(x - p.pathX(k - 1), y - p.pathY(k - 1));
@@ -31,6 +29,13 @@ inline Pathline curvingPath(std::int32_t n, double x0 = 0.0, double y0 = 0.0) {
     p.startX = p.pathX(1);
     p.startY = p.pathY(1);
     return p;
+}
+
+// A smooth stretching exponent of modest size along a path of n points.
+inline OneBased<double> curvingStretch(std::int32_t n) {
+    OneBased<double> s(n);
+    for (std::int32_t k = 1; k <= n; ++k) s(k) = 0.4 * std::sin(double(k) * 1e-3);
+    return s;
 }
 
 // The variance 0.5 and a correlation length of a tenth of the path: the program's defaults.

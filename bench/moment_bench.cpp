@@ -20,6 +20,7 @@
 #include "params/statistical_parameters.hpp"
 #include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/moment_integral.hpp"
+#include "run/particle_output.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace {
@@ -45,8 +46,8 @@ long double closedForm80(long double r) {
 
 // The plain evaluation: for every point k the 2k - 3 terms in their original order, every
 // segment quantity formed anew, 2k - 4 kernel evaluations.
-double plainMomentSum(Pathline const& path, StatisticalParameters const& s,
-                      std::vector<double>& moments) {
+double plainMomentSum(Pathline const& path, OneBased<double> const& logStretch,
+                      StatisticalParameters const& s, std::vector<double>& moments) {
     double const lambda = s.lambda();
     auto term = [&](std::int32_t a, std::int32_t b) {
         double const xa = (path.pathX(a - 1) + path.pathX(a)) * 0.5;
@@ -55,8 +56,8 @@ double plainMomentSum(Pathline const& path, StatisticalParameters const& s,
         double const yb = (path.pathY(b - 1) + path.pathY(b)) * 0.5;
         double const dsa = std::fabs(path.pathDistance(a) - path.pathDistance(a - 1));
         double const dsb = std::fabs(path.pathDistance(b) - path.pathDistance(b - 1));
-        double const ema = (path.logStretch(a - 1) + path.logStretch(a)) * 0.5;
-        double const emb = (path.logStretch(b - 1) + path.logStretch(b)) * 0.5;
+        double const ema = (logStretch(a - 1) + logStretch(a)) * 0.5;
+        double const emb = (logStretch(b - 1) + logStretch(b)) * 0.5;
         double const r = std::sqrt((xa - xb) * (xa - xb) + (ya - yb) * (ya - yb)) / lambda;
         double const k = r <= 9.999999682655225e-21 ? 0.125 : double(closedForm80(r));
         return std::exp(-(ema + emb)) * k * dsa * dsb;
@@ -65,7 +66,7 @@ double plainMomentSum(Pathline const& path, StatisticalParameters const& s,
     for (std::int32_t k = 2; k <= path.npoints; ++k) {
         for (std::int32_t i = 2; i <= k; ++i) sum += term(k, i);
         for (std::int32_t j = 2; j < k; ++j) sum += term(j, k);
-        moments[std::size_t(k - 1)] = (s.variance() * sum) * std::exp(2.0 * path.logStretch(k));
+        moments[std::size_t(k - 1)] = (s.variance() * sum) * std::exp(2.0 * logStretch(k));
         if (!(sum >= 0.0)) sum = 0.0;
     }
     return sum;
@@ -101,9 +102,10 @@ BENCHMARK(BM_KernelClosedForm80);
 
 void BM_MomentPlain(benchmark::State& state) {
     Pathline const path = curvingPath(longPath);
+    OneBased<double> const stretch = velmor::bench::curvingStretch(longPath);
     StatisticalParameters const s = parametersFor(path);
     std::vector<double> moments(std::size_t(path.npoints));
-    for (auto _ : state) benchmark::DoNotOptimize(plainMomentSum(path, s, moments));
+    for (auto _ : state) benchmark::DoNotOptimize(plainMomentSum(path, stretch, s, moments));
 }
 BENCHMARK(BM_MomentPlain)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -116,12 +118,13 @@ int threadsOf(benchmark::State const& state) {
 // loop (the loop as it has always been, the reference), 1 the fastest this processor runs.
 void BM_MomentIncrements(benchmark::State& state) {
     Pathline const path = curvingPath(longPath);
+    OneBased<double> const stretch = velmor::bench::curvingStretch(longPath);
     StatisticalParameters const s = parametersFor(path);
     omp_set_num_threads(threadsOf(state));
     velmor::PairLoop const loop =
         state.range(1) == 0 ? velmor::PairLoop::plain : velmor::PairLoop::fastest;
     for (auto _ : state) {
-        OneBased<double> const increments = velmor::momentIncrements(path, s, loop);
+        OneBased<double> const increments = velmor::momentIncrements(path, stretch, s, loop);
         benchmark::DoNotOptimize(increments.values().data());
     }
     state.counters["threads"] = threadsOf(state);
@@ -140,10 +143,11 @@ BENCHMARK(BM_MomentIncrements)
 // says why). Args: the number of points, then the threads (0 for all the machine's cores).
 void BM_ShortPathIncrements(benchmark::State& state) {
     Pathline const path = curvingPath(std::int32_t(state.range(0)));
+    OneBased<double> const stretch = velmor::bench::curvingStretch(path.npoints);
     StatisticalParameters const s = parametersFor(path);
     omp_set_num_threads(state.range(1) == 0 ? omp_get_num_procs() : int(state.range(1)));
     for (auto _ : state) {
-        OneBased<double> const increments = velmor::momentIncrements(path, s);
+        OneBased<double> const increments = velmor::momentIncrements(path, stretch, s);
         benchmark::DoNotOptimize(increments.values().data());
     }
     omp_set_num_threads(omp_get_num_procs());
@@ -163,6 +167,7 @@ struct NullBuffer : std::streambuf {
 
 void BM_ResultFileStep(benchmark::State& state) {
     Pathline const path = curvingPath(longPath);
+    OneBased<double> const stretch = velmor::bench::curvingStretch(longPath);
     StatisticalParameters const s = parametersFor(path);
     std::filesystem::path const dir =
         std::filesystem::temp_directory_path() / ("velmor-bench-" + std::to_string(getpid()));
@@ -173,7 +178,10 @@ void BM_ResultFileStep(benchmark::State& state) {
     for (auto _ : state) {
         std::istringstream keyboard("\n");
         velmor::Console console{keyboard, screen};
-        velmor::writeResultFile(path, s, velmor::momentIncrements(path, s), dir, console);
+        velmor::writeResultFile(
+            path,
+            velmor::bandsAlongPath(path, stretch, velmor::momentIncrements(path, stretch, s), s),
+            dir, console);
     }
     std::filesystem::remove_all(dir);
     state.counters["threads"] = threadsOf(state);

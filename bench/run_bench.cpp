@@ -20,6 +20,7 @@
 #include "input/pathline.hpp"
 #include "long_path.hpp"
 #include "textio/layout.hpp"
+#include "run/particle_output.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -49,13 +50,14 @@ int threadsOf(benchmark::State const& state) {
 
 // The tail as it was: the sum, the moment, the band and both lines point after point, the text
 // handed on in pieces of 64 KiB.
-void sequentialTail(Pathline const& path, StatisticalParameters const& s,
-                    OneBased<double> const& increments, fs::path const& file, std::ostream& out) {
+void sequentialTail(Pathline const& path, OneBased<double> const& stretch,
+                    StatisticalParameters const& s, OneBased<double> const& increments,
+                    fs::path const& file, std::ostream& out) {
     std::FILE* f = std::fopen(file.c_str(), "w");
     velmor::MomentSum sum;
     std::string screen, text;
     for (std::int32_t k = 2; k <= path.npoints; ++k) {
-        double const moment = velmor::integralMoment(k, sum.extend(increments(k)), path, s);
+        double const moment = velmor::integralMoment(sum.extend(increments(k)), stretch(k), s);
         velmor::putMomentLine(screen, k, path, moment);
         screen += '\n';
         velmor::putResultLine(text, path, k,
@@ -74,19 +76,21 @@ void sequentialTail(Pathline const& path, StatisticalParameters const& s,
 // Arg 0: the number of points; arg 1: the threads. Arg 2: 0 the tail as it was, 1 as it is.
 void BM_ResultTail(benchmark::State& state) {
     Pathline const path = velmor::bench::curvingPath(std::int32_t(state.range(0)));
+    OneBased<double> const stretch = velmor::bench::curvingStretch(path.npoints);
     StatisticalParameters const s = velmor::bench::parametersFor(path);
-    OneBased<double> const increments = velmor::momentIncrements(path, s);
+    OneBased<double> const increments = velmor::momentIncrements(path, stretch, s);
     ScratchFolder dir;
     omp_set_num_threads(threadsOf(state));
     NullBuffer nothing;
     std::ostream screen(&nothing);
     for (auto _ : state) {
         if (state.range(2) == 0) {
-            sequentialTail(path, s, increments, dir.path / "RESULT1.DAT", screen);
+            sequentialTail(path, stretch, s, increments, dir.path / "RESULT1.DAT", screen);
         } else {
             std::istringstream keyboard("\n");
             velmor::Console console{keyboard, screen};
-            velmor::writeResultFile(path, s, increments, dir.path, console);
+            velmor::writeResultFile(
+                path, velmor::bandsAlongPath(path, stretch, increments, s), dir.path, console);
         }
     }
     omp_set_num_threads(omp_get_num_procs());

@@ -42,3 +42,20 @@ void claimMemory(std::size_t bytes) {
 void releaseMemory(std::size_t bytes) noexcept { claimed -= bytes; }
 
 }  // namespace velmor::detail
+
+namespace velmor {
+
+void requireMemory(std::size_t count, std::size_t size, std::string_view purpose) {
+    std::size_t const megabytes = (count / (std::size_t(1) << 20)) * size +
+                                  ((count % (std::size_t(1) << 20)) * size >> 20);
+    std::string const said = std::string(purpose) + " (" + std::to_string(megabytes) + " MB)";
+    if (size != 0 && count > SIZE_MAX / size) throw InsufficientMemory(said);
+    try {
+        detail::claimMemory(count * size);
+    } catch (std::bad_alloc const&) {
+        throw InsufficientMemory(said);
+    }
+    detail::releaseMemory(count * size);
+}
+
+}  // namespace velmor

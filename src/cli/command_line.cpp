@@ -1,10 +1,12 @@
 #include "cli/command_line.hpp"
 
 #include <algorithm>
+#include <iostream>
 #include <new>
 #include <ostream>
 #include <stdexcept>
 
+#include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
 
@@ -100,6 +102,20 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
 
 }  // namespace
 
+namespace {
+// The command that runCommand runs, for its warnings.
+std::ostream* warningStream = nullptr;
+std::string_view warningName;
+}  // namespace
+
+void warnCommand(std::string_view text) {
+    if (warningStream == nullptr) {
+        std::cerr << "warning: " << text << '\n';
+        return;
+    }
+    *warningStream << warningName << ": warning: " << text << '\n';
+}
+
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,
                std::function<void(CommandArguments const&, std::ostream& out)> const& body,
                std::ostream& out, std::ostream& err) {
@@ -121,6 +137,13 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
         return 2;
     }
     std::string failure;
+    struct Warnings {  // the body's warnings go to `err` under the command's name
+        Warnings(std::ostream& err, std::string_view name) {
+            warningStream = &err;
+            warningName = name;
+        }
+        ~Warnings() { warningStream = nullptr; }
+    } const warnings(err, command.name);
     try {
         body(arguments, out);
         if (out.flush()) return 0;
@@ -129,6 +152,8 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
         failure = failed.message;
     } catch (RunStopped const& stop) {  // a model file read by velmor's own readers
         failure = stopReason(stop);
+    } catch (InsufficientMemory const& lack) {
+        failure = "insufficient memory for " + lack.purpose();
     } catch (std::bad_alloc const&) {
         failure = "insufficient memory";
     } catch (std::length_error const&) {  // a count no array can hold

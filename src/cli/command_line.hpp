@@ -64,4 +64,8 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
                std::function<void(CommandArguments const&, std::ostream& out)> const& body,
                std::ostream& out, std::ostream& err);
 
+// A warning of the command that runCommand runs: "NAME: warning: " + text, one line on its
+// `err`; the command goes on. Outside runCommand, on standard error without a name.
+void warnCommand(std::string_view text);
+
 }  // namespace velmor

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/run_stop.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {
@@ -29,7 +30,7 @@ std::optional<T> wholeText(std::string_view text) {
 }  // namespace
 
 std::optional<std::int32_t> wholeNumber(std::string_view text) {
-    return wholeText<std::int32_t>(text);
+    return integerWord<std::int32_t>(text);
 }
 
 std::optional<double> realNumber(std::string_view text) {

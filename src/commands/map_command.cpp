@@ -13,6 +13,7 @@
 #include "map/map_model.hpp"
 #include "map/svg.hpp"
 #include "files/replaced_file.hpp"
+#include "model/name_files.hpp"
 
 namespace velmor {
 namespace {
@@ -29,6 +30,9 @@ constexpr std::string_view help =
     "  --well L,R,C[,Q]     a well at layer L, row R, column C, with rate Q (negative: pumping);\n"
     "                       repeatable\n"
     "  --wel FILE           the wells of a flow model's well file (first period with wells)\n"
+    "  --sim FILE [--model NAME] | --nam FILE\n"
+    "                       the model's name files: its well file (unless --wel or --well\n"
+    "                       gives the wells) and its length unit (unless --unit gives it)\n"
     "  --origin X,Y         where the grid's lower-left corner lies in PATHLINE's coordinates\n"
     "                       (default 0,0)\n"
     "  --unit TEXT          the length unit, for the scale bar and legend (default \"model "
@@ -36,7 +40,7 @@ constexpr std::string_view help =
     "  --width PX           the picture's width in pixels (default 1000, at least 600)\n"
     "  --help, --version\n";
 
-MapRequest requestOf(CommandArguments const& arguments) {
+MapRequest requestOf(CommandArguments const& arguments, std::optional<ModelFiles> const& files) {
     MapRequest request;
     request.dir = ".";
     request.layer = integerOption(arguments, "layer", 1);
@@ -54,9 +58,35 @@ MapRequest requestOf(CommandArguments const& arguments) {
         request.wells.push_back(*well);
     }
     request.wellFile = arguments.value("wel").value_or("");
+    if (files && request.wellFile.empty() && request.wells.empty())
+        for (ListedFile const& file : files->boundaries)
+            if (file.role.find("(WEL)") != std::string::npos)
+                request.wellFile = requiredFile(file).string();
     if (std::optional<std::pair<double, double>> const origin = pairOption(arguments, "origin"))
         std::tie(request.originX, request.originY) = *origin;
     return request;
+}
+
+// The model's packages that the map draws, as its name files list them, each said on `out`.
+std::optional<ModelFiles> nameFiles(CommandArguments const& arguments, std::ostream& out) {
+    if (arguments.has("sim") && arguments.has("nam"))
+        failCommand("--sim and --nam: give one name file");
+    if (arguments.has("model") && !arguments.has("sim"))
+        failCommand("--model NAME chooses a model of a simulation: give --sim FILE too");
+    if (!arguments.has("sim") && !arguments.has("nam")) return std::nullopt;
+    ModelFiles files = arguments.has("sim")
+                           ? simulationFiles(*arguments.value("sim"), arguments.value("model"))
+                           : modflow2005Files(*arguments.value("nam"));
+    bool const wellsGiven = arguments.has("wel") || arguments.has("well");
+    for (ListedFile const& file : files.boundaries) {
+        out << foundLine(file);
+        if (file.role.find("(WEL)") == std::string::npos)
+            out << "; not drawn (the map draws the wells of the boundary packages)";
+        else if (wellsGiven)
+            out << "; " << (arguments.has("wel") ? "--wel" : "--well") << " given instead";
+        out << '\n';
+    }
+    return files;
 }
 
 // What was drawn, a line for each particle and each thing worth knowing.
@@ -113,7 +143,8 @@ CommandDescription const& mapCommand() {
     static CommandDescription const command{
         "velmor-map",
         "[--out FILE] [--geojson FILE] [--result N=FILE]... [--layer K] [--well L,R,C[,Q]]... "
-        "[--wel FILE] [--origin X,Y] [--unit TEXT] [--width PX]",
+        "[--wel FILE] [--sim FILE [--model NAME] | --nam FILE] [--origin X,Y] [--unit TEXT] "
+        "[--width PX]",
         help,
         {{"out", true},
          {"geojson", true},
@@ -121,6 +152,9 @@ CommandDescription const& mapCommand() {
          {"layer", true},
          {"well", true, true},
          {"wel", true},
+         {"sim", true},
+         {"model", true},
+         {"nam", true},
          {"origin", true},
          {"unit", true},
          {"width", true}},
@@ -137,13 +171,15 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
     if (options.width < minimumSvgWidth)
         failCommand("--width " + std::to_string(options.width) + ": the legend and the map need " +
                     std::to_string(minimumSvgWidth) + " pixels");
-    options.unit = arguments.value("unit").value_or("model units");
+    std::optional<ModelFiles> const modelFiles = nameFiles(arguments, out);
+    options.unit = arguments.value("unit").value_or(
+        modelFiles && !modelFiles->lengthUnit.empty() ? modelFiles->lengthUnit : "model units");
     std::string const svgName = arguments.value("out").value_or("BANDS.SVG");
     std::optional<std::string> const geoName = arguments.value("geojson");
     if (svgName.empty() || (geoName && geoName->empty()))
         failCommand("an output file needs a name");
 
-    MapModel const model = loadMapModel(requestOf(arguments));
+    MapModel const model = loadMapModel(requestOf(arguments, modelFiles));
     std::vector<std::filesystem::path> const inputs(model.filesRead.begin(), model.filesRead.end());
     refuseToOverwriteInput(svgName, "out", inputs);
     if (geoName) {

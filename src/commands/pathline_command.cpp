@@ -1,16 +1,23 @@
 #include "commands/pathline_command.hpp"
 
+#include <ostream>
+
+#include "base/run_stop.hpp"
+#include "model/name_files.hpp"
+
 namespace velmor {
 namespace {
 
 CommandDescription const command{
     "velmor-pathline",
-    "[--grid FILE] [--backward | --forward] [--out FILE] INPUT",
+    "[--mpsim FILE] [--grid FILE] [--backward | --forward] [--out FILE] [INPUT]",
     "Writes the pathlines of INPUT, a pathline file of MODPATH 3, 4, 5 (plain or compact),\n"
     "6 or 7, as PATHLINE for velmor: particles numbered 1, 2, 3 ... in the order of the\n"
     "input's particle (MODPATH 7: sequence) numbers, a point that repeats the previous\n"
     "location and time of its particle dropped.\n"
     "\n"
+    "  --mpsim FILE  the tracker's simulation file: INPUT is its pathline file and the grid\n"
+    "                the one its name file lists, unless given here\n"
     "  --grid FILE   the model's grid, for files that number cells (compact MODPATH 3-5,\n"
     "                MODPATH 7): a MODFLOW 6 binary grid file (DIS), BAS.DAT or a\n"
     "                MODFLOW-2005 DIS file; it also bounds the columns, rows and layers\n"
@@ -18,17 +25,34 @@ CommandDescription const command{
     "  --forward     they were tracked forward (the default where the file does not say)\n"
     "  --out FILE    the file written (default PATHLINE in the working directory)\n"
     "  --help, --version\n",
-    {{"grid", true}, {"backward", false}, {"forward", false}, {"out", true}},
-    1,
+    {{"mpsim", true}, {"grid", true}, {"backward", false}, {"forward", false}, {"out", true}},
+    0,
     1};
 
 }  // namespace
 
 CommandDescription const& pathlineCommand() { return command; }
 
-PathlineOptions pathlineRequest(CommandArguments const& arguments) {
+PathlineOptions pathlineRequest(CommandArguments const& arguments, std::ostream& out) {
     PathlineOptions options;
-    options.input = arguments.operands().front();
+    if (auto const mpsim = arguments.value("mpsim")) {
+        TrackerFiles const files = trackerFiles(*mpsim);
+        bool const inputGiven = !arguments.operands().empty();
+        bool const gridGiven = arguments.has("grid");
+        std::optional<ListedFile> const& grid = files.grb ? files.grb : files.dis;
+        for (ListedFile const& file : files.listed) {
+            out << foundLine(file);
+            bool const isInput = files.pathline && file.path == files.pathline->path;
+            if ((inputGiven && isInput) || (gridGiven && grid && file.path == grid->path))
+                out << "; " << (isInput ? "INPUT" : "--grid") << " given instead";
+            out << '\n';
+        }
+        if (!inputGiven) options.input = requiredFile(*files.pathline);
+        if (!gridGiven && grid) options.grid = requiredFile(*grid);
+    } else if (arguments.operands().empty()) {
+        failCommand("the pathline file is required: INPUT, or --mpsim FILE");
+    }
+    if (!arguments.operands().empty()) options.input = arguments.operands().front();
     if (auto const grid = arguments.value("grid")) options.grid = *grid;
     if (auto const out = arguments.value("out")) options.out = *out;
     options.forward = arguments.has("forward");
@@ -37,7 +61,7 @@ PathlineOptions pathlineRequest(CommandArguments const& arguments) {
 }
 
 void runPathline(CommandArguments const& arguments, std::ostream& out) {
-    convertPathlines(pathlineRequest(arguments), out);
+    convertPathlines(pathlineRequest(arguments, out), out);
 }
 
 }  // namespace velmor

@@ -10,8 +10,9 @@ namespace velmor {
 // Its name, usage, help and options.
 CommandDescription const& pathlineCommand();
 
-// What the arguments ask for: the input, the grid, the direction and the file written.
-PathlineOptions pathlineRequest(CommandArguments const& arguments);
+// What the arguments ask for: the input, the grid, the direction and the file written. The
+// files found through a tracker's simulation file (--mpsim) are said on `out`, one line each.
+PathlineOptions pathlineRequest(CommandArguments const& arguments, std::ostream& out);
 
 // Converts the file the arguments name, a few console lines on `out`; bad input ends it through
 // failCommand before PATHLINE is replaced.

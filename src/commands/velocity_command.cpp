@@ -13,7 +13,9 @@
 #include "cli/option_values.hpp"
 #include "cli/output_files.hpp"
 #include "convert/grid_files.hpp"
+#include "convert/inflow_shares.hpp"
 #include "convert/velocity_from_budget.hpp"
+#include "input/velocity_provenance.hpp"
 #include "model/basic_data_file.hpp"
 #include "model/budget_file.hpp"
 #include "model/head_file.hpp"
@@ -41,7 +43,9 @@ constexpr std::string_view help =
     "  --porosity VALUE     the porosity of every cell, or\n"
     "  --mpbas FILE         the particle tracker's basic data file: porosity, LAYTYP, IBOUND\n"
     "                       (with --porosity too, the value overrides the file's porosity)\n"
-    "  --layer K            the model layer (default 1)\n"
+    "  --layer K            the model layer (default 1), or\n"
+    "  --layers A-B         layers A to B as one plan flow: face flows summed over them,\n"
+    "                       divided by the summed saturated thickness x porosity\n"
     "  --period P --step S  the time step, needed when the budget holds more than one\n"
     "  --layer-type confined|convertible\n"
     "                       needed when neither ICELLTYPE nor LAYTYP says; overrides them\n"
@@ -220,7 +224,7 @@ CommandDescription const& velocityCommand() {
         "velmor-velocity",
         "(--sim FILE [--model NAME] | --nam FILE | --budget FILE (--dis FILE | --grb FILE)) "
         "[--heads FILE] (--porosity VALUE | --mpbas FILE) "
-        "[--layer K] [--period P --step S] [--layer-type confined|convertible] [--grid-files]",
+        "[--layer K | --layers A-B] [--period P --step S] [--layer-type confined|convertible] [--grid-files]",
         help,
         {{"sim", true},
          {"model", true},
@@ -232,6 +236,7 @@ CommandDescription const& velocityCommand() {
          {"porosity", true},
          {"mpbas", true},
          {"layer", true},
+         {"layers", true},
          {"period", true},
          {"step", true},
          {"layer-type", true},
@@ -241,7 +246,12 @@ CommandDescription const& velocityCommand() {
     return command;
 }
 
-CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out) {
+// The model's units, as its name files or its grid file say; empty where they do not.
+struct ModelUnits {
+    std::string length, time;
+};
+
+CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out, ModelUnits& units) {
     if (given.has("sim") && given.has("nam"))
         failCommand("--sim and --nam: give one name file");
     if (given.has("model") && !given.has("sim"))
@@ -251,6 +261,7 @@ CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out)
                                  ? simulationFiles(*given.value("sim"), given.value("model"))
                                  : modflow2005Files(*given.value("nam"));
     CommandArguments args = given;
+    units = {files.lengthUnit, files.timeUnit};
     // What the name files give, unless an option gives it already; a MODFLOW 6 grid is read
     // from the binary grid file beside the DIS input.
     bool const gridGiven = given.has("dis") || given.has("grb");
@@ -279,8 +290,59 @@ CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out)
     return args;
 }
 
+namespace {
+
+// The layers of the field: --layer K, or --layers A-B for the integrated plan flow.
+struct LayerRange {
+    std::int32_t first = 1, last = 1;
+};
+
+LayerRange layerRangeOption(CommandArguments const& args, ModelGrid const& grid) {
+    if (args.has("layer") && args.has("layers"))
+        failCommand("--layer and --layers: give one");
+    LayerRange range;
+    if (std::optional<std::string> const text = args.value("layers")) {
+        std::size_t const dash = text->find('-');
+        auto number = [&](std::string_view part) -> std::optional<std::int32_t> {
+            std::int32_t n = 0;
+            auto const [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+            if (ec != std::errc() || end != part.data() + part.size() || part.empty()) return std::nullopt;
+            return n;
+        };
+        std::optional<std::int32_t> const a =
+            dash == std::string::npos ? std::nullopt : number(std::string_view(*text).substr(0, dash));
+        std::optional<std::int32_t> const b =
+            dash == std::string::npos ? std::nullopt : number(std::string_view(*text).substr(dash + 1));
+        if (!a || !b || *a > *b)
+            failCommand("--layers " + *text + ": give the first and the last layer, A-B, A <= B");
+        range = {*a, *b};
+        if (range.first < 1 || range.last > grid.nlay)
+            failCommand("--layers " + *text + ": the grid has " + std::to_string(grid.nlay) +
+                        (grid.nlay == 1 ? " layer" : " layers"));
+        return range;
+    }
+    std::int32_t const layer = integerOption(args, "layer", 1);
+    if (layer < 1 || layer > grid.nlay)
+        failCommand("--layer " + std::to_string(layer) + ": the grid has " +
+                    std::to_string(grid.nlay) + (grid.nlay == 1 ? " layer" : " layers"));
+    return {layer, layer};
+}
+
+// MODFLOW-2005's codes of a DIS file's ITMUNI and LENUNI.
+std::string timeUnitOf(std::int32_t itmuni) {
+    static constexpr char const* names[] = {"", "seconds", "minutes", "hours", "days", "years"};
+    return itmuni >= 1 && itmuni <= 5 ? names[itmuni] : "";
+}
+std::string lengthUnitOf(std::int32_t lenuni) {
+    static constexpr char const* names[] = {"", "feet", "meters", "centimeters"};
+    return lenuni >= 1 && lenuni <= 3 ? names[lenuni] : "";
+}
+
+}  // namespace
+
 void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& out) {
-    CommandArguments const args = withNameFiles(givenArguments, out);
+    ModelUnits units;
+    CommandArguments const args = withNameFiles(givenArguments, out, units);
     // The options first, so that a mistake in them is told before any file is read.
     if (args.has("dis") == args.has("grb"))
         failCommand(args.has("dis") ? "--dis and --grb: give one grid file"
@@ -297,51 +359,85 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
     for (char const* written : {"VELOCITY.DAT", "BAS.DAT", "BCF.DAT"})
         if (written[0] == 'V' || args.has("grid-files"))
             refuseToOverwriteInput(written, "", inputs);
-    std::int32_t const layer = integerOption(args, "layer", 1);
+    if (args.has("layer") && args.has("layers")) failCommand("--layer and --layers: give one");
     std::optional<bool> const layerType = layerTypeOption(args);
 
     ModelGrid const grid = args.has("grb") ? readBinaryGridFile(given(args.value("grb")))
                                            : readModelGrid(given(args.value("dis")));
-    if (layer < 1 || layer > grid.nlay)
-        failCommand("--layer " + std::to_string(layer) + ": the grid has " +
-                    std::to_string(grid.nlay) + (grid.nlay == 1 ? " layer" : " layers"));
+    LayerRange const range = layerRangeOption(args, grid);
     BudgetFile const budget = readBudgetFile(given(args.value("budget")));
     BudgetStep const step = chooseStep(args, budget);
     FaceFlows const flows = faceFlowsOf(budget, grid, step);
     std::optional<BasicData> basic;
     if (args.has("mpbas")) basic = readBasicDataFile(given(args.value("mpbas")), grid);
 
-    LayerState state;
-    state.layer = layer;
-    state.convertible = convertibleCells(grid, layer, layerType, basic);
-    bool const convertible =
-        std::find(state.convertible.begin(), state.convertible.end(), 1) != state.convertible.end();
-    if (args.has("heads"))
-        readLayerHeads(given(args.value("heads")), grid, step, state);
-    else if (convertible)
-        failCommand("layer " + std::to_string(layer) +
-                    " is convertible: its saturated thickness needs the heads (--heads FILE)");
-    if (basic && !basic->modflow6) state.marks = {basic->hnoflo, basic->hdry};
-    std::size_t const perLayer = grid.cellsPerLayer(), base = std::size_t(layer - 1) * perLayer;
-    state.porosity.resize(perLayer);
-    for (std::size_t c = 0; c < perLayer; ++c)
-        state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
-    LayerCells const cells =
-        layerCells(grid, basic ? basic->ibound : std::vector<std::int32_t>(), state);
-    checkPorosities(cells, grid, layer, args);
+    std::vector<LayerCells> layers;
+    bool anyConvertible = false;
+    for (std::int32_t layer = range.first; layer <= range.last; ++layer) {
+        LayerState state;
+        state.layer = layer;
+        state.convertible = convertibleCells(grid, layer, layerType, basic);
+        bool const convertible = std::find(state.convertible.begin(), state.convertible.end(),
+                                           1) != state.convertible.end();
+        anyConvertible = anyConvertible || convertible;
+        if (args.has("heads"))
+            readLayerHeads(given(args.value("heads")), grid, step, state);
+        else if (convertible)
+            failCommand("layer " + std::to_string(layer) +
+                        " is convertible: its saturated thickness needs the heads (--heads FILE)");
+        if (basic && !basic->modflow6) state.marks = {basic->hnoflo, basic->hdry};
+        std::size_t const perLayer = grid.cellsPerLayer(),
+                          base = std::size_t(layer - 1) * perLayer;
+        state.porosity.resize(perLayer);
+        for (std::size_t c = 0; c < perLayer; ++c)
+            state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
+        layers.push_back(
+            layerCells(grid, basic ? basic->ibound : std::vector<std::int32_t>(), state));
+        checkPorosities(layers.back(), grid, layer, args);
+    }
+    bool const integrated = range.last > range.first;
+    std::optional<IntegratedLayers> sums;
+    if (integrated) sums = integratedLayers(grid, flows, layers);
+    LayerCells const& cells = integrated ? sums->cells : layers.front();
+
+    std::string const layerWords =
+        integrated ? "layers " + std::to_string(range.first) + "-" + std::to_string(range.last)
+                   : "layer " + std::to_string(range.first);
+    std::string const where =
+        layerWords + ", period " + std::to_string(step.kper) + ", step " + std::to_string(step.kstp);
+    // Where the water of the layers comes from: a plan flow without sources takes it only
+    // through its sides.
+    InflowShares const shares =
+        inflowShares(budget, grid, step, flows, range.first, range.last, cells.flowing);
+    out << inflowLine(shares, where) << '\n';
+    if (std::string const warning = inflowWarning(shares, where); !warning.empty())
+        warnCommand(warning);
 
     std::string const budgetName = fs::path(budget.name).filename().string();
     std::string const line = ": " + std::to_string(grid.nrow) + " rows x " +
-                             std::to_string(grid.ncol) + " columns, layer " +
-                             std::to_string(layer) + ", period " + std::to_string(step.kper) +
-                             ", step " + std::to_string(step.kstp);
+                             std::to_string(grid.ncol) + " columns, " + where;
     std::vector<Output> outputs;
     if (args.has("grid-files"))
-        addGridFiles(grid, basic, layer, convertible, budgetName, line, outputs);
-    std::string const title = "Velocity field from " + budgetName + " layer " +
-                              std::to_string(layer) + " period " + std::to_string(step.kper) +
-                              " step " + std::to_string(step.kstp);
-    outputs.push_back({"VELOCITY.DAT", velocityFileText(layerVelocities(grid, flows, cells), title),
+        addGridFiles(grid, basic, range.first, anyConvertible, budgetName, line, outputs);
+    VelocityProvenance provenance;
+    provenance.budget = budgetName;
+    provenance.layerFirst = range.first;
+    provenance.layerLast = range.last;
+    provenance.period = step.kper;
+    provenance.step = step.kstp;
+    provenance.nrow = grid.nrow;
+    provenance.ncol = grid.ncol;
+    provenance.lengthUnit = !units.length.empty() ? units.length : lengthUnitOf(grid.lenuni);
+    provenance.timeUnit = !units.time.empty() ? units.time : timeUnitOf(grid.itmuni);
+    if (grid.binary) {  // the binary grid file places the grid in the world
+        provenance.placed = true;
+        provenance.xOrigin = grid.xorigin;
+        provenance.yOrigin = grid.yorigin;
+        provenance.rotation = grid.angrot;
+    }
+    LayerVelocities const velocities =
+        integrated ? layerVelocities(grid, sums->flows, cells) : layerVelocities(grid, flows, cells);
+    outputs.push_back({"VELOCITY.DAT", velocityFileText(velocities, provenanceLine(provenance)),
                        "VELOCITY.DAT" + line});
     writeAll(outputs, out);
 }

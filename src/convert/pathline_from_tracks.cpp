@@ -159,9 +159,12 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     if (options.grid) inputs.push_back(*options.grid);
     refuseToOverwriteInput(options.out, "out", inputs);
     TrackOptions said;
-    if (options.grid) said.grid = readCellGrid(*options.grid);
+    CellWidths widths;
+    if (options.grid) said.grid = readCellGrid(*options.grid, &widths);
     if (options.forward || options.backward) said.direction = options.backward ? -1 : 1;
     TrackFile const file = readTrackFile(options.input, said);
+    if (said.grid)
+        checkPointsInTheirCells(file, *said.grid, widths, printable(options.input.string(), 1000));
     TrackingDirection const direction = trackingDirection(file, said.direction);
     ConvertedPathlines const converted = renumberTracks(file);
 

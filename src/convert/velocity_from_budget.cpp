@@ -168,6 +168,47 @@ LayerVelocities layerVelocities(ModelGrid const& grid, FaceFlows const& flows,
     return v;
 }
 
+IntegratedLayers integratedLayers(ModelGrid const& grid, FaceFlows const& flows,
+                                  std::vector<LayerCells> const& layers) {
+    std::size_t const perLayer = grid.cellsPerLayer();
+    std::int32_t const first = layers.front().layer, last = layers.back().layer;
+    IntegratedLayers integrated;
+    LayerCells& cells = integrated.cells;
+    cells.layer = 2;  // the sums stand in layer 2 of the two-layer flows below
+    cells.thickness.assign(perLayer, 0.0);
+    cells.porosity.assign(perLayer, 0.0);
+    cells.flowing.assign(perLayer, 0);
+    std::vector<double> bn(perLayer, 0.0);
+    for (LayerCells const& layer : layers)
+        for (std::size_t c = 0; c < perLayer; ++c) {
+            if (!layer.flowing[c]) continue;
+            cells.flowing[c] = 1;
+            cells.thickness[c] += layer.thickness[c];
+            bn[c] += layer.thickness[c] * layer.porosity[c];
+        }
+    // b n of the column of cells is the sum of the layers' b n, which the thickness-weighted
+    // mean porosity gives back.
+    for (std::size_t c = 0; c < perLayer; ++c)
+        if (cells.flowing[c]) cells.porosity[c] = bn[c] / cells.thickness[c];
+    FaceFlows& sums = integrated.flows;
+    sums.right.assign(2 * perLayer, 0.0);
+    sums.front.assign(2 * perLayer, 0.0);
+    for (std::int32_t k = first; k <= last; ++k)
+        for (std::size_t c = 0; c < perLayer; ++c) {
+            std::size_t const n = std::size_t(k - 1) * perLayer + c;
+            sums.right[perLayer + c] += flows.right[n];
+            sums.front[perLayer + c] += flows.front[n];
+        }
+    if (!flows.lower.empty()) {
+        sums.lower.assign(2 * perLayer, 0.0);
+        for (std::size_t c = 0; c < perLayer; ++c) {
+            if (first > 1) sums.lower[c] = flows.lower[std::size_t(first - 2) * perLayer + c];
+            sums.lower[perLayer + c] = flows.lower[std::size_t(last - 1) * perLayer + c];
+        }
+    }
+    return integrated;
+}
+
 std::string exactE(double value) {
     char buf[40];
     char* const end =
@@ -186,7 +227,7 @@ std::string headingSafe(std::string text) {
     return text;
 }
 
-std::string velocityFileText(LayerVelocities const& v, std::string const& title) {
+std::string velocityFileText(LayerVelocities const& v, std::string const& firstLine) {
     static constexpr std::string_view headings[6][2] = {
         {"", ""},
         {"Block 2", "Column direction velocity at the cell centres"},
@@ -195,9 +236,7 @@ std::string velocityFileText(LayerVelocities const& v, std::string const& title)
         {"Block 5", "Column direction velocity on the right cell faces"},
         {"Block 6", "Row direction velocity on the front cell faces"},
     };
-    std::string text =
-        headingSafe(title) +
-        " - block 1 layer direction velocity at the cell centres (positive downward)\n";
+    std::string text = firstLine + '\n';
     text.reserve(text.size() + 6 * v.blocks[0].size() * 24 + 1024);
     for (std::size_t b = 0; b < 6; ++b) {
         if (b > 0) {

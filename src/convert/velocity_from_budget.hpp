@@ -73,12 +73,27 @@ inline constexpr double noVelocity = 1.0E+30;
 LayerVelocities layerVelocities(ModelGrid const& grid, FaceFlows const& flows,
                                 LayerCells const& cells);
 
-// VELOCITY.DAT: a first line (`title`, which names the budget, layer, period and step), then
+// Layers A..B (`layers`, in order, each of the grid's size per layer) as one plan flow, the
+// vertically integrated flow of a transmissive aquifer: the face flows summed over the layers,
+// divided on each face and at each centre by the summed saturated thickness times porosity
+// (through the thickness-weighted mean porosity); a cell flows where any of its layers does.
+// The result stands as layer 2 of a two-layer set of flows, so that layerVelocities takes it as
+// it takes one layer: the flows between the layers are those through the top of A and the
+// bottom of B.
+struct IntegratedLayers {
+    LayerCells cells;
+    FaceFlows flows;
+};
+IntegratedLayers integratedLayers(ModelGrid const& grid, FaceFlows const& flows,
+                                  std::vector<LayerCells> const& layers);
+
+// VELOCITY.DAT: the first line (`firstLine`, the provenance line naming the budget, the layer
+// or layers, period and step, the grid and the units), then
 // each block after the two lines naming it (block 1 right after the first line), the values of
 // each row starting on a new line, ten to a line, with 17 significant digits so that reading
 // them gives back the same doubles. Every heading line starts with a letter and holds no
 // quote, comma or slash, which a free-form text read would take for more than text.
-std::string velocityFileText(LayerVelocities const& velocities, std::string const& title);
+std::string velocityFileText(LayerVelocities const& velocities, std::string const& firstLine);
 
 // A value in E form with 17 significant digits: "-1.2345678901234567E+02".
 std::string exactE(double value);

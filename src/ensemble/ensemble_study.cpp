@@ -50,19 +50,17 @@ std::string shown(double v, int digits = 9) {
 // path's length, so that a path that winds still reaches the last control line.
 double trackedLength(EnsembleSettings const& s) { return (1.5 * s.travel + 10.0) * s.lambda; }
 
-std::vector<double> meanMoments(Pathline path, StatisticalParameters const& parameters,
+// The total moment at each point, as velmor's band has it.
+std::vector<double> meanMoments(Pathline const& path, StatisticalParameters const& parameters,
                                 bool refine, GridGeometry const& grid,
                                 VelocityField const& velocity) {
-    integrateTransverseStretching(path, grid, velocity);
-    OneBased<double> const increments = refine ? refinedMomentIncrements(path, parameters)
-                                               : momentIncrements(path, parameters);
+    OneBased<double> const logStretch = transverseStretching(path, grid, velocity);
+    OneBased<double> const increments =
+        refine ? refinedMomentIncrements(path, logStretch, parameters)
+               : momentIncrements(path, logStretch, parameters);
+    OneBased<BandPoint> const bands = bandsAlongPath(path, logStretch, increments, parameters);
     std::vector<double> m(std::size_t(path.npoints), 0.0);
-    MomentSum sum;
-    for (std::int32_t k = 2; k <= path.npoints; ++k) {
-        double const total = integralMoment(k, sum.extend(increments(k)), path, parameters) +
-                             parameters.initialMoment;
-        m[std::size_t(k - 1)] = total >= 0.0 ? total : 0.0;  // as the band clips it
-    }
+    for (std::int32_t k = 2; k <= path.npoints; ++k) m[std::size_t(k - 1)] = bands(k).totalMoment;
     return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -122,6 +123,56 @@ std::int64_t particleOf(std::int32_t p) { return std::abs(std::int64_t(p)); }
 void countOne(std::int32_t& n) {
     if (n == INT32_MAX) throw std::bad_alloc();
     ++n;
+}
+
+std::string pointName(Pathline const& path, std::int32_t k) {
+    return "Point " + std::to_string(k) + " of particle " + std::to_string(path.particleId);
+}
+
+// The line on the console, and on standard error where the point and the grid come from.
+[[noreturn]] void stopOutside(Pathline const& path, std::int32_t k, char const* what,
+                              std::int32_t index, std::int32_t count, GridGeometry const& grid) {
+    stopWithConsoleLine(
+        pointName(path, k) + " lies outside the grid: " + what + " " + std::to_string(index) +
+            " (the grid has " + std::to_string(count) + " " + what + (count == 1 ? ")" : "s)"),
+        "PATHLINE places point " + std::to_string(k) + " of particle " +
+            std::to_string(path.particleId) + " in column " + std::to_string(path.pathColumn(k)) +
+            ", row " + std::to_string(path.pathRow(k)) + ", but the grid of BAS.DAT has " +
+            std::to_string(grid.ncol) + " columns and " + std::to_string(grid.nrow) +
+            " rows: the pathlines belong to another grid");
+}
+
+// The widths that the gradients of a cell at position n of `count` cells divide by, along one
+// grid direction (`widths` are delr or delc): its own and those of its neighbours. Each must be
+// a finite width above 0; then every sum the gradients divide by is above 0 as well.
+void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& widths,
+                 std::int32_t n, std::int32_t count, char const* what) {
+    auto check = [&](std::int32_t m) {
+        double const w = widths(m);
+        if (w > 0.0 && std::isfinite(w)) return;
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", w);
+        stopWithConsoleLine(pointName(path, k) + ": " + what + " " + std::to_string(m) +
+                                " has a width of " + shown + "; a width must be above 0",
+                            "BCF.DAT: the velocity gradients of the cell of point " +
+                                std::to_string(k) + " of particle " +
+                                std::to_string(path.particleId) +
+                                " divide by a width that is not above 0");
+    };
+    check(n);
+    if (count == 1) return;
+    if (n > 1) check(n - 1);
+    if (n < count) check(n + 1);
+}
+
+// A coordinate or time of the path that is not a finite number.
+void checkFinite(Pathline const& path, std::int32_t k, double value, char const* what) {
+    if (std::isfinite(value)) return;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", value);
+    stopWithDiagnostic("PATHLINE, point " + std::to_string(k) + " of particle " +
+                       std::to_string(path.particleId) + ": the " + what + " is " + shown +
+                       ", not a finite number");
 }
 
 }  // namespace
@@ -323,7 +374,6 @@ Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints) {
     path.pathY = OneBased<double>(npoints);
     path.pathTime = OneBased<double>(npoints);
     path.pathDistance = OneBased<double>(npoints);
-    path.logStretch = OneBased<double>(npoints);
     path.pathRow = OneBased<std::int32_t>(npoints);
     path.pathColumn = OneBased<std::int32_t>(npoints);
     path.pathLayer = OneBased<std::int32_t>(npoints);
@@ -334,6 +384,23 @@ Pathline PathlineFile::load(std::int32_t particleId, PathlineCount count, std::o
     Pathline path = startPathline(particleId, count, console);
     open().load(path, particleId, count);
     return path;
+}
+
+void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid) {
+    for (std::int32_t k = 1; k <= path.npoints; ++k) {
+        checkFinite(path, k, path.pathX(k), "x coordinate");
+        checkFinite(path, k, path.pathY(k), "y coordinate");
+        checkFinite(path, k, path.pathTime(k), "time");
+    }
+    // A path of one point takes no gradient at all, so its cell does not matter.
+    if (path.npoints < 2) return;
+    for (std::int32_t k = 1; k <= path.npoints; ++k) {
+        std::int32_t const i = path.pathRow(k), j = path.pathColumn(k);
+        if (i < 1 || i > grid.nrow) stopOutside(path, k, "row", i, grid.nrow, grid);
+        if (j < 1 || j > grid.ncol) stopOutside(path, k, "column", j, grid.ncol, grid);
+        checkWidths(path, k, grid.delr, j, grid.ncol, "column");
+        checkWidths(path, k, grid.delc, i, grid.nrow, "row");
+    }
 }
 
 }  // namespace velmor

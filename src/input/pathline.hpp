@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/one_based.hpp"
+#include "model/grid_geometry.hpp"
 #include "textio/free_form.hpp"
 
 namespace velmor {
@@ -21,7 +22,6 @@ struct Pathline {
     std::int32_t npoints = 0;
     OneBased<double> pathX, pathY, pathTime;
     OneBased<double> pathDistance;  // cumulative path length, pathDistance(1) = 0
-    OneBased<double> logStretch;    // filled by the transverse stretching, logStretch(1) = 0
     OneBased<std::int32_t> pathRow, pathColumn, pathLayer;
     std::int32_t trackingDirection = 1;  // +1 forward, -1 backward
     double startX = 0.0, startY = 0.0;
@@ -111,7 +111,7 @@ public:
     // The counting pass: writes " " and "  Read file PATHLINE", counts the particle's records.
     PathlineCount countPoints(std::int32_t particleId, std::ostream& console);
     // The loading pass, for a particle with points: writes the point-count report and returns
-    // the path with its direction, start point and distances (logStretch created, zero).
+    // the path with its direction, start point and distances.
     Pathline load(std::int32_t particleId, PathlineCount count, std::ostream& console);
     // The parse of the file as it stands now, for what the passes do not tell.
     PathlineRecords const& records() { return open(); }
@@ -121,5 +121,10 @@ private:
     std::filesystem::path path_;     // the folder
     std::unique_ptr<PathlineRecords> records_;
 };
+
+// Ends the run with one clear line when a coordinate or time of the path is not a finite
+// number, when a point of the path lies in no cell of the grid, or when a width that a gradient
+// of its cell divides by is not above 0; called as soon as the path is loaded.
+void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid);
 
 }  // namespace velmor

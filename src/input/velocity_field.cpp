@@ -1,5 +1,7 @@
 #include "input/velocity_field.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <span>
@@ -90,6 +92,21 @@ void parse(FreeFormReader& reader, FileLines const* file, VelocityField& field,
         clearNoData(*block);
 }
 
+// The velocity arrays as VELOCITY.DAT gives them, for naming a value.
+struct VelocityBlock {
+    GridArray<double> const VelocityField::*array;
+    int block;
+    char const* what;
+};
+constexpr VelocityBlock columnCentres{&VelocityField::vColCentre, 2,
+                                      "the column-direction velocity at the cell centres"};
+constexpr VelocityBlock rowCentres{&VelocityField::vRowCentre, 3,
+                                   "the row-direction velocity at the cell centres"};
+constexpr VelocityBlock columnFaces{&VelocityField::vColFace, 5,
+                                    "the column-direction velocity on the cell faces"};
+constexpr VelocityBlock rowFaces{&VelocityField::vRowFace, 6,
+                                 "the row-direction velocity on the cell faces"};
+
 }  // namespace
 
 void parseVelocityField(std::string_view text, VelocityField& field, GridArray<double>& scratch) {
@@ -114,6 +131,52 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
     FreeFormReader reader(file);
     parse(reader, &file, field, scratch);
     return field;  // scratch is released here
+}
+
+void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
+                         VelocityField const& velocity) {
+    if (path.npoints < 2) return;
+    std::int32_t const nrow = grid.nrow, ncol = grid.ncol;
+    for (std::int32_t k = 1; k <= path.npoints; ++k) {
+        std::int32_t const i = path.pathRow(k), j = path.pathColumn(k);
+        auto check = [&](VelocityBlock const& block, std::int32_t row, std::int32_t column) {
+            double const v = (velocity.*block.array)(row, column);
+            if (std::isfinite(v)) return;
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%g", v);
+            stopWithDiagnostic("VELOCITY.DAT block " + std::to_string(block.block) + " (" +
+                               block.what + "), row " + std::to_string(row) + ", column " +
+                               std::to_string(column) + ": " + shown +
+                               ", not a finite number, in the cell gradients of point " +
+                               std::to_string(k) + " of particle " +
+                               std::to_string(path.particleId));
+        };
+        // Exactly the values cellGradients takes for this cell.
+        if (j == 1) {
+            check(columnFaces, i, 1);
+            check(columnCentres, i, j);
+        } else {
+            check(columnFaces, i, j - 1);
+            check(columnFaces, i, j);
+        }
+        if (i == 1) {
+            check(rowCentres, i, j);
+            check(rowFaces, 1, j);
+        } else {
+            check(rowFaces, i - 1, j);
+            check(rowFaces, i, j);
+        }
+        if (nrow > 1) {
+            if (i > 1) check(columnCentres, i - 1, j);
+            check(columnCentres, i, j);
+            if (i < nrow) check(columnCentres, i + 1, j);
+        }
+        if (ncol > 1) {
+            if (j > 1) check(rowCentres, i, j - 1);
+            check(rowCentres, i, j);
+            if (j < ncol) check(rowCentres, i, j + 1);
+        }
+    }
 }
 
 }  // namespace velmor

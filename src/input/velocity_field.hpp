@@ -4,8 +4,9 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "model/grid_geometry.hpp"
 #include "base/one_based.hpp"
+#include "input/pathline.hpp"
+#include "model/grid_geometry.hpp"
 
 namespace velmor {
 
@@ -29,5 +30,12 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
 // size, with `scratch` (of the same size) taking the two blocks that are not kept; no-data
 // values become 0.0. Ends the run as readVelocityField does once the file is open.
 void parseVelocityField(std::string_view text, VelocityField& field, GridArray<double>& scratch);
+
+// Ends the run with one line naming the block, row and column of the first velocity that the
+// cell gradients of the path take (after the no-data rule) and that is not a finite number:
+// NaN or -Infinity in VELOCITY.DAT would give NaN in VINT.DAT and bands of 0 without a word.
+// For a path inside the grid (checkPathlineInGrid).
+void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
+                         VelocityField const& velocity);
 
 }  // namespace velmor

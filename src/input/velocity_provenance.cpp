@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_words.hpp"
+
 namespace velmor {
 namespace {
 
@@ -32,8 +34,9 @@ std::string shortest(double value) {
 }
 
 bool readInt(std::string_view text, std::int32_t& value) {
-    auto const r = std::from_chars(text.data(), text.data() + text.size(), value);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+    std::optional<std::int32_t> const read = integerWord<std::int32_t>(text);
+    if (read) value = *read;
+    return read.has_value();
 }
 
 bool readDouble(std::string_view text, double& value) {
@@ -41,17 +44,6 @@ bool readDouble(std::string_view text, double& value) {
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
-std::vector<std::string_view> words(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        std::size_t const start = i;
-        while (i < text.size() && text[i] != ' ') ++i;
-        if (i > start) out.push_back(text.substr(start, i - start));
-    }
-    return out;
-}
 
 // The fields from `w[k]` on, into `p`; false unless every word is one of the fields, each at most
 // once, with layer (or layers), period and step among them.
@@ -135,7 +127,7 @@ std::optional<VelocityProvenance> parseProvenanceLine(std::string_view line) {
     if (!line.starts_with(lead) || !line.ends_with(blockOne)) return std::nullopt;
     line.remove_prefix(lead.size());
     line.remove_suffix(blockOne.size());
-    std::vector<std::string_view> const w = words(line);
+    std::vector<std::string_view> const w = words(line, " ");
     // The name comes first and may, in files of earlier versions, hold blanks: the fields begin at
     // the first "layer" or "layers" after which everything reads as fields.
     for (std::size_t k = 1; k < w.size(); ++k) {

@@ -6,22 +6,10 @@
 #include "cli/option_values.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {
-
-std::vector<std::string_view> splitItems(std::string_view line, std::string_view separators) {
-    std::vector<std::string_view> items;
-    std::size_t k = 0;
-    while (k < line.size()) {
-        k = line.find_first_not_of(separators, k);
-        if (k == std::string_view::npos) break;
-        std::size_t const end = std::min(line.find_first_of(separators, k), line.size());
-        items.push_back(line.substr(k, end - k));
-        k = end;
-    }
-    return items;
-}
 
 std::optional<std::int32_t> integerItem(std::string_view item) {
     if (item.empty() || item.find(' ') != std::string_view::npos) return std::nullopt;
@@ -35,7 +23,7 @@ std::optional<double> realItem(std::string_view item) {
 
 // Layer, row, column and rate of one line: free-form items, or else ten-column fields.
 std::optional<Well> wellLine(std::string_view line) {
-    std::vector<std::string_view> const items = splitItems(line, " \t\r,");
+    std::vector<std::string_view> const items = words(line, " \t\r,");
     if (items.size() >= 4) {
         auto const l = integerItem(items[0]), r = integerItem(items[1]), c = integerItem(items[2]);
         auto const q = realItem(items[3]);
@@ -50,14 +38,14 @@ std::optional<Well> wellLine(std::string_view line) {
 
 // The first one or two integers of a line, the rest (options, comments) left alone.
 std::optional<std::int32_t> leadingInteger(std::string_view line, std::size_t n) {
-    std::vector<std::string_view> const items = splitItems(line, " \t\r,");
+    std::vector<std::string_view> const items = words(line, " \t\r,");
     if (items.size() > n)
         if (auto const v = integerItem(items[n])) return v;
     return readI4Field(fieldAt(line, 10 * n, 10));
 }
 
 bool startsWithWord(std::string_view line, std::string_view word) {
-    std::vector<std::string_view> const items = splitItems(line, " \t\r,");
+    std::vector<std::string_view> const items = words(line, " \t\r,");
     if (items.empty() || items[0].size() != word.size()) return false;
     return std::equal(word.begin(), word.end(), items[0].begin(), [](char a, char b) {
         return a == std::toupper(static_cast<unsigned char>(b));
@@ -79,7 +67,7 @@ std::optional<std::vector<Well>> blockWells(std::vector<std::string_view> const&
     for (std::size_t n = 0; n < lines.size(); ++n) {
         std::string_view const line = lines[n];
         if (isComment(line)) continue;
-        std::vector<std::string_view> const items = splitItems(line, " \t\r,");
+        std::vector<std::string_view> const items = words(line, " \t\r,");
         bool const period =
             items.size() >= 2 && (startsWithWord(line, "BEGIN") || startsWithWord(line, "END"));
         auto const blockIs = [&](std::string_view word) {

@@ -5,16 +5,11 @@
 
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {
 using Source = ArrayControl::Source;
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 std::string upper(std::string_view s) {
     std::string u(s);
@@ -24,7 +19,7 @@ std::string upper(std::string_view s) {
 
 // The words of a free-form control record: separated by blanks or commas, a word in quotes
 // (a file name with blanks) taken without them.
-std::vector<std::string> words(std::string_view record) {
+std::vector<std::string> controlWords(std::string_view record) {
     std::vector<std::string> out;
     std::size_t p = 0;
     while (p < record.size()) {
@@ -74,7 +69,7 @@ bool ArrayControl::freeFormat() const { return isFree(format); }
 
 std::optional<ArrayControl> parseArrayControl(std::string_view record) {
     if (trimmed(record).empty()) return std::nullopt;
-    std::vector<std::string> const w = words(record);
+    std::vector<std::string> const w = controlWords(record);
     std::string const keyword = w.empty() ? std::string() : upper(w.front());
     ArrayControl c;
     if (keyword == "CONSTANT") {

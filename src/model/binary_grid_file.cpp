@@ -24,11 +24,13 @@ struct Definition {
 };
 
 // A count of the file's headings and definitions, or -1.
-std::int64_t wordNumber(std::string_view word) { return integerWord(word).value_or(-1); }
+std::int64_t wordNumber(std::string_view word) {
+    return integerWord<std::int32_t>(word).value_or(-1);
+}
 
-std::vector<std::string> words(std::string_view text) {
+std::vector<std::string> lineItems(std::string_view text) {
     std::vector<std::string> out;
-    for (std::string_view w : lineWords(text)) out.emplace_back(w);
+    for (std::string_view w : velmor::words(text, itemSeparators)) out.emplace_back(w);
     return out;
 }
 
@@ -101,7 +103,7 @@ private:
 
     std::int64_t headingValue(std::string_view key) {
         std::string_view const line = heading();
-        std::vector<std::string> const w = words(line);
+        std::vector<std::string> const w = lineItems(line);
         std::int64_t const v = w.size() == 2 && w[0] == key ? wordNumber(w[1]) : -1;
         if (v < 0 || (key == "LENTXT" && v == 0))
             fail("heading line '" + std::string(line) + "' where " + std::string(key) +
@@ -113,7 +115,7 @@ private:
         std::vector<std::pair<std::string, Definition>> order;
         for (std::int64_t t = 0; t < ntxt; ++t) {
             if (!in_.has(lentxt)) fail("ends within its array definitions");
-            std::vector<std::string> const w = words(in_.text(lentxt));
+            std::vector<std::string> const w = lineItems(in_.text(lentxt));
             std::int64_t const ndim = w.size() >= 4 && w[2] == "NDIM" ? wordNumber(w[3]) : -1;
             if (ndim < 0 || w.size() < std::size_t(4 + ndim))
                 fail("array definition " + std::to_string(t + 1) + " is not NAME TYPE NDIM n dims");

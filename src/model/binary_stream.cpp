@@ -6,6 +6,7 @@
 #include "base/run_stop.hpp"
 #include "model/model_text.hpp"
 #include "textio/text_file.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {
@@ -50,11 +51,7 @@ bool isPrintableLabel(std::string_view text) {
     return true;
 }
 
-std::string_view trimmedLabel(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
+std::string_view trimmedLabel(std::string_view text) { return trimmed(text, " "); }
 
 std::string readBinaryFile(std::filesystem::path const& path) {
     std::error_code ec;

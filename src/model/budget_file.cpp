@@ -169,4 +169,59 @@ std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& rec
     return values;
 }
 
+std::vector<double> budgetCellFlows(BudgetFile const& file, BudgetRecord const& record,
+                                    std::size_t cells, std::size_t perLayer) {
+    std::vector<double> flows(cells, 0.0);
+    int const real = file.realBytes;
+    BinaryStream in(file.bytes);
+    in.seek(record.values);
+    auto add = [&](std::int64_t cell, double q) {  // 1-based
+        if (cell >= 1 && std::uint64_t(cell) <= cells) flows[std::size_t(cell - 1)] += q;
+    };
+    std::size_t const layer = std::size_t(record.ncol) * std::size_t(record.nrow);
+    switch (record.imeth) {
+        case 0:
+        case 1: {
+            std::size_t const n = std::min(record.fullArraySize(), cells);
+            for (std::size_t c = 0; c < n; ++c) flows[c] = in.real(real);
+            break;
+        }
+        case 2: {
+            std::int32_t const nlist = in.int32();
+            for (std::int32_t k = 0; k < nlist; ++k) {
+                std::int32_t const cell = in.int32();
+                add(cell, in.real(real));
+            }
+            break;
+        }
+        case 3: {
+            std::vector<std::int32_t> layers(layer);
+            for (std::int32_t& l : layers) l = in.int32();
+            for (std::size_t c = 0; c < layer; ++c)
+                add(std::int64_t(layers[c] - 1) * std::int64_t(perLayer) + std::int64_t(c) + 1,
+                    in.real(real));
+            break;
+        }
+        case 4:
+            for (std::size_t c = 0; c < layer; ++c) add(std::int64_t(c) + 1, in.real(real));
+            break;
+        case 5:
+        case 6: {
+            if (record.imeth == 6) in.skip(4 * labelLength);
+            std::int32_t const nval = in.int32();
+            in.skip(std::size_t(nval - 1) * labelLength);
+            std::int32_t const nlist = in.int32();
+            for (std::int32_t k = 0; k < nlist; ++k) {
+                std::int32_t const cell = in.int32();
+                if (record.imeth == 6) in.int32();  // the other model's or package's number
+                double const q = in.real(real);
+                in.skip(std::size_t(nval - 1) * std::size_t(real));
+                add(cell, q);
+            }
+            break;
+        }
+    }
+    return flows;
+}
+
 }  // namespace velmor

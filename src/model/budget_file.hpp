@@ -50,4 +50,12 @@ std::vector<BudgetStep> budgetSteps(BudgetFile const& file);
 // The values of a full-array record as doubles, in the file's order (layer, row, column).
 std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record);
 
+// The flow of a record into each of `cells` cells of a grid of `perLayer` cells per layer,
+// whatever its method: a full array as it stands (IMETH 0, 1), layer 1's array (4) or each
+// cell's own layer (3), a list summed by cell number (2, 5 and MODFLOW 6's 6, whose first
+// number is the cell of the model; the flow is the first value). Cell numbers outside the grid
+// are passed over.
+std::vector<double> budgetCellFlows(BudgetFile const& file, BudgetRecord const& record,
+                                    std::size_t cells, std::size_t perLayer);
+
 }  // namespace velmor

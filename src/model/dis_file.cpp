@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
+#include "model/model_array.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
 
@@ -23,13 +25,13 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     FreeFormReader in = afterComments(text, true);
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok) fail("has no dimension line");
-    std::vector<std::string_view> const words = lineWords(line);
+    std::vector<std::string_view> const words = velmor::words(line, itemSeparators);
     if (!words.empty() && (words[0] == "BEGIN" || words[0] == "begin"))
         fail(
             "a MODFLOW 6 input file (BEGIN blocks); give the binary grid file that the model "
             "writes (.dis.grb)");
-    std::optional<std::int32_t> dims[5];
-    for (std::size_t k = 0; k < 5 && k < words.size(); ++k) dims[k] = integerWord(words[k]);
+    std::optional<std::int32_t> dims[6];
+    for (std::size_t k = 0; k < 6 && k < words.size(); ++k) dims[k] = integerWord<std::int32_t>(words[k]);
     if (!dims[0] || !dims[1] || !dims[2] || !dims[3])
         fail("the dimension line '" + std::string(line.substr(0, 60)) +
              (line.size() > 60 ? "..." : "") + "' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
@@ -39,11 +41,18 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     g.ncol = *dims[2];
     g.nper = *dims[3];
     g.itmuni = dims[4].value_or(0);
+    g.lenuni = dims[5].value_or(0);
     if (g.nlay <= 0 || g.nrow <= 0 || g.ncol <= 0)
         fail("dimensions NLAY " + std::to_string(g.nlay) + ", NROW " + std::to_string(g.nrow) +
              ", NCOL " + std::to_string(g.ncol) + " are not a grid");
 
-    std::vector<double> laycbd(std::size_t(g.nlay));
+    // Every array is made only as the file comes to it, and then only as large as the file has
+    // shown it can fill: a dimension line alone claims no memory.
+    if (std::optional<ModelArrayRead> const missing = missingValues(in, std::size_t(g.nlay)))
+        fail("line " + std::to_string(missing->line) + ", LAYCBD: its " + std::to_string(g.nlay) +
+             " values cannot be read");
+    std::vector<double> laycbd;
+    sizeArray(laycbd, std::size_t(g.nlay), "LAYCBD of " + name);
     ReadStatus const status = in.read({FreeTarget(std::span<double>(laycbd))});
     if (status != ReadStatus::ok)
         fail("line " + std::to_string(in.lastItemLine()) + ", LAYCBD: its " +
@@ -53,24 +62,34 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     laycbd.back() = 0;
 
     std::size_t const perLayer = g.cellsPerLayer();
-    g.delr.resize(std::size_t(g.ncol));
-    g.delc.resize(std::size_t(g.nrow));
-    g.top.resize(perLayer);
-    g.botm.resize(g.cells());
-    g.layerTop.resize(g.cells());
-    readArrayOrFail(in, dir, g.delr, name, "DELR");
-    readArrayOrFail(in, dir, g.delc, name, "DELC");
+    readArrayOrFail(in, dir, g.delr, std::size_t(g.ncol), name, "DELR");
+    readArrayOrFail(in, dir, g.delc, std::size_t(g.nrow), name, "DELC");
     requirePositiveWidths(g, name);
-    readArrayOrFail(in, dir, g.top, name, "TOP");
-    std::vector<double> above = g.top;  // the bottom of what lies above the next layer
+    readArrayOrFail(in, dir, g.top, perLayer, name, "TOP");
+    std::vector<double> bottom, bed;  // a layer's bottom; the confining bed's under the last one
+    bool underBed = false;
     for (std::int32_t k = 1; k <= g.nlay; ++k) {
-        std::span<double> const bottom(g.botm.data() + std::size_t(k - 1) * perLayer, perLayer);
-        std::copy(above.begin(), above.end(),
-                  g.layerTop.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer));
-        readArrayOrFail(in, dir, bottom, name, "BOTM of layer " + std::to_string(k));
-        std::copy(bottom.begin(), bottom.end(), above.begin());
-        if (laycbd[std::size_t(k - 1)] != 0)
-            readArrayOrFail(in, dir, above, name,
+        readArrayOrFail(in, dir, bottom, perLayer, name, "BOTM of layer " + std::to_string(k));
+        // the top of layer k: the bottom of what lies above it
+        std::string const layers = std::to_string(k) + " layers of " + name;
+        sizeArray(g.layerTop, std::size_t(k) * perLayer, "the layer tops of " + layers);
+        auto const topOf = g.layerTop.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer);
+        if (k == 1)
+            std::copy(g.top.begin(), g.top.end(), topOf);
+        else if (underBed)
+            std::copy(bed.begin(), bed.end(), topOf);
+        else
+            std::copy(g.botm.end() - std::ptrdiff_t(perLayer), g.botm.end(), topOf);
+        if (k == 1) {
+            g.botm = std::move(bottom);
+        } else {
+            sizeArray(g.botm, std::size_t(k) * perLayer, "the layer bottoms of " + layers);
+            std::copy(bottom.begin(), bottom.end(),
+                      g.botm.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer));
+        }
+        underBed = laycbd[std::size_t(k - 1)] != 0;
+        if (underBed)
+            readArrayOrFail(in, dir, bed, perLayer, name,
                             "BOTM of the confining bed under layer " + std::to_string(k));
     }
     return g;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
 #include "model/companion_file.hpp"
 #include "textio/char_class.hpp"
@@ -56,7 +57,50 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
     return {};
 }
 
+// Free-form values past this many are first read and forgotten, to see that they are there.
+constexpr std::size_t valuesTakenOnTrust = std::size_t(1) << 20;
+
 }  // namespace
+
+std::optional<ModelArrayRead> missingValues(FreeFormReader in, std::size_t count) {
+    static thread_local std::vector<double> scratch(std::size_t(1) << 16);
+    std::size_t const firstLine = in.lineNumber();
+    std::vector<FreeTarget> targets;
+    for (std::size_t left = count; left > 0;) {
+        std::size_t const n = std::min(left, scratch.size());
+        targets.emplace_back(std::span<double>(scratch.data(), n));
+        left -= n;
+    }
+    ReadStatus const status = in.read(targets);
+    if (status == ReadStatus::error)
+        return failed("'" + in.refusedItem() + "' is not a number", in.lastItemLine(), false);
+    if (status == ReadStatus::endOfFile)
+        return failed("the file ends before all " + std::to_string(count) + " values are read",
+                      firstLine, false);
+    return std::nullopt;
+}
+
+ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& dir,
+                              std::vector<double>& values, std::size_t count,
+                              std::string_view purpose) {
+    FreeFormReader peek = in;
+    std::string_view line;
+    if (peek.takeLine(line) != ReadStatus::ok || isBlankLine(line))
+        return {Result::notControlRecord, {}, true, in.lineNumber()};
+    std::optional<ArrayControl> const control = parseArrayControl(line);
+    if (!control) return {Result::notControlRecord, {}, true, in.lineNumber()};
+    if (control->cnstntRead && control->source == Source::here && control->freeFormat() &&
+        count > valuesTakenOnTrust)
+        if (std::optional<ModelArrayRead> missing = missingValues(peek, count)) {
+            in = peek;  // past the control record, the values' place unknown
+            return *missing;
+        }
+    if (control->source == Source::unit || control->source == Source::binary ||
+        !control->cnstntRead)
+        return readModelArray(in, dir, std::span<double>(), true);  // fails without values
+    sizeArray(values, count, purpose);
+    return readModelArray(in, dir, std::span<double>(values), true);
+}
 
 ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& dir,
                               std::span<double> values, bool wanted, std::size_t rowLength) {

@@ -5,9 +5,11 @@
 // flow model's discretisation and the tracker's basic-data files all give their arrays so.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/array_control.hpp"
 #include "textio/free_form.hpp"
@@ -44,5 +46,18 @@ struct ModelArrayRead {
 ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& dir,
                               std::span<double> values, bool wanted = true,
                               std::size_t rowLength = 0);
+
+// Whether `in` holds `count` more values in one free-form read, read and forgotten: nullopt
+// when it does, else the failure that reading them would give ("the file ends before all N
+// values are read", "'x' is not a number"). `in` itself is not moved.
+std::optional<ModelArrayRead> missingValues(FreeFormReader in, std::size_t count);
+
+// The same into `values`, made `count` long only once the control record is read and, for
+// many values standing free-form in `in`, once the text has shown that it holds them: a count
+// from a file's dimension line costs no memory before the file backs it. The memory is checked
+// against the budget first (InsufficientMemory for `purpose`).
+ModelArrayRead readModelArray(FreeFormReader& in, std::filesystem::path const& dir,
+                              std::vector<double>& values, std::size_t count,
+                              std::string_view purpose);
 
 }  // namespace velmor

@@ -28,7 +28,7 @@ struct ModelGrid {
     // nlay*nrow*ncol: the top of each model layer, the bottom of what lies above it (below a
     // confining bed, the bed's bottom; layer 1's is `top`).
     std::vector<double> layerTop;
-    std::int32_t nper = 1, itmuni = 0;  // of a DIS file; a binary grid file gives none
+    std::int32_t nper = 1, itmuni = 0, lenuni = 0;  // of a DIS file; a binary grid file gives none
     bool binary = false;                // from a binary grid file
 
     std::size_t cellsPerLayer() const { return std::size_t(nrow) * std::size_t(ncol); }

@@ -1,7 +1,5 @@
 #include "model/model_text.hpp"
 
-#include <charconv>
-
 #include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
 #include "model/model_array.hpp"
@@ -39,43 +37,32 @@ std::size_t commentsEnd(std::string_view text, bool bangAndSlashes) {
     return std::min(pos, text.size());
 }
 
-std::vector<std::string_view> lineWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t p = 0;
-    auto separator = [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
-    };
-    while (p < line.size()) {
-        if (separator(line[p])) {
-            ++p;
-            continue;
-        }
-        std::size_t end = p;
-        while (end < line.size() && !separator(line[end])) ++end;
-        words.push_back(line.substr(p, end - p));
-        p = end;
-    }
-    return words;
-}
+namespace {
 
-std::optional<std::int32_t> integerWord(std::string_view word) {
-    std::int32_t v = 0;
-    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    auto const [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return v;
-}
-
-void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
-                     std::string const& file, std::string const& array) {
-    std::size_t const recordLine = in.lineNumber();
-    ModelArrayRead const r = readModelArray(in, dir, values);
+void failUnread(ModelArrayRead const& r, std::size_t recordLine, std::string const& file,
+                std::string const& array) {
     if (r.result == ModelArrayRead::Result::notControlRecord)
         failCommand(file + " line " + std::to_string(recordLine) + ", " + array +
                     ": no control record where it belongs");
     if (r.result == ModelArrayRead::Result::failed)
         failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
                     printable(r.reason));
+}
+
+}  // namespace
+
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
+                     std::string const& file, std::string const& array) {
+    std::size_t const recordLine = in.lineNumber();
+    failUnread(readModelArray(in, dir, values), recordLine, file, array);
+}
+
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
+                     std::vector<double>& values, std::size_t count, std::string const& file,
+                     std::string const& array) {
+    std::size_t const recordLine = in.lineNumber();
+    failUnread(readModelArray(in, dir, values, count, array + " of " + file), recordLine, file,
+               array);
 }
 
 FreeFormReader afterComments(std::string_view text, bool bangAndSlashes) {

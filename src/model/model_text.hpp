@@ -12,6 +12,7 @@
 
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 
@@ -31,14 +32,16 @@ FreeFormReader afterComments(std::string_view text, bool bangAndSlashes);
 // Where that first record begins in `text`.
 std::size_t commentsEnd(std::string_view text, bool bangAndSlashes);
 
-// The items of a line, separated by blanks, tabs, commas or a line end.
-std::vector<std::string_view> lineWords(std::string_view line);
-// The integer that `word` is, or nullopt.
-std::optional<std::int32_t> integerWord(std::string_view word);
+// The separators of the items of a model file's line: blanks, tabs, commas or a line end.
+inline constexpr std::string_view itemSeparators = " \t\r\n,";
 
 // The next array of `in` by its control record; ends the command with "FILE line N, ARRAY:
 // reason" (`file` and `array` as they should appear) when it cannot be read.
 void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,
                      std::string const& file, std::string const& array);
+// The same into `values`, made `count` long only as the file shows it holds the array.
+void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir,
+                     std::vector<double>& values, std::size_t count, std::string const& file,
+                     std::string const& array);
 
 }  // namespace velmor

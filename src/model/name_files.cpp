@@ -168,7 +168,7 @@ std::optional<std::string> boundaryRole(std::string type) {
 std::optional<std::int32_t> firstLineItem(fs::path const& path, std::size_t item) {
     std::vector<Line> const lines = linesOf(path, false);
     if (lines.empty() || lines.front().words.size() <= item) return std::nullopt;
-    return integerWord(lines.front().words[item]);
+    return integerWord<std::int32_t>(lines.front().words[item]);
 }
 
 }  // namespace
@@ -285,7 +285,7 @@ ModelFiles modflow2005Files(fs::path const& nam) {
     for (Line const& line : linesOf(nam, false)) {
         if (line.words.size() < 3) continue;
         std::string const type = upper(line.words[0]);
-        std::optional<std::int32_t> const unit = integerWord(line.words[1]);
+        std::optional<std::int32_t> const unit = integerWord<std::int32_t>(line.words[1]);
         std::string const at = where(nam, line.number);
         if (!unit) failCommand(at + ": '" + line.words[1] + "' is no unit number");
         auto const file = [&](std::string role) {
@@ -334,10 +334,10 @@ ModelFiles modflow2005Files(fs::path const& nam) {
         for (Line const& line : lines)
             if (line.words.size() >= 4 && upper(line.words[0]) == "HEAD" &&
                 upper(line.words[1]) == "SAVE" && upper(line.words[2]) == "UNIT")
-                headUnit = integerWord(line.words[3]);
+                headUnit = integerWord<std::int32_t>(line.words[3]);
         if (!headUnit && !lines.empty() && lines.front().words.size() >= 3 &&
-            integerWord(lines.front().words[0]))
-            headUnit = integerWord(lines.front().words[2]);
+            integerWord<std::int32_t>(lines.front().words[0]))
+            headUnit = integerWord<std::int32_t>(lines.front().words[2]);
         if (headUnit && *headUnit > 0) {
             auto const found = units.find(*headUnit);
             if (found != units.end()) {
@@ -370,7 +370,7 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
                 where(mpsim, lines[0].number)));
     // Line 3: the simulation type (1 endpoints, 2 pathlines, 3 time series, 4 pathlines and
     // time series); the pathline file follows the endpoint file when there is one.
-    std::optional<std::int32_t> const type = integerWord(lines[2].words.front());
+    std::optional<std::int32_t> const type = integerWord<std::int32_t>(lines[2].words.front());
     if (!type)
         failCommand(where(mpsim, lines[2].number) + ": '" + lines[2].words.front() +
                     "' is no simulation type");
@@ -385,7 +385,7 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
         if (line.words.size() < 2) continue;
         std::string const type = upper(line.words[0]);
         // A name file of MODPATH 5 and 6 gives a unit number between the type and the name.
-        std::string const& name = line.words.size() >= 3 && integerWord(line.words[1])
+        std::string const& name = line.words.size() >= 3 && integerWord<std::int32_t>(line.words[1])
                                       ? line.words[2]
                                       : line.words[1];
         std::string const at = where(mpnam, line.number);

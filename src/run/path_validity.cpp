@@ -116,10 +116,10 @@ std::int32_t mostVisitedLayer(Pathline const& path) {
     return best;
 }
 
-PathValidity checkPath(Pathline const& path, GridGeometry const& grid,
+PathValidity checkPath(Pathline const& path, OneBased<double> const& logStretch,
+                       OneBased<BandPoint> const& bands, GridGeometry const& grid,
                        VelocityField const& velocity, StatisticalParameters const& parameters,
-                       OneBased<double> const& increments, IboundLayer const& ibound,
-                       std::optional<VelocityLayers> headerLayers) {
+                       IboundLayer const& ibound, std::optional<VelocityLayers> headerLayers) {
     PathValidity v;
     std::int32_t const n = path.npoints;
 
@@ -153,7 +153,7 @@ PathValidity checkPath(Pathline const& path, GridGeometry const& grid,
         std::int32_t const to = v.endsInSink && forward ? n - 1 : n;
         v.divergence = divergence(to) - divergence(from);
         v.lastSegmentDivergence = forward ? divergence(n) - divergence(n - 1) : divergence(2);
-        v.stretching = path.logStretch(to) - path.logStretch(from);
+        v.stretching = logStretch(to) - logStretch(from);
     }
     v.sourceShare = std::fabs(v.divergence) / std::max(std::fabs(v.stretching), stretchingFloor);
     if (v.sourceShare > sourceShareLimit) v.fired.push_back("sources");
@@ -178,10 +178,8 @@ PathValidity checkPath(Pathline const& path, GridGeometry const& grid,
     // Inside the model: the band's edges as the result file has them.
     v.iboundRead = ibound.read();
     CellLocator const locator(grid);
-    MomentSum sum;
     for (std::int32_t k = 2; k <= n; ++k) {
-        double const moment = integralMoment(k, sum.extend(increments(k)), path, parameters);
-        BandPoint const band = uncertaintyBand(path, k, moment, parameters.initialMoment);
+        BandPoint const& band = bands(k);
         bool outside = false, inactive = false;
         for (auto const& [x, y] : {std::pair{band.xLeft, band.yLeft}, std::pair{band.xRight, band.yRight}}) {
             auto const cell = locator.cell(x, y);

@@ -16,6 +16,7 @@
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 #include "params/statistical_parameters.hpp"
+#include "uncertainty/uncertainty_band.hpp"
 
 namespace velmor {
 
@@ -68,13 +69,13 @@ struct PathValidity {
     std::vector<std::string> fired;
 };
 
-// The checks of a path whose stretching is integrated; `increments` are the moment increments
-// its result file was written from, so that the band's edges are those of the file. `ibound`
-// is the IBOUND of the velocities' layer, when BAS.DAT holds it.
-PathValidity checkPath(Pathline const& path, GridGeometry const& grid,
+// The checks of a path, its stretching `logStretch` integrated; `bands` are those its result
+// file was written from, so that the band's edges are those of the file. `ibound` is the
+// IBOUND of the velocities' layer, when BAS.DAT holds it.
+PathValidity checkPath(Pathline const& path, OneBased<double> const& logStretch,
+                       OneBased<BandPoint> const& bands, GridGeometry const& grid,
                        VelocityField const& velocity, StatisticalParameters const& parameters,
-                       OneBased<double> const& increments, IboundLayer const& ibound,
-                       std::optional<VelocityLayers> headerLayers);
+                       IboundLayer const& ibound, std::optional<VelocityLayers> headerLayers);
 
 // The layer that most points of the path lie in (the lowest of equals), for a VELOCITY.DAT
 // whose header does not say.

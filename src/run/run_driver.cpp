@@ -20,6 +20,7 @@
 #include "input/velocity_provenance.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/particle_output.hpp"
 #include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
 #include "base/run_stop.hpp"
@@ -225,18 +226,18 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             std::int32_t const momentType =
                 fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);
-            integrateTransverseStretching(path, grid, velocity);
-            writeStretchingFile(path, dir);
+            OneBased<double> const logStretch = transverseStretching(path, grid, velocity);
+            writeStretchingFile(path, logStretch, dir);
             // The costly step, O(npoints^2) pair kernels on all cores; it writes nothing, so the
             // name of the result file is asked for right after it.
-            OneBased<double> const increments = refine
-                                                    ? refinedMomentIncrements(path, parameters)
-                                                    : momentIncrements(path, parameters);
-            ResultSummary const result =
-                writeResultFile(path, parameters, increments, dir, console);
+            OneBased<double> const increments =
+                refine ? refinedMomentIncrements(path, logStretch, parameters)
+                       : momentIncrements(path, logStretch, parameters);
+            OneBased<BandPoint> const bands = bandsAlongPath(path, logStretch, increments, parameters);
+            ResultSummary const result = writeResultFile(path, bands, dir, console);
             std::int32_t const layer =
                 headerLayers ? headerLayers->first : mostVisitedLayer(path);
-            PathValidity validity = checkPath(path, grid, velocity, parameters, increments,
+            PathValidity validity = checkPath(path, logStretch, bands, grid, velocity, parameters,
                                               ibound.of(layer), headerLayers);
             std::string const integral = momentIntegralEntry(path, parameters, refine, validity);
             for (ValidityWarning& warning : validityWarnings(path.particleId, validity))

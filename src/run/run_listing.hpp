@@ -18,7 +18,7 @@
 #include "params/statistical_parameters.hpp"
 #include "base/run_stop.hpp"
 #include "run/given_statistics.hpp"
-#include "uncertainty/uncertainty_band.hpp"
+#include "run/particle_output.hpp"
 
 namespace velmor {
 

@@ -46,7 +46,11 @@ std::optional<CellGrid> basDimensions(std::string_view text) {
 
 }  // namespace
 
-CellGrid readCellGrid(std::filesystem::path const& path) {
+CellGrid readCellGrid(std::filesystem::path const& path, CellWidths* widths) {
+    auto const keep = [&](ModelGrid& grid) {
+        if (widths != nullptr) *widths = {std::move(grid.delr), std::move(grid.delc)};
+        return CellGrid{grid.nlay, grid.nrow, grid.ncol};
+    };
     std::string const name = printable(path.string(), 1000);
     // Read once: its kind is told from its first bytes.
     InputText const input = readInputFile(path, path.filename().string());
@@ -60,12 +64,12 @@ CellGrid readCellGrid(std::filesystem::path const& path) {
                     ", unstructured: only a structured grid (DIS) numbers its cells by layer, "
                     "row and column");
     if (kind == GridFileKind::dis) {
-        ModelGrid const grid = parseBinaryGridFile(text, path.string());
-        return CellGrid{grid.nlay, grid.nrow, grid.ncol};
+        ModelGrid grid = parseBinaryGridFile(text, path.string());
+        return keep(grid);
     }
     if (std::optional<CellGrid> const bas = basDimensions(text)) return *bas;
-    ModelGrid const grid = parseDisFile(text, folderOf(path), path.string());
-    return CellGrid{grid.nlay, grid.nrow, grid.ncol};
+    ModelGrid grid = parseDisFile(text, folderOf(path), path.string());
+    return keep(grid);
 }
 
 }  // namespace velmor

@@ -73,4 +73,12 @@ TrackFile readTrackFile(std::filesystem::path const& path, TrackOptions const& o
 TrackFile readTrackText(std::string const& name, std::string_view text,
                         TrackOptions const& options);
 
+// Ends the command when a point's x, y (the tracker's model coordinates, from the grid's
+// lower-left corner) lies outside the cell its record names, by more than a part per million of
+// the grid's extent: "NAME line N: point (x, y) lies in column a, row b of this grid, but the
+// record names column c, row d: the pathlines belong to another grid". Nothing is checked
+// without the grid's widths.
+void checkPointsInTheirCells(TrackFile const& file, CellGrid const& grid, CellWidths const& widths,
+                             std::string const& name);
+
 }  // namespace velmor

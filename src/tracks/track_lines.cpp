@@ -8,6 +8,7 @@
 #include "base/run_stop.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
+#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {
@@ -66,13 +67,9 @@ void RecordValues::expect(TrackLines const& at, std::size_t count, std::string_v
 }
 
 std::int64_t RecordValues::wide(TrackLines const& at, std::size_t k) const {
-    std::string_view text = values_[k];
-    if (text.size() > 1 && text[0] == '+') text.remove_prefix(1);
-    std::int64_t value = 0;
-    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        at.fail(valueName(k) + quoted(values_[k]) + " is not a whole number");
-    return value;
+    std::optional<std::int64_t> const value = integerWord<std::int64_t>(values_[k]);
+    if (!value) at.fail(valueName(k) + quoted(values_[k]) + " is not a whole number");
+    return *value;
 }
 
 std::int32_t RecordValues::integer(TrackLines const& at, std::size_t k) const {

@@ -2,10 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
-#include <ostream>
 #include <vector>
 
-#include "textio/layout.hpp"
 #include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/pair_kernel_sum.hpp"
 #include "uncertainty/worker_threads.hpp"
@@ -18,16 +16,10 @@ struct Segment {
     double xm, ym, ds, em;
 };
 
-Segment segmentOf(Pathline const& path, std::int32_t i) {
+Segment segmentOf(Pathline const& path, OneBased<double> const& logStretch, std::int32_t i) {
     return {(path.pathX(i - 1) + path.pathX(i)) * 0.5, (path.pathY(i - 1) + path.pathY(i)) * 0.5,
             std::fabs(path.pathDistance(i) - path.pathDistance(i - 1)),
-            (path.logStretch(i - 1) + path.logStretch(i)) * 0.5};
-}
-
-double pairTerm(Segment const& a, Segment const& b, double lambda, KernelTable const& table) {
-    double const dx = a.xm - b.xm, dy = a.ym - b.ym;
-    double const r = std::sqrt(dx * dx + dy * dy) / lambda;
-    return std::exp(-(a.em + b.em)) * pairKernel(r, table) * a.ds * b.ds;
+            (logStretch(i - 1) + logStretch(i)) * 0.5};
 }
 
 // Up to this size of the stretching exponents of both segments of a pair, exp(-em(a)) *
@@ -50,13 +42,13 @@ struct PathSegments {
     std::vector<std::size_t> whole;  // the segments whose pairs keep their factor whole, in order
 };
 
-PathSegments segmentsOf(Pathline const& path) {
+PathSegments segmentsOf(Pathline const& path, OneBased<double> const& logStretch) {
     std::size_t const count = std::size_t(path.npoints) + 4;
     PathSegments s{std::vector<double>(count), std::vector<double>(count),
                    std::vector<double>(count), std::vector<double>(count),
                    std::vector<double>(count), {}};
     for (std::int32_t i = 2; i <= path.npoints; ++i) {
-        Segment const segment = segmentOf(path, i);
+        Segment const segment = segmentOf(path, logStretch, i);
         std::size_t const at = std::size_t(i);
         s.xm[at] = segment.xm;
         s.ym[at] = segment.ym;
@@ -101,30 +93,13 @@ double incrementOf(std::size_t k, PathSegments const& s, double inverseLambda,
 
 }  // namespace
 
-double accumulateMoment(std::int32_t k, double& momentSum, Pathline const& path,
-                        StatisticalParameters const& parameters, std::ostream& console) {
-    double const lambda = parameters.lambda();
-    KernelTable const& table = kernelTable();
-    Segment const last = segmentOf(path, k);
-    for (std::int32_t i = 2; i <= k; ++i)
-        momentSum += pairTerm(last, segmentOf(path, i), lambda, table);
-    for (std::int32_t j = 2; j < k; ++j)
-        momentSum += pairTerm(segmentOf(path, j), last, lambda, table);
-    double const moment = integralMoment(k, momentSum, path, parameters);
-    std::string line;
-    putMomentLine(line, k, path, moment);
-    line += '\n';
-    console << line;
-    return moment;
-}
-
-OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters const& parameters,
-                                  PairLoop loop) {
+OneBased<double> momentIncrements(Pathline const& path, OneBased<double> const& logStretch,
+                                  StatisticalParameters const& parameters, PairLoop loop) {
     std::int32_t const n = path.npoints;
     OneBased<double> increments(n);
     if (n < 2) return increments;
     KernelTable const& table = kernelTable();
-    PathSegments const segments = segmentsOf(path);
+    PathSegments const segments = segmentsOf(path, logStretch);
     double const inverseLambda = 1.0 / parameters.lambda();
     // The vectorised kernel takes separations of 0 or more (or NaN): a negative correlation
     // length, which makes them negative, stays with the plain loop.
@@ -143,25 +118,6 @@ OneBased<double> momentIncrements(Pathline const& path, StatisticalParameters co
         increments(k) = incrementOf(std::size_t(k), segments, inverseLambda, pairSum, table);
     }
     return increments;
-}
-
-double integralMoment(std::int32_t k, double momentSum, Pathline const& path,
-                      StatisticalParameters const& parameters) {
-    return (parameters.variance() * momentSum) * std::exp(2.0 * path.logStretch(k));
-}
-
-void putMomentLine(std::string& line, std::int32_t k, Pathline const& path, double moment) {
-    // " I " I4 "  X " E10.4 "  Y " E15.7 "  T " E15.7 "  DM" E11.4
-    putA(line, " I ");
-    putI(line, k, 4);
-    putA(line, "  X ");
-    putE(line, path.pathX(k), 10, 4);
-    putA(line, "  Y ");
-    putE(line, path.pathY(k), 15, 7);
-    putA(line, "  T ");
-    putE(line, path.pathTime(k), 15, 7);
-    putA(line, "  DM");
-    putE(line, moment, 11, 4);
 }
 
 }  // namespace velmor

@@ -42,9 +42,13 @@ RefinedPieces refinedPieces(Pathline const& path, double lambda) {
     return r;
 }
 
-Pathline refinedPathline(Pathline const& path, RefinedPieces const& pieces) {
-    if (path.npoints < 1) return path;
-    Pathline r = sizedPathline(path.particleId, 1 + pieces.total);
+RefinedPath refinedPathline(Pathline const& path, OneBased<double> const& logStretch,
+                            RefinedPieces const& pieces) {
+    if (path.npoints < 1) return {path, logStretch};
+    RefinedPath refined{sizedPathline(path.particleId, 1 + pieces.total),
+                        OneBased<double>(1 + pieces.total)};
+    Pathline& r = refined.path;
+    OneBased<double>& stretch = refined.logStretch;
     r.trackingDirection = path.trackingDirection;
     r.startX = path.startX;
     r.startY = path.startY;
@@ -53,7 +57,7 @@ Pathline refinedPathline(Pathline const& path, RefinedPieces const& pieces) {
         r.pathY(to) = path.pathY(from);
         r.pathTime(to) = path.pathTime(from);
         r.pathDistance(to) = path.pathDistance(from);
-        r.logStretch(to) = path.logStretch(from);
+        stretch(to) = logStretch(from);
         r.pathRow(to) = path.pathRow(from);
         r.pathColumn(to) = path.pathColumn(from);
         r.pathLayer(to) = path.pathLayer(from);
@@ -73,20 +77,22 @@ Pathline refinedPathline(Pathline const& path, RefinedPieces const& pieces) {
             r.pathY(at) = lerp(path.pathY, f);
             r.pathTime(at) = lerp(path.pathTime, f);
             r.pathDistance(at) = lerp(path.pathDistance, f);
-            r.logStretch(at) = lerp(path.logStretch, f);
+            stretch(at) = lerp(logStretch, f);
         }
         ++at;
         copyPoint(at, k);  // the segment's end exactly, not as the last fraction gives it
     }
-    return r;
+    return refined;
 }
 
-OneBased<double> refinedMomentIncrements(Pathline const& path,
+OneBased<double> refinedMomentIncrements(Pathline const& path, OneBased<double> const& logStretch,
                                          StatisticalParameters const& parameters) {
     OneBased<double> increments(path.npoints);
     if (path.npoints < 2) return increments;
     RefinedPieces const pieces = refinedPieces(path, parameters.lambda());
-    OneBased<double> const fine = momentIncrements(refinedPathline(path, pieces), parameters);
+    RefinedPath const refined = refinedPathline(path, logStretch, pieces);
+    OneBased<double> const fine =
+        momentIncrements(refined.path, refined.logStretch, parameters);
     std::int32_t at = 1;
     for (std::int32_t k = 2; k <= path.npoints; ++k) {
         double sum = 0.0;

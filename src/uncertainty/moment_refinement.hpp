@@ -31,15 +31,20 @@ struct RefinedPieces {
 };
 RefinedPieces refinedPieces(Pathline const& path, double lambda);
 
-// The path through the points of every piece: x, y, time, distance and logStretch interpolated
-// linearly along each segment, the cell indices those of the segment's end point. Point 1 is
-// the path's point 1; the path's point k is point 1 + (pieces(2) + ... + pieces(k)).
-Pathline refinedPathline(Pathline const& path, RefinedPieces const& pieces);
+// The path through the points of every piece: x, y, time, distance and the stretching
+// interpolated linearly along each segment, the cell indices those of the segment's end point.
+// Point 1 is the path's point 1; the path's point k is point 1 + (pieces(2) + ... + pieces(k)).
+struct RefinedPath {
+    Pathline path;
+    OneBased<double> logStretch;
+};
+RefinedPath refinedPathline(Pathline const& path, OneBased<double> const& logStretch,
+                            RefinedPieces const& pieces);
 
 // The amount by which each point k = 2..npoints of `path` extends momentSum when the pairs are
 // those of the pieces: the sum of momentIncrements of the refined path over the pieces of
-// segment k. They take the place of momentIncrements(path, parameters) in the result file.
-OneBased<double> refinedMomentIncrements(Pathline const& path,
+// segment k. They take the place of momentIncrements(path, logStretch, parameters).
+OneBased<double> refinedMomentIncrements(Pathline const& path, OneBased<double> const& logStretch,
                                          StatisticalParameters const& parameters);
 
 }  // namespace velmor

@@ -1,15 +1,6 @@
 #include "uncertainty/transverse_stretching.hpp"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <optional>
-#include <string>
-
-#include "base/run_stop.hpp"
-#include "textio/layout.hpp"
-#include "files/replaced_file.hpp"
-#include "textio/text_file.hpp"
 
 namespace velmor {
 namespace {
@@ -27,71 +18,6 @@ double stretchRateAt(Pathline const& path, std::int32_t k, GridGeometry const& g
     return stretchRate(cellGradients(path.pathRow(k), path.pathColumn(k), grid, vel),
                        flowAngle(path, k));
 }
-
-std::string pointName(Pathline const& path, std::int32_t k) {
-    return "Point " + std::to_string(k) + " of particle " + std::to_string(path.particleId);
-}
-
-// The line on the console, and on standard error where the point and the grid come from.
-[[noreturn]] void stopOutside(Pathline const& path, std::int32_t k, char const* what,
-                              std::int32_t index, std::int32_t count, GridGeometry const& grid) {
-    stopWithConsoleLine(
-        pointName(path, k) + " lies outside the grid: " + what + " " + std::to_string(index) +
-            " (the grid has " + std::to_string(count) + " " + what + (count == 1 ? ")" : "s)"),
-        "PATHLINE places point " + std::to_string(k) + " of particle " +
-            std::to_string(path.particleId) + " in column " + std::to_string(path.pathColumn(k)) +
-            ", row " + std::to_string(path.pathRow(k)) + ", but the grid of BAS.DAT has " +
-            std::to_string(grid.ncol) + " columns and " + std::to_string(grid.nrow) +
-            " rows: the pathlines belong to another grid");
-}
-
-// The widths that the gradients of a cell at position n of `count` cells divide by, along one
-// grid direction (`widths` are delr or delc): its own and those of its neighbours. Each must be
-// a finite width above 0; then every sum the gradients divide by is above 0 as well.
-void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& widths,
-                 std::int32_t n, std::int32_t count, char const* what) {
-    auto check = [&](std::int32_t m) {
-        double const w = widths(m);
-        if (w > 0.0 && std::isfinite(w)) return;
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%g", w);
-        stopWithConsoleLine(pointName(path, k) + ": " + what + " " + std::to_string(m) +
-                                " has a width of " + shown + "; a width must be above 0",
-                            "BCF.DAT: the velocity gradients of the cell of point " +
-                                std::to_string(k) + " of particle " +
-                                std::to_string(path.particleId) +
-                                " divide by a width that is not above 0");
-    };
-    check(n);
-    if (count == 1) return;
-    if (n > 1) check(n - 1);
-    if (n < count) check(n + 1);
-}
-
-// A coordinate or time of the path that is not a finite number.
-void checkFinite(Pathline const& path, std::int32_t k, double value, char const* what) {
-    if (std::isfinite(value)) return;
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", value);
-    stopWithDiagnostic("PATHLINE, point " + std::to_string(k) + " of particle " +
-                       std::to_string(path.particleId) + ": the " + what + " is " + shown +
-                       ", not a finite number");
-}
-
-// The velocity arrays as VELOCITY.DAT gives them, for naming a value.
-struct VelocityBlock {
-    GridArray<double> const VelocityField::*array;
-    int block;
-    char const* what;
-};
-constexpr VelocityBlock columnCentres{&VelocityField::vColCentre, 2,
-                                      "the column-direction velocity at the cell centres"};
-constexpr VelocityBlock rowCentres{&VelocityField::vRowCentre, 3,
-                                   "the row-direction velocity at the cell centres"};
-constexpr VelocityBlock columnFaces{&VelocityField::vColFace, 5,
-                                    "the column-direction velocity on the cell faces"};
-constexpr VelocityBlock rowFaces{&VelocityField::vRowFace, 6,
-                                 "the row-direction velocity on the cell faces"};
 
 }  // namespace
 
@@ -162,82 +88,20 @@ double stretchRate(CellGradients const& g, double theta) {
     return ((s * s) * g.dudx + (c * c) * g.dvdy) - c * (s * (g.dudy + g.dvdx));
 }
 
-void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid) {
-    for (std::int32_t k = 1; k <= path.npoints; ++k) {
-        checkFinite(path, k, path.pathX(k), "x coordinate");
-        checkFinite(path, k, path.pathY(k), "y coordinate");
-        checkFinite(path, k, path.pathTime(k), "time");
-    }
-    // A path of one point takes no gradient at all, so its cell does not matter.
-    if (path.npoints < 2) return;
-    for (std::int32_t k = 1; k <= path.npoints; ++k) {
-        std::int32_t const i = path.pathRow(k), j = path.pathColumn(k);
-        if (i < 1 || i > grid.nrow) stopOutside(path, k, "row", i, grid.nrow, grid);
-        if (j < 1 || j > grid.ncol) stopOutside(path, k, "column", j, grid.ncol, grid);
-        checkWidths(path, k, grid.delr, j, grid.ncol, "column");
-        checkWidths(path, k, grid.delc, i, grid.nrow, "row");
-    }
-}
-
-void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
-                         VelocityField const& velocity) {
-    if (path.npoints < 2) return;
-    std::int32_t const nrow = grid.nrow, ncol = grid.ncol;
-    for (std::int32_t k = 1; k <= path.npoints; ++k) {
-        std::int32_t const i = path.pathRow(k), j = path.pathColumn(k);
-        auto check = [&](VelocityBlock const& block, std::int32_t row, std::int32_t column) {
-            double const v = (velocity.*block.array)(row, column);
-            if (std::isfinite(v)) return;
-            char shown[32];
-            std::snprintf(shown, sizeof shown, "%g", v);
-            stopWithDiagnostic("VELOCITY.DAT block " + std::to_string(block.block) + " (" +
-                               block.what + "), row " + std::to_string(row) + ", column " +
-                               std::to_string(column) + ": " + shown +
-                               ", not a finite number, in the cell gradients of point " +
-                               std::to_string(k) + " of particle " +
-                               std::to_string(path.particleId));
-        };
-        // Exactly the values cellGradients takes for this cell.
-        if (j == 1) {
-            check(columnFaces, i, 1);
-            check(columnCentres, i, j);
-        } else {
-            check(columnFaces, i, j - 1);
-            check(columnFaces, i, j);
-        }
-        if (i == 1) {
-            check(rowCentres, i, j);
-            check(rowFaces, 1, j);
-        } else {
-            check(rowFaces, i - 1, j);
-            check(rowFaces, i, j);
-        }
-        if (nrow > 1) {
-            if (i > 1) check(columnCentres, i - 1, j);
-            check(columnCentres, i, j);
-            if (i < nrow) check(columnCentres, i + 1, j);
-        }
-        if (ncol > 1) {
-            if (j > 1) check(rowCentres, i, j - 1);
-            check(rowCentres, i, j);
-            if (j < ncol) check(rowCentres, i, j + 1);
-        }
-    }
-}
-
-void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
-                                   VelocityField const& velocity) {
+OneBased<double> transverseStretching(Pathline const& path, GridGeometry const& grid,
+                                      VelocityField const& velocity) {
     double const d = double(path.trackingDirection);
-    if (path.npoints >= 1) path.logStretch(1) = 0.0;
-    if (path.npoints < 2) return;  // the rate at point 1 needs a second point
+    OneBased<double> logStretch(path.npoints);
+    if (path.npoints < 2) return logStretch;  // the rate at point 1 needs a second point
     double previousRate = stretchRateAt(path, 1, grid, velocity);
     for (std::int32_t k = 2; k <= path.npoints; ++k) {
         double const dt = path.pathTime(k) - path.pathTime(k - 1);
         double const rate = stretchRateAt(path, k, grid, velocity);
         double const mean = ((previousRate + rate) * d) * 0.5;  // trapezoidal rule
         previousRate = rate;
-        path.logStretch(k) = mean * dt + path.logStretch(k - 1);
+        logStretch(k) = mean * dt + logStretch(k - 1);
     }
+    return logStretch;
 }
 
 OneBased<double> integratePlanDivergence(Pathline const& path, GridGeometry const& grid,
@@ -257,32 +121,6 @@ OneBased<double> integratePlanDivergence(Pathline const& path, GridGeometry cons
         integral(k) = mean * (path.pathTime(k) - path.pathTime(k - 1)) + integral(k - 1);
     }
     return integral;
-}
-
-void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir) {
-    // VINT.DAT is replaced for every particle; its lines are built in memory and written whole.
-    std::string text;
-    if (path.npoints >= 2) text.reserve(std::size_t(path.npoints - 1) * 41);
-    for (std::int32_t k = 2; k <= path.npoints; ++k) {
-        // VINT.DAT: I10, E15.7, E15.7
-        putI(text, k, 10);
-        putE(text, path.pathDistance(k), 15, 7);
-        putE(text, path.logStretch(k), 15, 7);
-        text += '\n';
-    }
-
-    // Replaced only when complete, and never when the name leads to another file of the run.
-    std::string const whatItIs = "VINT.DAT, which this run writes";
-    // Replaced for every particle: one file takes turns with the one it replaces.
-    ReplacedFile file(dir / "VINT.DAT", ReplacedFile::Kind::repeated);
-    if (!file.failed() && file.replaced()) {
-        if (std::optional<std::string> const used = runFileAt(*file.replaced());
-            used && *used != whatItIs)
-            stopWithDiagnostic("cannot write VINT.DAT: it is " + *used);
-    }
-    file.write(text);
-    if (!file.commit()) stopWithDiagnostic("cannot write VINT.DAT: " + file.reason());
-    noteRunFile(file.written(), whatItIs);
 }
 
 }  // namespace velmor

@@ -1,8 +1,7 @@
 #pragma once
 // The rate at which the flow stretches a short line element lying across the path, from the
-// velocity gradients of each point's cell, integrated over the travel time into logStretch.
+// velocity gradients of each point's cell, integrated over the travel time.
 #include <cstdint>
-#include <filesystem>
 
 #include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
@@ -32,22 +31,12 @@ CellGradients cellGradients(std::int32_t i, std::int32_t j, GridGeometry const& 
 // n . grad(v) . n for the unit normal n = (-sin theta, cos theta) of a path heading theta.
 double stretchRate(CellGradients const& gradients, double theta);
 
-// Ends the run with one clear line when a coordinate or time of the path is not a finite
-// number, when a point of the path lies in no cell of the grid, or when a width that a gradient
-// of its cell divides by is not above 0; called as soon as the path is loaded.
-void checkPathlineInGrid(Pathline const& path, GridGeometry const& grid);
-
-// Ends the run with one line naming the block, row and column of the first velocity that the
-// cell gradients of the path take (after the no-data rule) and that is not a finite number:
-// NaN or -Infinity in VELOCITY.DAT would give NaN in VINT.DAT and bands of 0 without a word.
-// For a path inside the grid (checkPathlineInGrid).
-void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
-                         VelocityField const& velocity);
-
-// Fills path.logStretch: the stretching rate across the path integrated over the travel time
-// from point 1 (trapezoidal rule), with the sign of the tracking direction.
-void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
-                                   VelocityField const& velocity);
+// The logarithm of the stretching across the path at each point: the stretching rate across
+// the path integrated over the travel time from point 1 (trapezoidal rule), with the sign of the
+// tracking direction; element 1 is 0. For a path inside the grid whose cell gradients are finite
+// (checkPathlineInGrid, checkPathVelocities).
+OneBased<double> transverseStretching(Pathline const& path, GridGeometry const& grid,
+                                      VelocityField const& velocity);
 
 // The time integral from point 1 of the plan divergence du/dx + dv/dy of each point's cell, from
 // the same cell gradients, by the same trapezoidal rule and with the same sign as the
@@ -56,9 +45,5 @@ void integrateTransverseStretching(Pathline& path, GridGeometry const& grid,
 // stretching that comes from them rather than from the turning of the flow.
 OneBased<double> integratePlanDivergence(Pathline const& path, GridGeometry const& grid,
                                          VelocityField const& velocity);
-
-// Writes VINT.DAT in `dir`, replacing it: one line per point 2..npoints with the point's number,
-// its path distance and its logStretch. A failure to write it ends the run.
-void writeStretchingFile(Pathline const& path, std::filesystem::path const& dir);
 
 }  // namespace velmor

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "base/memory_budget.hpp"
 #include "base/run_stop.hpp"
 
 namespace velmor {
@@ -127,6 +128,10 @@ TEST(CommandLine, FailuresAreOneLineNamingTheCommand) {
     EXPECT_EQ(diagnosed.err, "velmor-demo: end of file met while reading PATHLINE\n");
     Outcome const memory = run({}, [](auto const&, std::ostream&) { throw std::bad_alloc(); });
     EXPECT_EQ(memory.err, "velmor-demo: insufficient memory\n");
+    Outcome const named = run({}, [](auto const&, std::ostream&) {
+        throw InsufficientMemory("TOP of big.dis (763 MB)");
+    });
+    EXPECT_EQ(named.err, "velmor-demo: insufficient memory for TOP of big.dis (763 MB)\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "convert/velocity_from_budget.hpp"
+#include "input/velocity_provenance.hpp"
 
 #include <gtest/gtest.h>
 
@@ -210,10 +211,14 @@ TEST(VelocityFileText, ReadsBackAsTheSameDoubles) {
         for (int k = 0; k < 26; ++k) block.push_back(x = -x * 1.7320508075688772 + 1e-300);
     v.blocks[1][5] = noVelocity;
     v.blocks[5][25] = 5e-324;  // the smallest double
-    std::string const text = velocityFileText(v, "Velocity field from m, budget.cbc layer 1");
+    VelocityProvenance provenance;
+    provenance.budget = "m, budget.cbc";
+    provenance.layerFirst = provenance.layerLast = 1;
+    provenance.period = provenance.step = 1;
+    std::string const text = velocityFileText(v, provenanceLine(provenance));
     EXPECT_EQ(text.substr(0, text.find('\n')),
-              "Velocity field from m_ budget.cbc layer 1 - block 1 layer direction velocity at "
-              "the cell centres (positive downward)");
+              "Velocity field from m__budget.cbc layer 1 period 1 step 1 - block 1 layer "
+              "direction velocity at the cell centres (positive downward)");
     VelocityField field{GridArray<double>(2, 13), GridArray<double>(2, 13),
                         GridArray<double>(2, 13), GridArray<double>(2, 13)};
     GridArray<double> scratch(2, 13);

@@ -28,6 +28,7 @@ TEST_F(ModelChain, TrackerExampleRunsFromModelOutputToTheMap) {
                "--mpbas", "example_1.mpbas", "--grid-files"});
     ASSERT_EQ(velocity.status, 0) << velocity.err;
     EXPECT_EQ(velocity.out,
+              "inflow to layer 1, period 1, step 1: 89 % recharge, 11 % the layer below\n"
               "BAS.DAT: 21 rows x 20 columns, layer 1, period 1, step 1\n"
               "BCF.DAT: 21 rows x 20 columns, layer 1, period 1, step 1\n"
               "VELOCITY.DAT: 21 rows x 20 columns, layer 1, period 1, step 1\n");

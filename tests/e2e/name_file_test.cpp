@@ -65,7 +65,7 @@ TEST_F(NameFileRun, Modflow6SimulationFindsEveryFileAndWritesWhatTheFilesByHandG
     CommandOutcome const out = velocity(work, {"--sim", (m / "mfsim.nam").string(), "--mpbas",
                                                mpbas, "--layer", "3", "--grid-files"});
     ASSERT_EQ(out.status, 0) << out.err;
-    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(out.err, hand.err);  // layer 3 takes its water from layer 2: the same warning
     std::string const f = m.string() + "/";
     EXPECT_EQ(out.out,
               "time discretisation file: " + f + "ex01_mf6.tdis (mfsim.nam line 5)\n"
@@ -136,6 +136,42 @@ TEST_F(NameFileRun, AnOptionOverridesAListedFileAndAMissingOneIsNamedByItsLine) 
               std::string::npos)
         << out.out;
     EXPECT_TRUE(fs::exists(work / "VELOCITY.DAT"));
+}
+
+// The tracker's simulation file names the pathline file and, through its name file, the grid.
+// Neither model folder holds the tracker's output: the pathline file of the same model's
+// earlier release stands in for it, given as INPUT, and without it the missing file is named.
+TEST_F(NameFileRun, TrackerSimulationGivesTheGridAndNamesAMissingPathlineFile) {
+    fs::path const m = e2e::sharedFixture("mp7-ex1-mf6-model");
+    fs::path const tracked = e2e::sharedFixture("mp7-ex1-mf2005");
+    if (m.empty() || tracked.empty()) GTEST_SKIP() << "../shared is absent";
+    std::string const mpsim = (m / "ex01a_mf6.mpsim").string();
+    std::string const input = (tracked / "example_1a.pathline7").string();
+    CommandOutcome const hand = testing_support::runIn(
+        byHand, VELMOR_PATHLINE_EXE, {input, "--grid", (m / "ex01_mf6.dis.grb").string()});
+    ASSERT_EQ(hand.status, 0) << hand.err;
+    CommandOutcome const out =
+        testing_support::runIn(work, VELMOR_PATHLINE_EXE, {"--mpsim", mpsim, input});
+    ASSERT_EQ(out.status, 0) << out.err;
+    std::string const f = m.string() + "/";
+    EXPECT_EQ(out.out,
+              "tracker's name file: " + f + "ex01_mf6.mpnam (ex01a_mf6.mpsim line 1)\n"
+              "pathline file: " + f + "ex01a_mf6.pathline7 (ex01a_mf6.mpsim line 5), missing; "
+              "INPUT given instead\n"
+              "tracker's basic data file: " + f + "ex01_mf6.mpbas (ex01_mf6.mpnam line 1)\n"
+              "binary grid file: " + f + "ex01_mf6.dis.grb (ex01_mf6.mpnam line 2)\n"
+              "head file: " + f + "ex01_mf6.hed (ex01_mf6.mpnam line 4)\n"
+              "budget file: " + f + "ex01_mf6.bud (ex01_mf6.mpnam line 5)\n" + hand.out);
+    EXPECT_EQ(readFile(work / "PATHLINE"), readFile(byHand / "PATHLINE"));
+
+    fs::remove(work / "PATHLINE");
+    CommandOutcome const missing =
+        testing_support::runIn(work, VELMOR_PATHLINE_EXE, {"--mpsim", mpsim});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "velmor-pathline: ex01a_mf6.mpsim line 5: the pathline file ex01a_mf6.pathline7 "
+              "is missing\n");
+    EXPECT_FALSE(fs::exists(work / "PATHLINE"));
 }
 
 struct BadNameFile {

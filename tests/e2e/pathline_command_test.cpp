@@ -167,16 +167,16 @@ TEST_F(PathlineCommand, HelpVersionAndUsage) {
     CommandOutcome const help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(
-        help.out.starts_with("Usage: velmor-pathline [--grid FILE] [--backward | "
-                             "--forward] [--out FILE] INPUT\n"));
+        help.out.starts_with("Usage: velmor-pathline [--mpsim FILE] [--grid FILE] [--backward | "
+                             "--forward] [--out FILE] [INPUT]\n"));
     CommandOutcome const version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "velmor-pathline " + std::string(programVersion()) + "\n");
     CommandOutcome const unknown = run({"--grd", "x", "in.pl"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err,
-              "velmor-pathline: unknown option '--grd'; usage: velmor-pathline [--grid FILE] "
-              "[--backward | --forward] [--out FILE] INPUT (see --help)\n");
+              "velmor-pathline: unknown option '--grd'; usage: velmor-pathline [--mpsim FILE] "
+              "[--grid FILE] [--backward | --forward] [--out FILE] [INPUT] (see --help)\n");
     EXPECT_FALSE(fs::exists(work / "PATHLINE"));
 }
 
@@ -192,6 +192,38 @@ TEST_F(PathlineCommand, NamesTheLayersOfTheModpath6Example) {
     EXPECT_TRUE(
         out.out.ends_with("\nWrote PATHLINE: 25 particles, 563 points (44 repeated "
                           "points dropped)\n"));
+}
+
+// Each point's x, y must lie in the cell its record names: the pathlines of one model given
+// with the grid of another are refused, in either grid file's form, while their own grid takes
+// them (a point on a cell face belongs to both cells).
+TEST_F(PathlineCommand, PathlinesOfAnotherGridAreRefused) {
+    fs::path const freyberg = e2e::sharedFixture("freyberg-mp5");
+    fs::path const ex1 = e2e::sharedFixture("mp7-ex1-mf2005"), ex1mf6 = e2e::sharedFixture("mp7-ex1-mf6");
+    if (freyberg.empty() || ex1.empty() || ex1mf6.empty()) GTEST_SKIP() << "the shared fixtures are absent";
+    std::string const ptl = (freyberg / "m.ptl").string();
+    std::string const refusal =
+        "velmor-pathline: " + ptl +
+        " line 2: point (531.25, 6781.25) lies in column 2, row 8 of this grid, but the record "
+        "names column 3, row 13: the pathlines belong to another grid\n";
+    for (fs::path const& grid : {ex1 / "example_1.dis", ex1mf6 / "ex01_mf6.dis.grb"}) {
+        CommandOutcome const other = run({ptl, "--grid", grid.string()});
+        EXPECT_EQ(other.status, 1) << grid;
+        EXPECT_EQ(other.err, refusal);
+        EXPECT_FALSE(fs::exists(work / "PATHLINE"));
+    }
+    CommandOutcome const own = run({ptl, "--grid", (freyberg / "freyberg.dis").string()});
+    EXPECT_EQ(own.status, 0) << own.err;
+    // and a point just outside its cell, by more than the tolerance, on a grid of 3 x 100 m
+    writeFile(work / "g.dis", "1 1 3 1 4 2\n0\nCONSTANT 100\nCONSTANT 100\nCONSTANT 10\nCONSTANT 0\n");
+    writeFile(work / "in.pl", mp5Header +
+                                  "      1  200.0  50.0  0.5  1.0  0.0    2    1    1       1\n"
+                                  "      1  200.001  50.0  0.5  1.0  1.0    2    1    1       1\n");
+    CommandOutcome const past = run({"in.pl", "--grid", "g.dis"});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.err,
+              "velmor-pathline: in.pl line 3: point (200.001, 50) lies in column 3, row 1 of this "
+              "grid, but the record names column 2, row 1: the pathlines belong to another grid\n");
 }
 
 // The bundled example's pathlines written as a MODPATH 5 file, converted, and run through

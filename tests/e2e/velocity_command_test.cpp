@@ -74,12 +74,17 @@ TEST_F(VelocityCommand, Example1GivesTheTrackersTravelTimeAcrossACell) {
     CommandOutcome const out = run(
         {"--budget", (f / "example_1.BUD").string(), "--dis", (f / "example_1.dis").string(),
          "--heads", (f / "example_1.hed").string(), "--mpbas", (f / "example_1.mpbas").string()});
-    EXPECT_EQ(out.err, "");
-    EXPECT_EQ(out.out, consoleLine("VELOCITY.DAT", 21, 20, 1, 1, 1));
+    // Layer 1 takes its water from recharge and from layer 2: no plan flow.
+    EXPECT_EQ(out.err,
+              "velmor-velocity: warning: layer 1, period 1, step 1: 100 % of the inflow enters "
+              "from recharge and the layer below: the flow is not two-dimensional\n");
+    EXPECT_EQ(out.out, "inflow to layer 1, period 1, step 1: 89 % recharge, 11 % the layer below\n" +
+                           consoleLine("VELOCITY.DAT", 21, 20, 1, 1, 1));
     ASSERT_EQ(out.status, 0);
     std::string const text = written("VELOCITY.DAT");
     EXPECT_EQ(text.substr(0, text.find(" - ")),
-              "Velocity field from example_1.BUD layer 1 period 1 step 1");
+              "Velocity field from example_1.BUD layer 1 period 1 step 1 rows 21 columns 20 "
+              "length feet time days");
     VelocityField const v = velmorReading(text, 21, 20);
     EXPECT_NEAR(v.vColCentre(1, 3), 0.14068615, 5e-9);
     EXPECT_NEAR(v.vRowCentre(1, 3), 0.0011045, 5e-8);
@@ -152,7 +157,9 @@ TEST_F(VelocityCommand, GridFilesOfDemoSGiveTheClassicWidthsInBothReadings) {
     CommandOutcome const out =
         run({"--budget", (f / "demo-s.bud").string(), "--dis", (f / "demo-s.dis").string(),
              "--porosity", "0.3", "--layer", "2", "--layer-type", "confined", "--grid-files"});
-    EXPECT_EQ(out.out, consoleLine("BAS.DAT", 27, 27, 2, 1, 1) +
+    EXPECT_EQ(out.out, "inflow to layer 2, period 1, step 1: 85 % the layer above, 15 % the layer "
+                       "below\n" +
+                           consoleLine("BAS.DAT", 27, 27, 2, 1, 1) +
                            consoleLine("BCF.DAT", 27, 27, 2, 1, 1) +
                            consoleLine("VELOCITY.DAT", 27, 27, 2, 1, 1));
     ASSERT_EQ(out.status, 0) << out.err;
@@ -266,8 +273,11 @@ TEST_F(VelocityCommand, AStepOfSeveralIsChosenByPeriodAndStep) {
     EXPECT_EQ(none.status, 1);
     args.insert(args.end(), {"--period", "3", "--step", "1", "--layer", "5"});
     CommandOutcome const chosen = run(args);
-    EXPECT_EQ(chosen.err, "");
-    EXPECT_EQ(chosen.out, consoleLine("VELOCITY.DAT", 25, 25, 5, 3, 1));
+    EXPECT_EQ(chosen.err,
+              "velmor-velocity: warning: layer 5, period 3, step 1: 100 % of the inflow enters "
+              "from the layer above: the flow is not two-dimensional\n");
+    EXPECT_EQ(chosen.out, "inflow to layer 5, period 3, step 1: 100 % the layer above\n" +
+                              consoleLine("VELOCITY.DAT", 25, 25, 5, 3, 1));
     EXPECT_EQ(chosen.status, 0);
 }
 

@@ -95,7 +95,7 @@ inline std::string describe(Pathline const& path) {
     for (std::int32_t k = 1; k <= path.pathX.size(); ++k)
         s << k << ": " << path.pathX(k) << ' ' << path.pathY(k) << ' ' << path.pathTime(k) << ' '
           << path.pathColumn(k) << ' ' << path.pathRow(k) << ' ' << path.pathLayer(k) << ' '
-          << path.pathDistance(k) << ' ' << path.logStretch(k) << '\n';
+          << path.pathDistance(k) << '\n';
     return s.str();
 }
 

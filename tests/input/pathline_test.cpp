@@ -136,7 +136,6 @@ TEST_F(PathlineDir, SelectsThePointsOfOneParticleInFileOrder) {
     EXPECT_EQ(path.pathDistance(2), 5.0);
     EXPECT_EQ(path.pathDistance(3), 5.0);
     EXPECT_EQ(path.trackingDirection, 1);  // the file's last record is +2
-    EXPECT_EQ(path.logStretch.size(), 3);
 }
 
 TEST_F(PathlineDir, DirectionComesFromTheLastRecordOfTheFile) {

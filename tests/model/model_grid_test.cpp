@@ -122,9 +122,29 @@ TEST_F(DisFile, NamesTheFileAndTheArrayItCannotRead) {
                                "m.cbc");
               }),
               "m.cbc: a binary file, not the text of a MODFLOW-2005 discretisation file");
+    EXPECT_EQ(commandFailure([&] { parseDisFile("1 +-2 3 1 4 2\n", dir, "m.dis"); }),
+              "m.dis: the dimension line '1 +-2 3 1 4 2' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
     EXPECT_EQ(commandFailure([&] { parseDisFile(std::string(70, 'x') + "\n", dir, "m.dis"); }),
               "m.dis: the dimension line '" + std::string(60, 'x') +
                   "...' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
+}
+
+// A dimension line is only a claim: the arrays are made as the file backs it, so a short file
+// that claims 10,000 x 10,000 cells (or a billion layers) says where it ends, and fast.
+TEST_F(DisFile, AHugeClaimOfAShortFileEndsAtItsFirstMissingArray) {
+    std::string const head = "1 10000 10000 1 4 2\n0\nCONSTANT 10.0\nCONSTANT 10.0\n";
+    EXPECT_EQ(commandFailure([&] { parseDisFile(head, dir, "big.dis"); }),
+              "big.dis line 5, TOP: no control record where it belongs");
+    EXPECT_EQ(commandFailure([&] {
+                  parseDisFile(head + "INTERNAL 1.0 (FREE) 0\n1 2 3\n", dir, "big.dis");
+              }),
+              "big.dis line 6, TOP: the file ends before all 100000000 values are read");
+    EXPECT_EQ(commandFailure([&] {
+                  parseDisFile(head + "INTERNAL 1.0 (FREE) 0\n1 2 x\n", dir, "big.dis");
+              }),
+              "big.dis line 6, TOP: 'x' is not a number");
+    EXPECT_EQ(commandFailure([&] { parseDisFile("1000000000 1 1 1 4 2\n0 0 0\n", dir, "l.dis"); }),
+              "l.dis: line 2, LAYCBD: its 1000000000 values cannot be read");
 }
 
 TEST(RealGridFiles, GiveTheirModelsGrids) {

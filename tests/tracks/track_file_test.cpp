@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TextForAReal",
                 mp5 + "      1  3.83000E+02  4.03000E+03  9.99000E-01  3.02539E+02  ***********    1   14    1       1\n",
                 {}, "in.pl line 2: value 6 ('***********') is not a number"},
+        // one sign at most, as every integer of every file is read
+        BadCase{"TwoSignsForAnInteger",
+                mp5 + "      1  3.83000E+02  4.03000E+03  9.99000E-01  3.02539E+02  0.00000E+00  +-1   14    1       1\n",
+                {}, "in.pl line 2: value 7 ('+-1') is not a whole number"},
         BadCase{"RealForAnInteger",
                 mp5 + "      1  3.83000E+02  4.03000E+03  9.99000E-01  3.02539E+02  0.00000E+00  1.0   14    1       1\n",
                 {}, "in.pl line 2: value 7 ('1.0') is not a whole number"},

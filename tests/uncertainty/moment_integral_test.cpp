@@ -14,12 +14,15 @@
 #include "test_directory.hpp"
 #include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/pair_kernel_sum.hpp"
+#include "run/particle_output.hpp"
 #include "uncertainty/path_builder.hpp"
+#include "uncertainty/reference_moment.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace velmor {
 namespace {
 
+using testing_paths::accumulateMoment;
 using testing_paths::makePath;
 using testing_paths::PathPoint;
 using testing_support::readFile;
@@ -28,27 +31,30 @@ using testing_support::readFile;
 // plain term-by-term sum and the increments formed up front. Either gives M(k) for k = 2..n,
 // with the reset of a negative sum between points.
 struct PlainSum {
-    static std::vector<double> moments(Pathline const& path, StatisticalParameters const& p) {
+    static std::vector<double> moments(Pathline const& path, OneBased<double> const& logStretch,
+                                       StatisticalParameters const& p) {
         std::vector<double> m(std::size_t(std::max(path.npoints, 1)));
-        std::ostringstream console;
         MomentSum sum;
         for (std::int32_t k = 2; k <= path.npoints; ++k) {
-            m[std::size_t(k - 1)] = accumulateMoment(k, sum.value, path, p, console);
+            m[std::size_t(k - 1)] = accumulateMoment(k, sum.value, path, logStretch, p);
             sum.endPoint();
         }
         return m;
     }
 };
 struct Increments {
-    static std::vector<double> moments(Pathline const& path, StatisticalParameters const& p) {
+    static std::vector<double> moments(Pathline const& path, OneBased<double> const& logStretch,
+                                       StatisticalParameters const& p) {
         std::vector<double> m(std::size_t(std::max(path.npoints, 1)));
-        OneBased<double> const increments = momentIncrements(path, p);
-        MomentSum sum;
-        for (std::int32_t k = 2; k <= path.npoints; ++k)
-            m[std::size_t(k - 1)] = integralMoment(k, sum.extend(increments(k)), path, p);
+        OneBased<BandPoint> const bands =
+            bandsAlongPath(path, logStretch, momentIncrements(path, logStretch, p), p);
+        for (std::int32_t k = 2; k <= path.npoints; ++k) m[std::size_t(k - 1)] = bands(k).moment;
         return m;
     }
 };
+
+// No stretching along the path.
+OneBased<double> unstretched(Pathline const& path) { return OneBased<double>(path.npoints); }
 
 StatisticalParameters parameters(float variance, float lambda) {
     StatisticalParameters p;
@@ -61,7 +67,11 @@ template <class Sum>
 class MomentIntegral : public testing::Test {
 protected:
     static std::vector<double> moments(Pathline const& path, StatisticalParameters const& p) {
-        return Sum::moments(path, p);
+        return Sum::moments(path, unstretched(path), p);
+    }
+    static std::vector<double> moments(Pathline const& path, OneBased<double> const& logStretch,
+                                       StatisticalParameters const& p) {
+        return Sum::moments(path, logStretch, p);
     }
 };
 using Sums = testing::Types<PlainSum, Increments>;
@@ -82,10 +92,11 @@ TYPED_TEST(MomentIntegral, ThreePointsAddTwiceTheCrossTerm) {
 }
 
 TYPED_TEST(MomentIntegral, StretchingWeighsEachSegmentAndCarriesItToThePoint) {
-    Pathline path = makePath({{0.0, 0.0}, {2.0, 0.0}, {4.0, 0.0}});
-    path.logStretch(2) = 0.3;
-    path.logStretch(3) = -0.2;
-    std::vector<double> const m = this->moments(path, parameters(2.0f, 4.0f));
+    Pathline const path = makePath({{0.0, 0.0}, {2.0, 0.0}, {4.0, 0.0}});
+    OneBased<double> logStretch(3);
+    logStretch(2) = 0.3;
+    logStretch(3) = -0.2;
+    std::vector<double> const m = this->moments(path, logStretch, parameters(2.0f, 4.0f));
     // segment 2: em = 0.15, ds = 2; segment 3: em = 0.05; midpoints 2 apart, r = 0.5
     double const w2 = std::exp(-0.15) * 2.0, w3 = std::exp(-0.05) * 2.0;
     EXPECT_NEAR(m[1], 2.0 * (w2 * w2 / 8.0) * std::exp(0.6), 1e-14);
@@ -116,16 +127,21 @@ TYPED_TEST(MomentIntegral, AZeroCorrelationLengthLeavesOnlyEachSegmentWithItself
 }
 
 TYPED_TEST(MomentIntegral, ANaNStretchingEmptiesTheSumBetweenPoints) {
-    Pathline path = makePath({{0.0, 0.0}, {1.0, 0.0}, {2.0, 0.0}});
-    path.logStretch(3) = std::nan("");
-    std::vector<double> const m = this->moments(path, parameters(1.0f, 1.0f));
+    Pathline const path = makePath({{0.0, 0.0}, {1.0, 0.0}, {2.0, 0.0}});
+    OneBased<double> logStretch(3);
+    logStretch(3) = std::nan("");
+    std::vector<double> const m = this->moments(path, logStretch, parameters(1.0f, 1.0f));
     EXPECT_EQ(m[1], 0.125);
     EXPECT_TRUE(std::isnan(m[2]));
 }
 
 // A gently curving path of n points with a few repeated points, and a smooth stretching
 // exponent swinging by `stretching` about `offset`.
-Pathline curvingPath(std::int32_t n, double stretching, double offset, std::uint64_t seed) {
+struct CurvingPath {
+    Pathline path;
+    OneBased<double> logStretch;
+};
+CurvingPath curvingPath(std::int32_t n, double stretching, double offset, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> step(0.5, 1.5);
     std::vector<PathPoint> points;
@@ -138,19 +154,20 @@ Pathline curvingPath(std::int32_t n, double stretching, double offset, std::uint
         x += ds * std::cos(heading);
         y += ds * std::sin(heading);
     }
-    Pathline path = makePath(points);
+    CurvingPath curving{makePath(points), OneBased<double>(n)};
     for (std::int32_t k = 2; k <= n; ++k)
-        path.logStretch(k) = stretching * std::sin(0.013 * double(k)) + offset;
-    return path;
+        curving.logStretch(k) = stretching * std::sin(0.013 * double(k)) + offset;
+    return curving;
 }
 
 // For every point, the sum of the absolute values of the terms the plain sum has formed so far.
-std::vector<double> absoluteTermSums(Pathline const& path, double lambda) {
+std::vector<double> absoluteTermSums(Pathline const& path, OneBased<double> const& logStretch,
+                                     double lambda) {
     auto segment = [&](std::int32_t i, double& xm, double& ym, double& ds, double& em) {
         xm = (path.pathX(i - 1) + path.pathX(i)) * 0.5;
         ym = (path.pathY(i - 1) + path.pathY(i)) * 0.5;
         ds = std::fabs(path.pathDistance(i) - path.pathDistance(i - 1));
-        em = (path.logStretch(i - 1) + path.logStretch(i)) * 0.5;
+        em = (logStretch(i - 1) + logStretch(i)) * 0.5;
     };
     std::vector<double> sums(std::size_t(path.npoints), 0.0);
     double total = 0.0;
@@ -179,14 +196,14 @@ class IncrementsAgainstPlainSum : public testing::TestWithParam<PathCase> {};
 // The tolerance that momentIncrements states; these paths give at most 2.6e-14.
 TEST_P(IncrementsAgainstPlainSum, AgreeToWithin5e14OfTheSumOfAbsoluteTerms) {
     PathCase const& c = GetParam();
-    Pathline const path = curvingPath(c.npoints, c.stretching, c.offset, 42);
+    auto const [path, logStretch] = curvingPath(c.npoints, c.stretching, c.offset, 42);
     StatisticalParameters const p = parameters(0.7f, c.lambda);
-    std::vector<double> const plain = PlainSum::moments(path, p);
-    std::vector<double> const fast = Increments::moments(path, p);
-    std::vector<double> const bound = absoluteTermSums(path, p.lambda());
+    std::vector<double> const plain = PlainSum::moments(path, logStretch, p);
+    std::vector<double> const fast = Increments::moments(path, logStretch, p);
+    std::vector<double> const bound = absoluteTermSums(path, logStretch, p.lambda());
     for (std::int32_t k = 2; k <= path.npoints; ++k) {
         std::size_t const at = std::size_t(k - 1);
-        double const scale = p.variance() * std::exp(2.0 * path.logStretch(k)) * bound[at];
+        double const scale = p.variance() * std::exp(2.0 * logStretch(k)) * bound[at];
         ASSERT_NEAR(fast[at], plain[at], 5e-14 * scale) << "point " << k;
     }
 }
@@ -234,10 +251,10 @@ TEST(PairLoops, TheVectorisedOneIsTakenWhereTheProcessorHasAvx2) {
 class PairLoopsAgree : public testing::TestWithParam<PathCase> {};
 TEST_P(PairLoopsAgree, BitForBit) {
     PathCase const& c = GetParam();
-    Pathline const path = curvingPath(c.npoints, c.stretching, c.offset, 7);
+    auto const [path, logStretch] = curvingPath(c.npoints, c.stretching, c.offset, 7);
     StatisticalParameters const p = parameters(0.7f, c.lambda);
-    EXPECT_EQ(bitsOf(momentIncrements(path, p, PairLoop::fastest), path.npoints),
-              bitsOf(momentIncrements(path, p, PairLoop::plain), path.npoints));
+    EXPECT_EQ(bitsOf(momentIncrements(path, logStretch, p, PairLoop::fastest), path.npoints),
+              bitsOf(momentIncrements(path, logStretch, p, PairLoop::plain), path.npoints));
 }
 INSTANTIATE_TEST_SUITE_P(
     Paths, PairLoopsAgree,
@@ -258,25 +275,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(PairLoops, AgreeOnANaNStretchingAndOnNaNAndInfiniteCoordinates) {
-    Pathline path = curvingPath(200, 0.5, 0.1, 3);
-    path.logStretch(50) = std::nan("");
+    auto [path, logStretch] = curvingPath(200, 0.5, 0.1, 3);
+    logStretch(50) = std::nan("");
     path.pathX(120) = std::numeric_limits<double>::infinity();
     path.pathY(150) = std::nan("");
     StatisticalParameters const p = parameters(0.7f, 5.0f);
-    EXPECT_EQ(bitsOf(momentIncrements(path, p, PairLoop::fastest), path.npoints),
-              bitsOf(momentIncrements(path, p, PairLoop::plain), path.npoints));
+    EXPECT_EQ(bitsOf(momentIncrements(path, logStretch, p, PairLoop::fastest), path.npoints),
+              bitsOf(momentIncrements(path, logStretch, p, PairLoop::plain), path.npoints));
 }
 
 // An increment depends on the points up to its own only: a stretching that makes the pairs of
 // the last segment keep their factor whole changes no earlier point's increment, not a bit.
 TEST(MomentIncrements, OfEarlierPointsDoNotDependOnTheLastPoint) {
-    Pathline path = curvingPath(400, 0.5, 0.1, 11);
+    auto const [path, logStretch] = curvingPath(400, 0.5, 0.1, 11);
     StatisticalParameters const p = parameters(0.7f, 10.0f);
     for (PairLoop const loop : {PairLoop::fastest, PairLoop::plain}) {
-        Pathline raised = path;
-        raised.logStretch(400) = 700.0;
-        OneBased<double> const before = momentIncrements(path, p, loop);
-        OneBased<double> const after = momentIncrements(raised, p, loop);
+        OneBased<double> raised = logStretch;
+        raised(400) = 700.0;
+        OneBased<double> const before = momentIncrements(path, logStretch, p, loop);
+        OneBased<double> const after = momentIncrements(path, raised, p, loop);
         EXPECT_EQ(bitsOf(after, 399), bitsOf(before, 399));
         EXPECT_NE(after(400), before(400));
     }
@@ -284,12 +301,13 @@ TEST(MomentIncrements, OfEarlierPointsDoNotDependOnTheLastPoint) {
 
 // Each increment is summed by one thread in a fixed order, whatever the number of threads.
 TEST(MomentIncrements, AreTheSameBitsOnOneTwoOrAllThreads) {
-    Pathline const path = curvingPath(3000, 1.0, 0.2, 5);
+    auto const [path, logStretch] = curvingPath(3000, 1.0, 0.2, 5);
     StatisticalParameters const p = parameters(0.7f, 12.0f);
     for (PairLoop const loop : {PairLoop::fastest, PairLoop::plain}) {
         auto const bits = [&](int threads) {
-            return onThreads(threads,
-                             [&] { return bitsOf(momentIncrements(path, p, loop), 3000); });
+            return onThreads(threads, [&] {
+                return bitsOf(momentIncrements(path, logStretch, p, loop), 3000);
+            });
         };
         std::vector<std::uint64_t> const one = bits(1);
         EXPECT_EQ(bits(2), one);
@@ -299,14 +317,16 @@ TEST(MomentIncrements, AreTheSameBitsOnOneTwoOrAllThreads) {
 
 class ResultFileOnThreads : public testing_support::TestDirectory {};
 TEST_F(ResultFileOnThreads, IsTheSameBytesOnOneTwoOrAllThreads) {
-    Pathline const path = curvingPath(3000, 1.0, 0.2, 5);
+    auto const [path, logStretch] = curvingPath(3000, 1.0, 0.2, 5);
     StatisticalParameters const p = parameters(0.7f, 12.0f);
     auto const file = [&](int threads) {
         return onThreads(threads, [&] {
             std::istringstream keyboard("\n");
             std::ostringstream screen;
             Console console{keyboard, screen};
-            writeResultFile(path, p, momentIncrements(path, p), dir, console);
+            writeResultFile(
+                path, bandsAlongPath(path, logStretch, momentIncrements(path, logStretch, p), p),
+                dir, console);
             return readFile(dir / "RESULT1.DAT");
         });
     };
@@ -314,23 +334,6 @@ TEST_F(ResultFileOnThreads, IsTheSameBytesOnOneTwoOrAllThreads) {
     EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 2999);
     EXPECT_EQ(file(2), one);
     EXPECT_EQ(file(omp_get_num_procs()), one);
-}
-
-TEST(MomentLine, HasTheLayoutOfTheConsole) {
-    Pathline const path = makePath({{0.0, 0.0, 0.0}, {10.0, 0.0, 12.5}});
-    std::string line;
-    putMomentLine(line, 2, path, 12.5);
-    EXPECT_EQ(line, " I    2  X 0.1000E+02  Y   0.0000000E+00  T   0.1250000E+02  DM 0.1250E+02");
-    EXPECT_EQ(line.size(), 74u);
-}
-
-TEST(MomentLine, AccumulateMomentWritesOneLinePerPoint) {
-    Pathline const path = makePath({{0.0, 0.0, 0.0}, {10.0, 0.0, 12.5}});
-    std::ostringstream console;
-    double sum = 0.0;
-    accumulateMoment(2, sum, path, parameters(1.0f, 1.0f), console);
-    EXPECT_EQ(console.str(),
-              " I    2  X 0.1000E+02  Y   0.0000000E+00  T   0.1250000E+02  DM 0.1250E+02\n");
 }
 
 }  // namespace

@@ -17,14 +17,11 @@ namespace {
 using testing_paths::makePath;
 using testing_paths::PathPoint;
 
-// M(npoints) of the increments, as the result file runs through them.
+// M(npoints) of the increments, as the band has it.
 double lastMoment(Pathline const& path, StatisticalParameters const& p,
                   OneBased<double> const& increments) {
-    MomentSum sum;
-    double moment = 0.0;
-    for (std::int32_t k = 2; k <= path.npoints; ++k)
-        moment = integralMoment(k, sum.extend(increments(k)), path, p);
-    return moment;
+    OneBased<double> const noStretch(path.npoints);
+    return bandsAlongPath(path, noStretch, increments, p)(path.npoints).moment;
 }
 
 // A straight path along x, L correlation lengths long, with a point every correlation length:
@@ -41,10 +38,10 @@ TEST_P(StraightPathAtOneLambda, RefinedMomentIsTheClosedFormWithinOnePercent) {
     p.varianceY = 0.5f;
     p.correlationLength = float(lambda);
     double const exact = 0.5 * straightPathMoment(length * lambda, lambda);
-    double const refined = lastMoment(path, p, refinedMomentIncrements(path, p));
+    double const refined = lastMoment(path, p, refinedMomentIncrements(path, OneBased<double>(path.npoints), p));
     EXPECT_NEAR(refined / exact, 1.0, 0.01);
     if (length >= 5) {  // where the points alone are far off
-        double const plain = lastMoment(path, p, momentIncrements(path, p));
+        double const plain = lastMoment(path, p, momentIncrements(path, OneBased<double>(path.npoints), p));
         EXPECT_GT(plain / exact, 1.04);
     }
 }
@@ -54,26 +51,25 @@ INSTANTIATE_TEST_SUITE_P(Refinement, StraightPathAtOneLambda,
                          [](auto const& info) { return "L" + std::to_string(info.param); });
 
 TEST(Refinement, PiecesKeepThePathsPointsAndInterpolateBetweenThem) {
-    Pathline path = makePath({{0, 0, 0}, {1, 0, 2}, {1, 0.35, 3}, {1, 0.35, 4}});
-    path.logStretch(2) = 0.2;
-    path.logStretch(3) = -0.4;
-    path.logStretch(4) = -0.4;
+    Pathline const path = makePath({{0, 0, 0}, {1, 0, 2}, {1, 0.35, 3}, {1, 0.35, 4}});
+    OneBased<double> const logStretch = {0.0, 0.2, -0.4, -0.4};
     RefinedPieces const pieces = refinedPieces(path, 1.0);
     EXPECT_EQ(pieces.pieces(2), 10);
     EXPECT_EQ(pieces.pieces(3), 4);  // 0.35 in pieces of at most 0.1
     EXPECT_EQ(pieces.pieces(4), 1);  // a segment of no length stays one
     EXPECT_EQ(pieces.total, 15);
-    Pathline const r = refinedPathline(path, pieces);
+    RefinedPath const refined = refinedPathline(path, logStretch, pieces);
+    Pathline const& r = refined.path;
     ASSERT_EQ(r.npoints, 16);
     for (auto [k, fine] : std::vector<std::pair<int, int>>{{1, 1}, {2, 11}, {3, 15}, {4, 16}}) {
         EXPECT_EQ(r.pathX(fine), path.pathX(k));
         EXPECT_EQ(r.pathY(fine), path.pathY(k));
-        EXPECT_EQ(r.logStretch(fine), path.logStretch(k));
+        EXPECT_EQ(refined.logStretch(fine), logStretch(k));
         EXPECT_EQ(r.pathDistance(fine), path.pathDistance(k));
     }
     EXPECT_DOUBLE_EQ(r.pathX(6), 0.5);
     EXPECT_DOUBLE_EQ(r.pathTime(6), 1.0);
-    EXPECT_DOUBLE_EQ(r.logStretch(6), 0.1);
+    EXPECT_DOUBLE_EQ(refined.logStretch(6), 0.1);
     EXPECT_DOUBLE_EQ(r.pathY(13), 0.175);
 }
 

@@ -23,7 +23,8 @@ double midpointSum(int segments, double h, double lambda) {
     StatisticalParameters parameters;
     parameters.varianceY = 1.0f;
     parameters.correlationLength = float(lambda);
-    OneBased<double> const increments = momentIncrements(path, parameters, PairLoop::plain);
+    OneBased<double> const increments =
+        momentIncrements(path, OneBased<double>(path.npoints), parameters, PairLoop::plain);
     double sum = 0.0;
     for (std::int32_t k = 2; k <= path.npoints; ++k) sum += increments(k);
     return sum;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/run_stop.hpp"
+#include "run/particle_output.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/path_builder.hpp"
 
@@ -156,22 +157,22 @@ protected:
 };
 
 TEST_F(Stretching, IntegratesTheRateOverTimeWithTheSignOfTheDirection) {
-    Pathline forward = alongX(1, {0.0, 2.0, 2.0, 5.0});  // equal times add nothing
-    integrateTransverseStretching(forward, grid, field);
-    Pathline backward = alongX(-1, {0.0, 2.0, 2.0, 5.0});
-    integrateTransverseStretching(backward, grid, field);
+    // equal times add nothing
+    OneBased<double> const forward =
+        transverseStretching(alongX(1, {0.0, 2.0, 2.0, 5.0}), grid, field);
+    OneBased<double> const backward =
+        transverseStretching(alongX(-1, {0.0, 2.0, 2.0, 5.0}), grid, field);
     double const expected[] = {0.0, -0.14, -0.14, -0.35};
     for (std::int32_t k = 1; k <= 4; ++k) {
-        EXPECT_NEAR(forward.logStretch(k), expected[k - 1], 1e-15) << k;
-        EXPECT_EQ(backward.logStretch(k), -forward.logStretch(k)) << k;
+        EXPECT_NEAR(forward(k), expected[k - 1], 1e-15) << k;
+        EXPECT_EQ(backward(k), -forward(k)) << k;
     }
 }
 
 TEST_F(Stretching, WritesOneLinePerPointAfterTheFirstReplacingTheOldFile) {
     writeFile(dir / "VINT.DAT", std::string(500, 'x') + "\n");
-    Pathline path = alongX(1, {0.0, 2.0, 5.0});
-    integrateTransverseStretching(path, grid, field);
-    writeStretchingFile(path, dir);
+    Pathline const path = alongX(1, {0.0, 2.0, 5.0});
+    writeStretchingFile(path, transverseStretching(path, grid, field), dir);
     EXPECT_EQ(readFile(dir / "VINT.DAT"),
               "         2  0.1000000E+01 -0.1400000E+00\n"
               "         3  0.2000000E+01 -0.3500000E+00\n");
@@ -179,10 +180,10 @@ TEST_F(Stretching, WritesOneLinePerPointAfterTheFirstReplacingTheOldFile) {
 
 TEST_F(Stretching, AOnePointPathLeavesAnEmptyFile) {
     writeFile(dir / "VINT.DAT", "old\n");
-    Pathline path = makePath({{3.0, 4.0, 1.0, 99, 99}});  // its cell is never looked at
-    integrateTransverseStretching(path, grid, field);
-    writeStretchingFile(path, dir);
-    EXPECT_EQ(path.logStretch(1), 0.0);
+    Pathline const path = makePath({{3.0, 4.0, 1.0, 99, 99}});  // its cell is never looked at
+    OneBased<double> const logStretch = transverseStretching(path, grid, field);
+    writeStretchingFile(path, logStretch, dir);
+    EXPECT_EQ(logStretch(1), 0.0);
     EXPECT_EQ(readFile(dir / "VINT.DAT"), "");
 }
 
@@ -197,8 +198,7 @@ TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
         }
         Pathline path = alongX(1, {0.0, 2.0});
         try {
-            integrateTransverseStretching(path, grid, field);
-            writeStretchingFile(path, dir);
+            writeStretchingFile(path, transverseStretching(path, grid, field), dir);
             ADD_FAILURE() << "no stop, attempt " << attempt;
         } catch (RunStopped const& stop) {
             EXPECT_EQ(stop.line, attempt == 0 ? "velmor: cannot write VINT.DAT: Is a directory"

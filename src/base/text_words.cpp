@@ -1,0 +1,42 @@
+#include "base/text_words.hpp"
+
+#include <algorithm>
+
+namespace velmor {
+
+std::string_view trimmed(std::string_view text, std::string_view blanks) {
+    std::size_t const first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+}
+
+std::string_view trimmedRight(std::string_view text, std::string_view blanks) {
+    return text.substr(0, text.find_last_not_of(blanks) + 1);  // npos + 1 is 0: all blanks
+}
+
+std::vector<std::string_view> textLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string_view> words(std::string_view line, std::string_view separators) {
+    std::vector<std::string_view> found;
+    std::size_t k = 0;
+    while ((k = line.find_first_not_of(separators, k)) != std::string_view::npos) {
+        std::size_t const end = std::min(line.find_first_of(separators, k), line.size());
+        found.push_back(line.substr(k, end - k));
+        k = end;
+    }
+    return found;
+}
+
+}  // namespace velmor

@@ -1,0 +1,46 @@
+#pragma once
+// The small pieces of text every reader takes apart: lines, blanks at the ends, words, and a
+// word that is an integer.
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace velmor {
+
+// The blanks of a line, as char_class's isBlank has them.
+inline constexpr std::string_view lineBlanks = " \t\r";
+
+// `text` without the characters of `blanks` at either end (at its end only).
+std::string_view trimmed(std::string_view text, std::string_view blanks = lineBlanks);
+std::string_view trimmedRight(std::string_view text, std::string_view blanks = lineBlanks);
+
+// The lines of `text`, split at each '\n', each without the '\r' that ends a DOS line; a last
+// line without its line end counts, an empty text has none.
+std::vector<std::string_view> textLines(std::string_view text);
+
+// The words of `line`: the runs of characters between those of `separators`.
+std::vector<std::string_view> words(std::string_view line,
+                                    std::string_view separators = lineBlanks);
+
+// The integer that the whole of `word` is: one optional sign, '+' or '-', then decimal digits
+// and nothing else, within the range of T. A second sign ("+-5", "--5") is refused, as the
+// flow model's own reads refuse it: a sign typed twice is a typing error, not a number.
+template <class T>
+std::optional<T> integerWord(std::string_view word) {
+    // from_chars takes a '-' itself and refuses a second sign after it; after a '+' a digit
+    // must follow
+    if (!word.empty() && word.front() == '+') {
+        word.remove_prefix(1);
+        if (word.empty() || word.front() < '0' || word.front() > '9') return std::nullopt;
+    }
+    T value{};
+    char const* const end = word.data() + word.size();
+    std::from_chars_result const r = std::from_chars(word.data(), end, value);
+    if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace velmor

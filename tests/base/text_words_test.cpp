@@ -1,0 +1,70 @@
+#include "base/text_words.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmor {
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+struct IntegerCase {
+    std::string_view name;
+    std::string_view word;
+    std::optional<std::int32_t> expected;
+};
+class IntegerWord : public testing::TestWithParam<IntegerCase> {};
+TEST_P(IntegerWord, IsOneSignAtMostThenDigitsOnly) {
+    EXPECT_EQ(integerWord<std::int32_t>(GetParam().word), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, IntegerWord,
+    testing::Values(IntegerCase{"Plain", "42", 42}, IntegerCase{"Plus", "+5", 5},
+                    IntegerCase{"Minus", "-5", -5}, IntegerCase{"LeadingZeros", "007", 7},
+                    IntegerCase{"PlusMinus", "+-5", std::nullopt},
+                    IntegerCase{"MinusPlus", "-+5", std::nullopt},
+                    IntegerCase{"TwoPluses", "++5", std::nullopt},
+                    IntegerCase{"TwoMinuses", "--5", std::nullopt},
+                    IntegerCase{"SignAlone", "+", std::nullopt},
+                    IntegerCase{"Empty", "", std::nullopt},
+                    IntegerCase{"Blank", " 5", std::nullopt},
+                    IntegerCase{"Decimal", "5.0", std::nullopt},
+                    IntegerCase{"Exponent", "1E3", std::nullopt},
+                    IntegerCase{"Largest", "2147483647", 2147483647},
+                    IntegerCase{"Smallest", "-2147483648", -2147483647 - 1},
+                    IntegerCase{"TooLarge", "2147483648", std::nullopt}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(IntegerWord, TakesTheWholeRangeOfItsType) {
+    EXPECT_EQ(integerWord<std::int64_t>("+9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(integerWord<std::uint32_t>("-1"), std::nullopt);
+}
+
+TEST(TextWords, LinesDropTheCarriageReturnOfADosLineEnd) {
+    EXPECT_EQ(textLines("a\r\n\nb"), (Words{"a", "", "b"}));
+    EXPECT_EQ(textLines("a\n"), (Words{"a"}));
+    EXPECT_EQ(textLines(""), Words{});
+    EXPECT_EQ(textLines("a\rb\n"), (Words{"a\rb"}));  // a lone CR ends no line
+}
+
+TEST(TextWords, WordsAreRunsBetweenSeparators) {
+    EXPECT_EQ(words("  1\t2 \r"), (Words{"1", "2"}));
+    EXPECT_EQ(words("1,,2 3", " ,"), (Words{"1", "2", "3"}));
+    EXPECT_EQ(words(" \t "), Words{});
+}
+
+TEST(TextWords, TrimmingTakesTheBlanksAtTheEnds) {
+    EXPECT_EQ(trimmed(" \tab c\r"), "ab c");
+    EXPECT_EQ(trimmed("   "), "");
+    EXPECT_EQ(trimmed(" x\t", " "), "x\t");
+    EXPECT_EQ(trimmedRight("  RESULT1.DAT   ", " "), "  RESULT1.DAT");
+    EXPECT_EQ(trimmedRight("    ", " "), "");
+}
+
+}  // namespace
+}  // namespace velmor
