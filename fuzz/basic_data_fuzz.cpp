@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             failed.message.find('\n') != std::string::npos)
             fuzz::finding("failure said as '" + failed.message + "'");
         for (char c : failed.message)
-            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
-                fuzz::finding("an unprintable byte in '" + failed.message + "'");
+            if (static_cast<unsigned char>(c) < 32 || c == 127)
+                fuzz::finding("a control character in '" + failed.message + "'");
     } catch (std::bad_alloc const&) {
     }
     return 0;

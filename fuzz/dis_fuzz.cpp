@@ -1,7 +1,8 @@
 // The flow model's discretisation file as velmor-velocity and velmor-pathline read it: the
 // input is its text, its OPEN/CLOSE names leading into a folder of this process. The read
 // either gives a grid whose arrays all have the sizes of its dimensions and whose widths are
-// positive, or ends the command with one printable line naming the file. Dimension lines of
+// positive, or ends the command with one line naming the file, no control character in it
+// (other bytes are escaped or valid UTF-8). Dimension lines of
 // more than four million cells are passed over: a file of constant arrays may rightly describe
 // them, and their memory is the budget's business, not the reader's.
 #include <cstddef>
@@ -33,8 +34,8 @@ void expectOneLine(std::string const& message) {
     if (!message.starts_with("f.dis") || message.find('\n') != std::string::npos)
         fuzz::finding("failure said as '" + message + "'");
     for (char c : message)
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
-            fuzz::finding("an unprintable byte in '" + message + "'");
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            fuzz::finding("a control character in '" + message + "'");
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ void expectOneLine(std::string const& message, std::string const& name) {
     if (!message.starts_with(name) || message.find('\n') != std::string::npos)
         fuzz::finding("failure said as '" + message + "'");
     for (char c : message)
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
-            fuzz::finding("an unprintable byte in '" + message + "'");
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            fuzz::finding("a control character in '" + message + "'");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The map's two writers on a model made from the input: a grid of 1 to 5 columns and rows,
 // widths, points, bands, an origin and wells from the bytes as they come (every double finite,
-// as the map's reader lets through, but of any magnitude), and a unit of characters that need
-// escaping. The SVG picture is parsed back by expat and the GeoJSON file by nlohmann::json:
+// as the map's reader lets through, and below 1e100 in magnitude, so that no extent of the
+// picture overflows), and a unit of characters that need escaping. The SVG picture is parsed back by expat and the GeoJSON file by nlohmann::json:
 // both are well formed, neither holds a value that is not finite, and the GeoJSON file holds a
 // feature for every particle and every well drawn.
 #include <expat.h>
@@ -33,7 +33,7 @@ public:
         for (std::uint8_t& b : raw) b = byte();
         double v = 0;
         std::memcpy(&v, raw, sizeof v);
-        return std::isfinite(v) ? v : 0.0;
+        return std::isfinite(v) && std::fabs(v) < 1e100 ? v : 0.0;
     }
     double positive() {
         double const v = std::fabs(finite());

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <utility>
 
+#include "base/printable_text.hpp"
+
 namespace velmor {
 namespace {
 
@@ -19,7 +21,7 @@ std::ostream& diagnosticStream() { return diagnostics != nullptr ? *diagnostics 
 void note(std::string_view text) {
     std::ostream& out = diagnosticStream();
     if (!text.starts_with(prefix)) out << prefix;
-    out << text << '\n';
+    out << printable(text) << '\n';  // one line, whatever names and answers it quotes
     out.flush();
 }
 

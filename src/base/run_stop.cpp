@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "base/printable_text.hpp"
+
 #ifndef VELMOR_VERSION
 #define VELMOR_VERSION "unknown"
 #endif
@@ -37,9 +39,14 @@ std::string stopReason(RunStopped const& stop) {
 
 void writeStop(RunStopped const& stop, std::ostream& console, std::ostream& errors) {
     console.flush();  // what the run wrote so far comes first
-    (stop.onStandardError ? errors : console) << stop.line << '\n';
+    // The fixed console lines as they stand; what goes to standard error kept to one line each,
+    // whatever names and answers it quotes.
+    if (stop.onStandardError)
+        errors << printable(stop.line) << '\n';
+    else
+        console << stop.line << '\n';
     console.flush();
-    if (!stop.diagnostic.empty()) errors << stop.diagnostic << '\n';
+    if (!stop.diagnostic.empty()) errors << printable(stop.diagnostic) << '\n';
 }
 
 void stopWithConsoleLine(std::string line, std::string_view reason) {

@@ -9,6 +9,7 @@
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
 #include "base/run_stop.hpp"
+#include "files/replaced_file.hpp"
 
 
 namespace velmor {
@@ -119,6 +120,9 @@ void warnCommand(std::string_view text) {
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,
                std::function<void(CommandArguments const&, std::ostream& out)> const& body,
                std::ostream& out, std::ostream& err) {
+    // before anything is written, the console included: a write beyond the file-size limit
+    // must fail with its reason, not end the command without a word
+    prepareForOutput();
     CommandArguments arguments;
     try {
         switch (parse(command, argc, argv, arguments)) {
@@ -132,7 +136,7 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
                 break;
         }
     } catch (UsageError const& usage) {
-        err << command.name << ": " << usage.what << "; usage: " << command.name << ' '
+        err << command.name << ": " << printable(usage.what) << "; usage: " << command.name << ' '
             << command.usage << " (see --help)\n";
         return 2;
     }
@@ -160,7 +164,8 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
         failure = "insufficient memory";
     }
     out.flush();
-    err << command.name << ": " << failure << '\n';
+    // A name in the message may hold a line end or a terminal's escape: the line stays one line.
+    err << command.name << ": " << printable(failure) << '\n';
     return 1;
 }
 

@@ -182,6 +182,44 @@ LastLineAtSignal::LastLineAtSignal(int fd) {
 }
 LastLineAtSignal::~LastLineAtSignal() { lastLineFd.store(-1); }
 
+int createGrowingFile(std::filesystem::path const& target, std::string& reason) {
+    prepareForOutput();
+    FileCalls const& calls = fileCalls();
+    std::string const name =
+        (folderOf(target) / ("." + target.filename().string() + "." + std::to_string(getpid())))
+            .string();
+    calls.unlink(name.c_str());  // left by an earlier process of this number, ended by SIGKILL
+    int const fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    if (calls.rename(name.c_str(), target.c_str(), false) != 0) {
+        reason = std::strerror(errno);
+        calls.close(fd);
+        calls.unlink(name.c_str());
+        return -1;
+    }
+    return fd;
+}
+
+bool appendToFile(int fd, std::string_view text, std::string& reason) {
+    while (!text.empty()) {
+        ssize_t const n = fileCalls().write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            return false;
+        }
+        text.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+void closeGrowingFile(int fd) {
+    if (fd >= 0) fileCalls().close(fd);
+}
+
 ReplacedFile::ReplacedFile(std::filesystem::path target, Kind kind)
     : target_(std::move(target)), kind_(kind) {
     prepareForOutput();
@@ -348,6 +386,11 @@ bool ReplacedFile::commit() {
 
 ReplacedFile& OutputSet::add(std::filesystem::path target, ReplacedFile::Kind kind) {
     files_.push_back(std::make_unique<ReplacedFile>(std::move(target), kind));
+    return *files_.back();
+}
+
+ReplacedFile& OutputSet::add(std::unique_ptr<ReplacedFile> file) {
+    files_.push_back(std::move(file));
     return *files_.back();
 }
 

@@ -34,6 +34,15 @@ public:
     LastLineAtSignal& operator=(LastLineAtSignal const&) = delete;
 };
 
+// A file written as a command goes, in place from the start (a listing): made under a hidden
+// name beside `target` and renamed at once over whatever stood there, so that a link at the
+// name is replaced and never written through into the file it leads to. Its open descriptor,
+// to be closed with closeGrowingFile, or -1 and `reason` in the system's words.
+int createGrowingFile(std::filesystem::path const& target, std::string& reason);
+// Appends the whole of `text`; false, with `reason`, when a write fails.
+bool appendToFile(int fd, std::string_view text, std::string& reason);
+void closeGrowingFile(int fd);
+
 class ReplacedFile {
 public:
     // Checks the target as an open for writing would (an existing file must be a regular file
@@ -93,6 +102,7 @@ class OutputSet {
 public:
     // A file of the set, to be written; check failed() before writing.
     ReplacedFile& add(std::filesystem::path target, ReplacedFile::Kind kind = ReplacedFile::Kind::durable);
+    ReplacedFile& add(std::unique_ptr<ReplacedFile> file);  // one made and checked already
     // Every file flushed (the durable ones to the disk), then all renamed with the signals held
     // back, then their folders flushed. True when every target holds its new text; false when
     // any file failed, and then every target is as it was.

@@ -1,8 +1,11 @@
 #include "input/velocity_field.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -21,9 +24,50 @@ std::string quotedItem(std::string_view item) { return "'" + printable(item, 40)
 // The reads of VELOCITY.DAT in order: every one must succeed, and its end is not expected before
 // block 6 is complete. A read that fails ends the run with the file's fixed line and a
 // diagnostic naming the block and the row and column where it stopped.
+// The values of the file's first block: the items of the lines after the title up to the
+// first line that begins with a word, not a number (the header of block 2); a repeat r*v
+// counts r. nullopt for a file without such a line.
+std::optional<std::size_t> firstBlockValues(FreeFormReader in) {
+    std::string_view line;
+    if (in.takeLine(line) != ReadStatus::ok) return std::nullopt;  // the title
+    auto const number = [](std::string_view word) {
+        if (word.empty()) return false;
+        char const c = word.front();
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')
+            return true;
+        std::string lower(word);
+        for (char& l : lower) l = char(std::tolower(static_cast<unsigned char>(l)));
+        return lower == "inf" || lower == "infinity" || lower == "nan";
+    };
+    std::size_t values = 0;
+    while (in.takeLine(line) == ReadStatus::ok) {
+        std::vector<std::string_view> words;
+        for (std::size_t p = 0; p < line.size();) {
+            std::size_t const start = line.find_first_not_of(" \t\r,", p);
+            if (start == std::string_view::npos) break;
+            std::size_t const end = std::min(line.find_first_of(" \t\r,", start), line.size());
+            words.push_back(line.substr(start, end - start));
+            p = end;
+        }
+        if (!words.empty() && !number(words.front())) return values;
+        for (std::string_view word : words) {
+            std::size_t const star = word.find('*');
+            std::size_t repeat = 1;
+            if (star != std::string_view::npos && star > 0 &&
+                word.substr(0, star).find_first_not_of("0123456789") == std::string_view::npos)
+                repeat = std::size_t(std::stoull(std::string(word.substr(0, std::min<std::size_t>(star, 18)))));
+            values += repeat;
+        }
+    }
+    return std::nullopt;
+}
+
 class VelocityReader {
 public:
-    VelocityReader(FreeFormReader& reader, FileLines const* file) : reader_(reader), file_(file) {}
+    // `rescan` gives a reader at the start of the file again, when the file can be read anew.
+    VelocityReader(FreeFormReader& reader, FileLines const* file,
+                   std::function<std::optional<std::size_t>()> firstBlock)
+        : reader_(reader), file_(file), firstBlock_(std::move(firstBlock)) {}
 
     // Header line `line` of block `block` (the file's title is line 1 of block 1).
     void header(int block, int line) {
@@ -38,6 +82,7 @@ public:
     void values(int block, GridArray<double>& values) {
         ReadStatus const status = reader_.read({FreeTarget(values.values())});
         if (status == ReadStatus::ok) return;
+        anotherGrid(values);
         std::string const at = values.values().empty() ? where(block) : cell(block, values);
         if (status == ReadStatus::error)
             stopOnRead(ModelFile::velocity, at + ": " + quotedItem(reader_.refusedItem()) +
@@ -47,6 +92,21 @@ public:
     }
 
 private:
+    // A block that does not read as the grid's: when the file's first block holds another
+    // number of values than BAS.DAT's grid, the file belongs to another grid, whatever value
+    // the read stopped at.
+    void anotherGrid(GridArray<double> const& values) const {
+        if (!firstBlock_) return;
+        std::optional<std::size_t> const held = firstBlock_();
+        if (!held || *held == 0 || *held == values.values().size()) return;
+        stopOnRead(ModelFile::velocity,
+                   "velmor: VELOCITY.DAT holds " + std::to_string(*held) +
+                       " values before the header of block 2, where BAS.DAT's grid of " +
+                       std::to_string(values.nrow()) + " x " + std::to_string(values.ncol()) +
+                       " needs " + std::to_string(values.values().size()) +
+                       ": it belongs to another grid");
+    }
+
     static std::string where(int block) { return "velmor: VELOCITY.DAT block " + std::to_string(block); }
 
     std::string cell(int block, GridArray<double> const& values) const {
@@ -66,6 +126,7 @@ private:
 
     FreeFormReader& reader_;
     FileLines const* file_;
+    std::function<std::optional<std::size_t>()> firstBlock_;
 };
 
 void clearNoData(GridArray<double>& block) {
@@ -75,8 +136,9 @@ void clearNoData(GridArray<double>& block) {
 }
 
 void parse(FreeFormReader& reader, FileLines const* file, VelocityField& field,
-           GridArray<double>& scratch) {
-    VelocityReader in(reader, file);
+           GridArray<double>& scratch,
+           std::function<std::optional<std::size_t>()> const& firstBlock) {
+    VelocityReader in(reader, file, firstBlock);
     in.header(1, 1);
     in.values(1, scratch);  // block 1: read and checked, never used
     GridArray<double>* const blocks[] = {&field.vColCentre, &field.vRowCentre, &scratch,
@@ -111,7 +173,7 @@ constexpr VelocityBlock rowFaces{&VelocityField::vRowFace, 6,
 
 void parseVelocityField(std::string_view text, VelocityField& field, GridArray<double>& scratch) {
     FreeFormReader reader(text);
-    parse(reader, nullptr, field, scratch);
+    parse(reader, nullptr, field, scratch, [&] { return firstBlockValues(FreeFormReader(text)); });
 }
 
 VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry const& grid,
@@ -129,7 +191,11 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
     console << " \n"
                "  Read file VELOCITY.DAT\n";
     FreeFormReader reader(file);
-    parse(reader, &file, field, scratch);
+    parse(reader, &file, field, scratch, [&]() -> std::optional<std::size_t> {
+        FileLines again(dir / "VELOCITY.DAT");
+        if (!again.isOpen()) return std::nullopt;
+        return firstBlockValues(FreeFormReader(again));
+    });
     return field;  // scratch is released here
 }
 

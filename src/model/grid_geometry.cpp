@@ -95,7 +95,7 @@ void readBcfPlain(std::string_view text, GridGeometry& grid) {
     auto check = [&in](ReadStatus status, std::string const& what) {
         if (status == ReadStatus::error)
             stopOnRead(ModelFile::bcf, "BCF.DAT line " + std::to_string(in.lastItemLine()) + ", " +
-                                           what + ": '" + printable(in.refusedItem()) +
+                                           what + ": '" + printable(in.refusedItem(), 40) +
                                            "' is not a number (the file is read without control "
                                            "records: five records, DELR, one record, DELC)");
         if (status == ReadStatus::endOfFile)

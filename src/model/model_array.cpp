@@ -42,7 +42,8 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
         start += row;
     } while (status == ReadStatus::ok && start < target.size());
     if (status == ReadStatus::error && !format)
-        return failed("'" + printable(in.refusedItem()) + "' is not a number", in.lastItemLine(), !inHere);
+        return failed("'" + printable(in.refusedItem(), 40) + "' is not a number", in.lastItemLine(),
+                      !inHere);
     if (status == ReadStatus::error)  // the record read last is the one that failed
         return failed("a value cannot be read with format '" + printable(control.format) + "'",
                       in.lineAt(in.offset() == 0 ? 0 : in.offset() - 1), !inHere);
@@ -73,7 +74,8 @@ std::optional<ModelArrayRead> missingValues(FreeFormReader in, std::size_t count
     }
     ReadStatus const status = in.read(targets);
     if (status == ReadStatus::error)
-        return failed("'" + in.refusedItem() + "' is not a number", in.lastItemLine(), false);
+        return failed("'" + printable(in.refusedItem(), 40) + "' is not a number", in.lastItemLine(),
+                      false);
     if (status == ReadStatus::endOfFile)
         return failed("the file ends before all " + std::to_string(count) + " values are read",
                       firstLine, false);

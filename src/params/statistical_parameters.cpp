@@ -142,11 +142,11 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
     auto offered = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     std::int32_t status = 0;
     float const variance =
-        R4MOD(console, -1, status, parameters.varianceY, "Variance of Y=Ln(K)");
+        R4MOD(console, status, parameters.varianceY, "Variance of Y=Ln(K)");
     if (!offered(variance, parameters.varianceY)) parameters.varianceSource = ParameterSource::typed;
     parameters.varianceY = variance;
     float const lambda =
-        R4MOD(console, -1, status, parameters.correlationLength, "Correlation length of Y=ln(K)");
+        R4MOD(console, status, parameters.correlationLength, "Correlation length of Y=ln(K)");
     if (!offered(lambda, parameters.correlationLength))
         parameters.lambdaSource = ParameterSource::typed;
     parameters.correlationLength = lambda;

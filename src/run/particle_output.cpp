@@ -56,7 +56,7 @@ std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
         if (file->failed()) {
             reason = file->reason();
         } else if (std::optional<std::string> const used =
-                       file->replaced() ? runFileAt(*file->replaced()) : std::nullopt) {
+                       runFileAt(locate(file->target()))) {
             // An input overwritten would spoil the run's own next steps and the data behind it.
             reason = "it is " + *used;
         } else {
@@ -82,9 +82,17 @@ public:
     std::string const& name() const { return name_; }  // the 20 characters of the answer
     void write(std::string const& text) { file_->write(text); }
     // Puts the complete file in place of the name; returns the file it now is.
-    FileIdentity close() {
-        if (!file_->commit()) stopOnResultWrite(name_, file_->reason());
-        return file_->written();
+    // Puts the complete file in place of the name, together with the rest of the particle's
+    // outputs; returns the file it now is.
+    FileIdentity close(OutputSet& outputs) {
+        ReplacedFile const& file = outputs.add(std::move(file_));
+        if (!outputs.commit()) {
+            ReplacedFile const* failed = outputs.failure();
+            if (failed == nullptr || failed == &file) stopOnResultWrite(name_, file.reason());
+            stopWithDiagnostic("cannot write " + failed->target().filename().string() + ": " +
+                               failed->reason());
+        }
+        return file.written();
     }
 
 private:
@@ -103,7 +111,7 @@ ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const&
         std::int32_t status = 0;
         // taken whole, so that an answer longer than a name can be shown as it was typed
         std::string const answer =
-            CHARMOD(console, -1, status, name, "Name data-file", answerLength);
+            CHARMOD(console, status, name, "Name data-file", answerLength);
         name = answer.substr(0, resultNameLength);
         if (std::size_t(status) > resultNameLength)
             note("answer " + std::to_string(console.linesRead) + ", '" +
@@ -202,10 +210,11 @@ void putResultLine(std::string& line, Pathline const& path, std::int32_t k, Band
 }
 
 ResultSummary writeResultFile(Pathline const& path, OneBased<BandPoint> const& bands,
-                              std::filesystem::path const& dir, Console& console) {
+                              std::filesystem::path const& dir, Console& console,
+                              OutputSet& outputs) {
     ResultOutput output = askForResultFile(path, dir, console);
     writeLines(output, path, bands, console.out);
-    FileIdentity const written = output.close();
+    FileIdentity const written = output.close(outputs);
 
     ResultSummary summary;
     summary.fileName = withoutTrailingBlanks(output.name());
@@ -218,8 +227,14 @@ ResultSummary writeResultFile(Pathline const& path, OneBased<BandPoint> const& b
     return summary;
 }
 
-void writeStretchingFile(Pathline const& path, OneBased<double> const& logStretch,
-                         std::filesystem::path const& dir) {
+ResultSummary writeResultFile(Pathline const& path, OneBased<BandPoint> const& bands,
+                              std::filesystem::path const& dir, Console& console) {
+    OutputSet outputs;
+    return writeResultFile(path, bands, dir, console, outputs);
+}
+
+ReplacedFile& writeStretchingFile(Pathline const& path, OneBased<double> const& logStretch,
+                                  std::filesystem::path const& dir, OutputSet& outputs) {
     // VINT.DAT is replaced for every particle; its lines are built in memory and written whole.
     std::string text;
     if (path.npoints >= 2) text.reserve(std::size_t(path.npoints - 1) * 41);
@@ -234,15 +249,25 @@ void writeStretchingFile(Pathline const& path, OneBased<double> const& logStretc
     // Replaced only when complete, and never when the name leads to another file of the run.
     std::string const whatItIs = "VINT.DAT, which this run writes";
     // Replaced for every particle: one file takes turns with the one it replaces.
-    ReplacedFile file(dir / "VINT.DAT", ReplacedFile::Kind::repeated);
+    ReplacedFile& file = outputs.add(dir / "VINT.DAT", ReplacedFile::Kind::repeated);
     if (!file.failed() && file.replaced()) {
         if (std::optional<std::string> const used = runFileAt(*file.replaced());
             used && *used != whatItIs)
             stopWithDiagnostic("cannot write VINT.DAT: it is " + *used);
     }
     file.write(text);
-    if (!file.commit()) stopWithDiagnostic("cannot write VINT.DAT: " + file.reason());
-    noteRunFile(file.written(), whatItIs);
+    if (file.failed()) stopWithDiagnostic("cannot write VINT.DAT: " + file.reason());
+    // Not yet in place: no result may take its name meanwhile.
+    noteRunFile(locate(file.target()), whatItIs);
+    return file;
+}
+
+void writeStretchingFile(Pathline const& path, OneBased<double> const& logStretch,
+                         std::filesystem::path const& dir) {
+    OutputSet outputs;
+    ReplacedFile const& file = writeStretchingFile(path, logStretch, dir, outputs);
+    if (!outputs.commit()) stopWithDiagnostic("cannot write VINT.DAT: " + file.reason());
+    noteRunFile(file.written(), "VINT.DAT, which this run writes");
 }
 
 }  // namespace velmor

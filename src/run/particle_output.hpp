@@ -7,6 +7,7 @@
 
 #include "base/one_based.hpp"
 #include "console/prompted_entry.hpp"
+#include "files/replaced_file.hpp"
 #include "input/pathline.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -34,12 +35,19 @@ struct ResultSummary {
 // back with it as the default, and says why on standard error, as it says of a name cut to 20
 // characters; a failure to write or close the file ends the run. The lines are formatted in
 // blocks spread over the machine's cores and written in the order of the points.
+// The file is put in place together with the other files of `outputs` (VINT.DAT), all of them
+// or none; without them, alone as soon as it is complete.
+ResultSummary writeResultFile(Pathline const& path, OneBased<BandPoint> const& bands,
+                              std::filesystem::path const& dir, Console& console,
+                              OutputSet& outputs);
 ResultSummary writeResultFile(Pathline const& path, OneBased<BandPoint> const& bands,
                               std::filesystem::path const& dir, Console& console);
 
 // Writes VINT.DAT in `dir`, replacing it: one line per point 2..npoints with the point's number,
 // its path distance and its logStretch (transverseStretching). A failure to write it ends the
-// run.
+// run. With `outputs`, the file waits to be put in place with them; without, it is at once.
+ReplacedFile& writeStretchingFile(Pathline const& path, OneBased<double> const& logStretch,
+                                  std::filesystem::path const& dir, OutputSet& outputs);
 void writeStretchingFile(Pathline const& path, OneBased<double> const& logStretch,
                          std::filesystem::path const& dir);
 

@@ -227,14 +227,17 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
                 fixInitialMoment(parameters, path.startX, path.startY, dir, console);
             writeDirection(out, path.trackingDirection);
             OneBased<double> const logStretch = transverseStretching(path, grid, velocity);
-            writeStretchingFile(path, logStretch, dir);
+            // VINT.DAT and the result file are put in place together: both new, or both old
+            OutputSet outputs;
+            ReplacedFile const& vint = writeStretchingFile(path, logStretch, dir, outputs);
             // The costly step, O(npoints^2) pair kernels on all cores; it writes nothing, so the
             // name of the result file is asked for right after it.
             OneBased<double> const increments =
                 refine ? refinedMomentIncrements(path, logStretch, parameters)
                        : momentIncrements(path, logStretch, parameters);
             OneBased<BandPoint> const bands = bandsAlongPath(path, logStretch, increments, parameters);
-            ResultSummary const result = writeResultFile(path, bands, dir, console);
+            ResultSummary const result = writeResultFile(path, bands, dir, console, outputs);
+            noteRunFile(vint.written(), "VINT.DAT, which this run writes");
             std::int32_t const layer =
                 headerLayers ? headerLayers->first : mostVisitedLayer(path);
             PathValidity validity = checkPath(path, logStretch, bands, grid, velocity, parameters,

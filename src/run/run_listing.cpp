@@ -11,6 +11,8 @@
 
 #include "base/run_stop.hpp"
 #include "textio/layout.hpp"
+#include "files/file_identity.hpp"
+#include "files/replaced_file.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {
@@ -58,6 +60,9 @@ std::string inputFile(fs::path const& dir, std::string_view name) {
     return line + bytes + " bytes, modified " + dateAndTime(info.st_mtime) + '\n';
 }
 
+constexpr std::string_view listingInputs[] = {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE",
+                                              "DEFAULT_PARAMETER.DAT"};
+
 std::string_view momentTypeName(std::int32_t type) {
     switch (type) {
         case 0: return "0 (typed or read from DEFAULT_PARAMETER.DAT)";
@@ -73,23 +78,42 @@ std::string source(ParticleAnswers const* given, std::optional<GivenValue> const
     return value ? " (from " + value->source + ")" : " (the prompt's default)";
 }
 
+
+// The input whose name leads, through links, to the listing's own name, which replacing the
+// listing would take from it.
+std::optional<std::string> inputAtListingName(fs::path const& dir) {
+    FileLocation listing = locate(dir / listingFileName);
+    listing.file.reset();  // the name itself, not what it may lead to
+    listing.entry = listingFileName;
+    listing.folder = locate(dir / ".").file;
+    for (std::string_view name : listingInputs) {
+        if (name == listingFileName) continue;
+        FileLocation input = locate(dir / name);
+        input.file.reset();
+        if (input.sameAs(listing)) return std::string(name);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 RunListing::RunListing(fs::path const& dir, WarningStore const* warnings) : warnings_(warnings) {
-    fs::path const path = dir / listingFileName;
+    std::string reason;
     // An older listing is replaced, never written through: were it a link (hard or symbolic) to
-    // another file, that file would be emptied, perhaps an input of this very run.
-    if (struct stat st {}; lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        unlink(path.c_str());
-    file_ = std::fopen(path.c_str(), "w");
-    if (file_ == nullptr) {
-        warn("cannot create the listing file " + std::string(listingFileName) + ": " +
-             std::strerror(errno) + "; the run goes on without it");
+    // another file, that file would be emptied, perhaps an input of this very run. An input that
+    // is a link to the listing's name keeps its file, and the run goes without a listing.
+    if (std::optional<std::string> const input = inputAtListingName(dir))
+        reason = "it is " + *input + ", which this run reads";
+    else
+        fd_ = createGrowingFile(dir / listingFileName, reason);
+    if (fd_ < 0) {
+        warn("cannot create the listing file " + std::string(listingFileName) + ": " + reason +
+             "; the run goes on without it");
         return;
     }
+    lastLine_.emplace(fd_);  // a run ended by a signal says so there
     // No result may be written over the listing.
-    if (struct stat st {}; fstat(fileno(file_), &st) == 0)
-        noteRunFile({st.st_dev, st.st_ino}, std::string(listingFileName) + ", the listing of this run");
+    noteRunFile(locate(dir / listingFileName), std::string(listingFileName) + ", the listing of this run");
     std::error_code ec;
     fs::path folder = fs::canonical(dir, ec);
     if (ec) folder = dir;
@@ -97,25 +121,25 @@ RunListing::RunListing(fs::path const& dir, WarningStore const* warnings) : warn
     head += entry("run started", dateAndTime(std::time(nullptr)));
     head += entry("folder", folder.string());
     head += "\ninput files\n";
-    for (std::string_view name :
-         {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE", "DEFAULT_PARAMETER.DAT"})
-        head += inputFile(dir, name);
+    for (std::string_view name : listingInputs) head += inputFile(dir, name);
     write(head);
 }
 
 RunListing::~RunListing() {
-    if (file_ != nullptr) std::fclose(file_);
+    lastLine_.reset();
+    closeGrowingFile(fd_);
 }
 
+// Each piece goes straight to the file, so that what the run did so far is there when it stops.
 void RunListing::write(std::string const& text) {
-    if (file_ == nullptr) return;
-    bool const written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
-                         std::fflush(file_) == 0;
-    if (written) return;
-    warn("cannot write the listing file " + std::string(listingFileName) + ": " +
-         std::strerror(errno) + "; the run goes on without it");
-    std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ < 0) return;
+    std::string reason;
+    if (appendToFile(fd_, text, reason)) return;
+    lastLine_.reset();
+    closeGrowingFile(fd_);
+    fd_ = -1;
+    warn("cannot write the listing file " + std::string(listingFileName) + ": " + reason +
+         "; the run goes on without it");
 }
 
 void RunListing::grid(GridGeometry const& grid) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/diagnostics.hpp"
+#include "files/replaced_file.hpp"
 #include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_provenance.hpp"
@@ -54,7 +55,8 @@ public:
 private:
     void write(std::string const& text);  // the text, flushed
     std::string warningReport() const;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::optional<LastLineAtSignal> lastLine_;
     WarningStore const* warnings_ = nullptr;
 };
 

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A run killed while it computes the long path of particle 2 leaves the result of an earlier
 // run as it was, and no temporary file: the signal reaches the child while the temporary file
-// beside RESULT2.DAT is open, and the child ends by that signal.
+// beside RESULT2.DAT is open, and the child ends by that signal, saying so in its listing.
 class KilledRun : public Faults, public testing::WithParamInterface<int> {};
 
 TEST_P(KilledRun, LeavesEveryEarlierResultAsItWas) {
@@ -202,9 +202,14 @@ TEST_P(KilledRun, LeavesEveryEarlierResultAsItWas) {
     EXPECT_EQ(WTERMSIG(raw), GetParam());
     EXPECT_EQ(read("RESULT2.DAT"), earlier);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
-    // What was complete before the signal stands complete: particle 2's VINT.DAT.
+    // VINT.DAT goes with the result file: particle 2's waits for its result, so the one in
+    // place is still particle 1's, of 5 points.
     std::string const vint = read("VINT.DAT");
-    EXPECT_EQ(std::count(vint.begin(), vint.end(), '\n'), 39999);
+    EXPECT_EQ(std::count(vint.begin(), vint.end(), '\n'), 4);
+    EXPECT_TRUE(read("VELMOR.LST")
+                    .ends_with(GetParam() == SIGTERM ? "\nthe run was ended by SIGTERM\n"
+                                                     : "\nthe run was ended by SIGINT\n"))
+        << read("VELMOR.LST");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signal, KilledRun, testing::Values(SIGTERM, SIGINT),
@@ -284,6 +289,35 @@ TEST_F(Faults, AnOlderListingLinkedToAnInputLeavesTheInputAsItWas) {
     Outcome const out = run(defaultAnswers(2));
     EXPECT_EQ(out.status, 0) << out.diagnostics;
     EXPECT_EQ(read("BCF.DAT"), bcf);
+    EXPECT_TRUE(read("VELMOR.LST").ends_with("normal end\n"));
+}
+
+// An input whose name is a link to the listing's name keeps its file: the run goes without a
+// listing rather than replace it.
+TEST_F(Faults, AnInputLinkedToTheListingsNameSurvives) {
+    write("VELMOR.LST", pathline({{1, 4}}));
+    fs::create_symlink("VELMOR.LST", model / "PATHLINE");
+    std::string const tracks = read("VELMOR.LST");
+    Outcome const out = run(defaultAnswers(1));
+    EXPECT_EQ(out.status, 0) << out.diagnostics;
+    EXPECT_TRUE(out.diagnostics.starts_with(
+        "velmor: warning: cannot create the listing file VELMOR.LST: it is PATHLINE, which this "
+        "run reads; the run goes on without it\n"))
+        << out.diagnostics;
+    EXPECT_EQ(read("VELMOR.LST"), tracks);
+    EXPECT_TRUE(fs::is_symlink(model / "PATHLINE"));
+    EXPECT_TRUE(fs::exists(model / "RESULT1.DAT"));
+}
+
+// A link at the listing's name is replaced by the listing; the file it led to stays as it was.
+TEST_F(Faults, ALinkAtTheListingsNameIsReplacedNotWrittenThrough) {
+    write("PATHLINE", pathline({{1, 4}}));
+    write("OTHER.TXT", "kept\n");
+    fs::create_symlink("OTHER.TXT", model / "VELMOR.LST");
+    Outcome const out = run(defaultAnswers(1));
+    EXPECT_EQ(out.status, 0) << out.diagnostics;
+    EXPECT_EQ(read("OTHER.TXT"), "kept\n");
+    EXPECT_FALSE(fs::is_symlink(model / "VELMOR.LST"));
     EXPECT_TRUE(read("VELMOR.LST").ends_with("normal end\n"));
 }
 

@@ -2,7 +2,9 @@
 // a named pipe, a file-size limit of 0, names that hold line ends and escapes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,96 @@ INSTANTIATE_TEST_SUITE_P(
         PipeCase{"PathlineGrid", VELMOR_PATHLINE_EXE,
                  {"--grid", "grid", "model.pth"},
                  "velmor-pathline: grid: it is a named pipe, not a regular file"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// The golden map's inputs, in `folder`.
+void copyMapInputs(fs::path const& folder) {
+    fs::path const golden = fs::path(VELMOR_SOURCE_DIR) / "tests" / "map" / "golden";
+    for (char const* name : {"BAS.DAT", "BCF.DAT", "PATHLINE", "RESULT1.DAT", "RESULT2.DAT"})
+        fs::copy_file(golden / name, folder / name);
+}
+
+// `command` run by the shell in `folder` under a file-size limit of 0, its console thrown away:
+// its standard error comes back through a pipe, which the limit does not touch.
+CommandOutcome underNoFileSize(fs::path const& folder, std::string const& command) {
+    std::string const inner = "ulimit -f 0; exec " + command + " 2>&1 >/dev/null";
+    std::string const line = "cd " + shellQuoted(folder.string()) + " && sh -c " + shellQuoted(inner);
+    std::FILE* const pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr) return {-1, "", ""};
+    std::string err;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
+    int const raw = pclose(pipe);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), "", err};
+}
+
+std::vector<std::string> hiddenFiles(fs::path const& folder) {
+    std::vector<std::string> found;
+    for (auto const& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".")) found.push_back(entry.path());
+    return found;
+}
+
+class FileBoundary : public CommandFolder {};
+
+// Killed by SIGXFSZ before: status 153 and not a word.
+TEST_F(FileBoundary, AFileSizeLimitOfZeroEndsTheMapWithFileTooLarge) {
+    copyMapInputs(work);
+    CommandOutcome const out = underNoFileSize(work, shellQuoted(VELMOR_MAP_EXE));
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, "velmor-map: BANDS.SVG: cannot be written: File too large\n");
+    EXPECT_FALSE(fs::exists(work / "BANDS.SVG"));
+    EXPECT_EQ(hiddenFiles(work), std::vector<std::string>{});
+}
+
+TEST_F(FileBoundary, AFileSizeLimitOfZeroEndsVelmorWithFileTooLarge) {
+    writeFile(work / "BAS.DAT", "limit\n\n         1         1         2         1         1\n");
+    writeFile(work / "BCF.DAT", "0 0\n0\n0 1.0\n1.0\n0 1.0\n10 10\n0 1.0\n5\n");
+    writeFile(work / "VELOCITY.DAT",
+              "v\n0 0\na\nb\n1 1\na\nb\n0 0\na\nb\n0 0\na\nb\n1 1\na\nb\n0 0\n");
+    writeFile(work / "PATHLINE", "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n");
+    writeFile(work / "DEFAULT_PARAMETER.DAT", "0.5\n2\n");
+    writeFile(dir / "answers", std::string(8, '\n'));
+    CommandOutcome const out =
+        underNoFileSize(work, shellQuoted(VELMOR_EXE) + " < " + shellQuoted((dir / "answers").string()));
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err,
+              "velmor: warning: cannot write the listing file VELMOR.LST: File too large; the run "
+              "goes on without it\n"
+              "velmor: cannot write VINT.DAT: File too large\n");
+    EXPECT_FALSE(fs::exists(work / "VINT.DAT"));
+    EXPECT_FALSE(fs::exists(work / "RESULT1.DAT"));
+    EXPECT_EQ(hiddenFiles(work), std::vector<std::string>{});
+}
+
+// A name that holds a line end and a terminal's escape is shown escaped: the message is one line
+// and nothing reaches the terminal as a command.
+struct NameCase {
+    std::string_view name;
+    std::string exe;
+    std::vector<std::string> args;
+    std::string_view line;
+};
+class OddName : public CommandFolder, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(OddName, GivesOneEscapedLine) {
+    NameCase const& c = GetParam();
+    copyMapInputs(work);
+    CommandOutcome const out = runIn(work, c.exe, c.args);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, std::string(c.line) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OddName,
+    testing::Values(
+        NameCase{"MapInput", VELMOR_MAP_EXE, {"--wel", "a\nb\x1b[31m.wel"},
+                 "velmor-map: a\\nb\\x1b[31m.wel: cannot be opened or read"},
+        NameCase{"MapOutput", VELMOR_MAP_EXE, {"--out", "none/a\nb\x1b[31m.svg"},
+                 "velmor-map: none/a\\nb\\x1b[31m.svg: cannot be written: No such file or "
+                 "directory"},
+        NameCase{"PathlineInput", VELMOR_PATHLINE_EXE, {"a\nb\x1b[2J.pth"},
+                 "velmor-pathline: a\\nb\\x1b[2J.pth: cannot be opened or read"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -226,6 +226,30 @@ TEST_F(VelocityFile, DiagnosticNamesTheRowAndColumn) {
     EXPECT_EQ(stop.diagnostic, "velmor: VELOCITY.DAT block 5, row 3, column 2: 'abc' is not a number");
 }
 
+// A file of another grid says so, smaller or larger, and not which value its header met;
+// one of the same grid that ends early still names the value.
+TEST_F(VelocityFile, AFileOfAnotherGridSaysSo) {
+    auto blocksOf = [](int values) {
+        std::string block;
+        for (int k = 1; k <= values; ++k) block += (k % 10 == 0 ? "1.0\n" : "1.0 ");
+        return velocityText(std::vector<std::string>(6, block + "\n"));
+    };
+    std::string console;
+    write(blocksOf(420));  // 21 x 20 cells
+    EXPECT_EQ(stopOf(grid(27, 27), console).diagnostic,
+              "velmor: VELOCITY.DAT holds 420 values before the header of block 2, where "
+              "BAS.DAT's grid of 27 x 27 needs 729: it belongs to another grid");
+    write(blocksOf(900));
+    RunStopped const larger = stopOf(grid(27, 27), console);
+    EXPECT_EQ(larger.line, readError);
+    EXPECT_EQ(larger.diagnostic,
+              "velmor: VELOCITY.DAT holds 900 values before the header of block 2, where "
+              "BAS.DAT's grid of 27 x 27 needs 729: it belongs to another grid");
+    write(velocityText({"4*0\n", "4*0\n", "4*0\n", "4*0\n", "4*0\n", "3*0\n"}));
+    EXPECT_EQ(stopOf(grid(2, 2), console).diagnostic,
+              "velmor: VELOCITY.DAT block 6, row 2, column 2: the file ends before this value");
+}
+
 // A file of many pieces: every value read as it is in the whole text, to the last bit, and the
 // values that straddle the ends of the reader's pieces among them.
 TEST_F(VelocityFile, StreamedReadGivesTheValuesOfTheWholeText) {
