@@ -11,7 +11,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/option_values.hpp"
 
 namespace velmor {
@@ -214,10 +214,10 @@ void runEnsemble(CommandArguments const& arguments, std::ostream& out) {
                 try {
                     result.realisations[std::size_t(m)] =
                         runRealisation(s, setup, generator, mean, s.first + m, reuse);
-                } catch (CommandFailed const& e) {
+                } catch (Failure const& e) {
 #pragma omp critical
                     if (failure.empty())
-                        failure = "realisation " + std::to_string(s.first + m) + ": " + e.message;
+                        failure = "realisation " + std::to_string(s.first + m) + ": " + summary(e);
                 }
             }
         }

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "base/counted_text.hpp"
 #include "cli/output_files.hpp"
 #include "textio/layout.hpp"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "uncertainty/sampling_error.hpp"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 
 namespace velmor {
 

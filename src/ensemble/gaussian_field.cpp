@@ -8,7 +8,7 @@
 #include <complex>
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 
 namespace velmor {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "ensemble/cell_tracker.hpp"
 #include "ensemble/control_lines.hpp"
 #include "ensemble/flow_solver.hpp"
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Ensemble, FlowSolvers,
 TEST(FlowSolver, WithoutAFixedHeadFails) {
     FlowProblem const p{{2, 2, 1.0}, std::vector<double>(4, 1.0), std::vector<double>(4, nan),
                         std::vector<double>(4, 0.0)};
-    EXPECT_THROW(solveFlow(p), CommandFailed);
+    EXPECT_THROW(solveFlow(p), Failure);
 }
 
 // Face velocities set by a function of the position of each face.
