@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/grid_geometry.hpp"
+#include "run/input_report.hpp"
 #include "base/run_stop.hpp"
 
 namespace velmor::testing_grid {
@@ -58,7 +59,7 @@ protected:
         std::ostringstream console;
         GridOutcome out;
         try {
-            out.grid = readGridGeometry(dir, console);
+            out.grid = readGridReported(dir, console);
         } catch (RunStopped const& stop) {
             out.stop = stop;
         }
