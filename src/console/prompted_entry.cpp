@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/layout.hpp"
 

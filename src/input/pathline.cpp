@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "base/counted_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/text_file.hpp"
 #include "input/result_file_name.hpp"
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/model_text.hpp"
 #include "textio/text_file.hpp"
 #include "base/text_words.hpp"

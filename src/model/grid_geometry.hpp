@@ -17,7 +17,7 @@ struct GridGeometry {
 
 // The dimension line of BAS.DAT: two heading lines, then NLAY, NROW, NCOL, NPER, ITMUNI in
 // the layout 5I10, of which the first three are kept with the line as read. An open or read
-// error ends the run (RunStopped) with the file's fixed message.
+// error ends the run (a Failure) with the file's fixed message.
 struct BasDimensions {
     std::int32_t nlay = 0, nrow = 0, ncol = 0;
     std::string dimensionLine;

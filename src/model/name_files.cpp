@@ -5,7 +5,7 @@
 #include <map>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/model_text.hpp"
 
 namespace velmor {

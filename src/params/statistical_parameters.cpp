@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "input/result_file_name.hpp"
 #include "textio/layout.hpp"
 #include "files/replaced_file.hpp"

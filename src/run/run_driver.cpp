@@ -23,7 +23,7 @@
 #include "run/particle_output.hpp"
 #include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
@@ -244,15 +244,10 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
     RunListing listing(dir, &warnings);
     std::string memoryFor = "the model arrays";
     try {
-        try {
-            runSequence(dir, console, clearScreen, listing, memoryFor, given);
-        } catch (std::bad_alloc const&) {
-            stopWithDiagnostic("insufficient memory for " + memoryFor);
-        } catch (std::length_error const&) {  // a count no array can hold
-            stopWithDiagnostic("insufficient memory for " + memoryFor);
-        }
-    } catch (RunStopped const& stop) {
-        listing.stopped(stop);
+        withMemoryFor(memoryFor,
+                      [&] { runSequence(dir, console, clearScreen, listing, memoryFor, given); });
+    } catch (Failure const& failure) {
+        listing.stopped(failure);
         throw;
     }
     listing.normalEnd();

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/layout.hpp"
 #include "files/file_identity.hpp"
 #include "files/replaced_file.hpp"
@@ -228,9 +228,10 @@ std::string RunListing::warningReport() const {
 
 void RunListing::normalEnd() { write(warningReport() + "\nnormal end\n"); }
 
-void RunListing::stopped(RunStopped const& stop) {
-    std::string text = warningReport() + "\nthe run stopped:\n" + stop.line + '\n';
-    if (!stop.diagnostic.empty()) text += stop.diagnostic + '\n';
+void RunListing::stopped(Failure const& failure) {
+    std::string text = warningReport() + "\nthe run stopped:\n";
+    if (std::string const line = fixedLine(failure); !line.empty()) text += line + '\n';
+    for (std::string const& line : ownLines(failure)) text += "velmor: " + line + '\n';
     write(text);
 }
 

@@ -19,7 +19,7 @@
 
 namespace velmor {
 
-enum class ModelFile;  // base/run_stop.hpp
+enum class ModelFile;  // base/failure.hpp
 
 // The whole text of an input file, without a UTF-8 byte-order mark at its start, or the reason
 // it cannot be had.

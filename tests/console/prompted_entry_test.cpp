@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -169,7 +170,8 @@ TEST_P(EndOfInput, StopsTheRun) {
     try {
         enter(c.member, "", "Value");
         ADD_FAILURE() << "the run went on";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, c.stopLine);
         EXPECT_FALSE(stop.onStandardError);
     }
@@ -188,7 +190,7 @@ TEST(EndOfInput, AfterFailedAnswersStopsAtTheRepeatedPrompt) {
     std::ostringstream out;
     Console console{in, out};
     std::int32_t status = 0;
-    EXPECT_THROW(R4MOD(console, status, 0.5f, "Variance of Y=Ln(K)"), RunStopped);
+    EXPECT_THROW(R4MOD(console, status, 0.5f, "Variance of Y=Ln(K)"), Failure);
     std::string const prompt = "  Variance of Y=Ln(K) . . . . . . [R*4]  0.5000000    : ";
     EXPECT_EQ(out.str(), prompt + prompt);
     EXPECT_EQ(status, -1);
@@ -208,7 +210,8 @@ TEST(RefusedAnswers, TheSameAnswerTwentyTimesFromAFileEndsTheRun) {
     try {
         R4MOD(console, status, 0.5f, "Variance of Y=Ln(K)");
         ADD_FAILURE() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line,
                   "velmor: the answer 'abc' was refused 20 times in a row at the prompt 'Variance "
                   "of Y=Ln(K)' (it is not a number); the answers do not come from a terminal and "
@@ -316,10 +319,12 @@ TEST(PauseForReturn, EndOfInputNamesTheKeyboard) {
     try {
         pauseForReturn(console);
         ADD_FAILURE() << "the run went on";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         try {
             stopAtEndOfFile("the keyboard", "standard input ended at the opening pause");
-        } catch (RunStopped const& expected) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const expected = testing_support::shown(failure_);
             EXPECT_EQ(stop.line, expected.line);
             EXPECT_EQ(stop.onStandardError, expected.onStandardError);
         }
@@ -396,7 +401,8 @@ TEST(AnswerLines, TheEndOfInputAtThePromptSaysWhere) {
         pauseForReturn(console);
         R4MOD(console, status, 0.5f, "Variance of Y=Ln(K)");
         FAIL() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, " *** Programm in R4MOD  mit ^Z beendet ***\n ");
         EXPECT_EQ(stop.diagnostic,
                   "velmor: standard input ended at the prompt 'Variance of Y=Ln(K)', after its "

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "input/pathline_literal.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "run/input_report.hpp"
 #include "test_directory.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -199,7 +200,8 @@ TEST_F(PathlineDir, WhatCannotBeOpenedSaysWhy) {
         try {
             countPointsReported(file, 1, console);
             ADD_FAILURE() << "counted";
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             EXPECT_EQ(stop.line, "Error opening file PATHLINE or file does not exist");
             EXPECT_FALSE(stop.onStandardError);
             EXPECT_EQ(stop.diagnostic, std::string("velmor: cannot open PATHLINE in the working folder: ") + c.reason);
@@ -307,7 +309,8 @@ TEST_F(RealPathline, CompactRecordsFailWhenLoaded) {
     try {
         loadPathReported(file, 1, count, console);
         ADD_FAILURE() << "loaded eight-value records";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, "Error reading file PATHLINE");
     }
 }

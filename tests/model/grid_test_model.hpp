@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "model/grid_geometry.hpp"
+#include "base/failure.hpp"
 #include "run/input_report.hpp"
-#include "base/run_stop.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor::testing_grid {
 
@@ -41,7 +42,7 @@ inline std::string const laterBcfReason =
 
 struct GridOutcome {
     std::optional<GridGeometry> grid;  // empty when the run stopped
-    std::optional<RunStopped> stop;
+    std::optional<testing_support::ShownFailure> stop;
     std::string console;
 };
 
@@ -60,7 +61,8 @@ protected:
         GridOutcome out;
         try {
             out.grid = readGridReported(dir, console);
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             out.stop = stop;
         }
         out.console = console.str();
