@@ -198,6 +198,7 @@ VelocityField VelocityFile::read() {
         if (!again.isOpen()) return std::nullopt;
         return firstBlockValues(FreeFormReader(again));
     });
+    field_.title = file_->firstLine();
     file_.reset();
     scratch_ = GridArray<double>();  // released before the run goes on
     return std::move(field_);
