@@ -237,10 +237,7 @@ void readValidity(std::filesystem::path const& dir, MapModel& model) {
 
 MapModel loadMapModel(MapRequest const& request) {
     MapModel model;
-    {
-        std::ostream discarded(nullptr);  // velmor's grid report is no part of the map's console
-        model.grid = readGridGeometry(request.dir, discarded);
-    }
+    model.grid = readGridGeometry(request.dir);
     model.filesRead = {"BAS.DAT", "BCF.DAT"};
     checkGrid(model.grid);
     model.provenance = readProvenance(request.dir);

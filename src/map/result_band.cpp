@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/counted_text.hpp"
+#include "base/text_words.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 
@@ -17,11 +18,6 @@ constexpr char const* fieldNames[7] = {"x",           "y",           "left edge'
                                        "left edge's y", "right edge's x", "right edge's y",
                                        "moment"};
 
-std::string_view trimmed(std::string_view field) {
-    std::size_t const first = field.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return field.substr(first, field.find_last_not_of(' ') - first + 1);
-}
 
 std::string number(double v) {
     char buf[40];
@@ -50,15 +46,7 @@ bool numberBeyondDoubles(std::string_view text) {
 
 std::optional<std::vector<ResultLine>> parseResultFile(std::string_view text,
                                                        std::string& failure) {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
+    std::vector<std::string_view> lines = textLines(text);
     while (!lines.empty() && isBlankLine(lines.back())) lines.pop_back();
 
     std::vector<ResultLine> result;
