@@ -234,7 +234,7 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
                bool clearScreen, AnswerSource const& answers, GivenStatistics const* given) {
     RunFiles files;  // what this run reads and writes, which no result may overwrite
     if (answers.file)
-        noteRunFile(*answers.file, "the answers on standard input, which this run reads");
+        noteInputFile(*answers.file, "the answers on standard input");
     Console console{in, out, answers.typed};
     WarningStore warnings;
     RunListing listing(dir, &warnings);
