@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "BEGIN PERIOD 1\n 1 57 -1e2\nEND PERIOD\n",
                      {},
                      "line 2 is not a line Layer Row Column Q"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // The tracker examples' well files: MODFLOW-2005 (period 1), MODFLOW-2005 with an empty first
 // period, MODFLOW-96, MODFLOW 6.
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         RealWell{"Mp6Example", "mp6-example", "example.wel", {5, 13, 13, -1.5e5}},
         RealWell{"DemoS", "mp5-demo-s", "demo-s.wel", {4, 14, 14, -8.0e4}},
         RealWell{"Mp7Example1Mf6", "mp7-ex1-mf6", "ex01_mf6.wel", {3, 11, 10, -150000}}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

@@ -86,7 +86,7 @@ std::vector<MethodCase> methodCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, BudgetLayout, testing::ValuesIn(methodCases()),
-                         [](auto const& info) { return info.param.name; });
+                         [](auto const& row) { return row.param.name; });
 
 std::string failure(std::string const& bytes) {
     return testing_support::commandFailure([&] { parseBudgetFile(bytes, "test.cbc"); });
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                    100, 7, -1},
         RealBudget{"NonCompact", "bad-noncompact", "t5.cbc", 4, 1, 1, "MNW", 101, 101, 3},
         RealBudget{"Vertices", "bad-disv", "ex02_mf6.bud", 8, 4, 1, "FLOW-JA-FACE", 12303, 1, -1}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor
