@@ -29,11 +29,19 @@ TEST_F(Install, PutsStrippedProgramsTheReadmeAndTheLicenceUnderThePrefix) {
                                 " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ASSERT_TRUE(hasSymbolTable(VELMOR_EXE)) << "the built program is the check's reference";
-    for (std::string const program : {"velmor", "velmor-velocity", "velmor-pathline", "velmor-map"}) {
+    // every program of the build tree, the companions later branches add among them
+    std::size_t programs = 0;
+    for (auto const& built : fs::directory_iterator(VELMOR_BINARY_DIR)) {
+        std::string const program = built.path().filename().string();
+        if (!program.starts_with("velmor") || program.find('_') != std::string::npos ||
+            !built.is_regular_file() || (built.status().permissions() & fs::perms::owner_exec) == fs::perms::none)
+            continue;
+        ++programs;
         fs::path const installed = dir / "bin" / program;
         ASSERT_TRUE(fs::is_regular_file(installed)) << program;
         EXPECT_FALSE(hasSymbolTable(installed)) << program << " is not stripped";
     }
+    EXPECT_GE(programs, 4u);
     fs::path const doc = dir / "share" / "doc" / "velmor";
     fs::path const source = VELMOR_SOURCE_DIR;
     EXPECT_EQ(testing_support::readFile(doc / "README.md"),

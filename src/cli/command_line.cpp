@@ -115,6 +115,17 @@ void warnCommand(std::string_view text) {
     *warningStream << warningName << ": warning: " << text << '\n';
 }
 
+CommandWarningsTo::CommandWarningsTo(std::ostream& stream, std::string_view name)
+    : previousStream_(warningStream), previousName_(warningName) {
+    warningStream = &stream;
+    warningName = name;
+}
+
+CommandWarningsTo::~CommandWarningsTo() {
+    warningStream = previousStream_;
+    warningName = previousName_;
+}
+
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,
                std::function<void(CommandArguments const&, std::ostream& out)> const& body,
                std::ostream& out, std::ostream& err) {

@@ -68,4 +68,18 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
 // `err`; the command goes on. Outside runCommand, on standard error without a name.
 void warnCommand(std::string_view text);
 
+// While one lives, warnCommand writes to `stream` under the name `name` (a command that runs
+// the steps of others, keeping their warnings in its log, names each step's command).
+class CommandWarningsTo {
+public:
+    CommandWarningsTo(std::ostream& stream, std::string_view name);
+    ~CommandWarningsTo();
+    CommandWarningsTo(CommandWarningsTo const&) = delete;
+    CommandWarningsTo& operator=(CommandWarningsTo const&) = delete;
+
+private:
+    std::ostream* previousStream_;
+    std::string_view previousName_;
+};
+
 }  // namespace velmor

@@ -196,6 +196,7 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
         if (!again.isOpen()) return std::nullopt;
         return firstBlockValues(FreeFormReader(again));
     });
+    field.title = file.firstLine();
     return field;  // scratch is released here
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "files/file_calls.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
@@ -52,7 +53,7 @@ std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
     static ParameterFileText kept;
     std::filesystem::path const path = dir / "DEFAULT_PARAMETER.DAT";
     struct stat before {};
-    bool const regular = ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+    bool const regular = fileCalls().stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
     std::lock_guard<std::mutex> const lock(kept.mutex);
     if (regular && kept.held && sameStatus(before, kept.status)) {
         noteRunFile({before.st_dev, before.st_ino}, "DEFAULT_PARAMETER.DAT, which this run reads");

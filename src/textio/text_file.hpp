@@ -62,6 +62,10 @@ public:
     // of the text was then the end of the file).
     int readError() const { return error_; }
 
+    // The file's first line, without its line end, as far as the first piece holds it: what a
+    // title says, without opening the file again.
+    std::string const& firstLine() const { return firstLine_; }
+
     std::string_view next() override;
     bool exhausted() const override { return atEndOfFile_ && given_ == filled_; }
 
@@ -75,6 +79,7 @@ private:
     bool atEndOfFile_ = false;
     int error_ = 0;
     std::string openFailure_;
+    std::string firstLine_;
 };
 
 }  // namespace velmor
