@@ -211,12 +211,11 @@ MeanPath meanPath(EnsembleSettings const& s, CaseSetup const& setup, fs::path co
 
     // velmor's own reading and moment integral, both ways, on the files just written.
     auto const started = std::chrono::steady_clock::now();
-    std::ostringstream quiet;
-    GridGeometry const geometry = readGridGeometry(scratch, quiet);
-    VelocityField const velocity = readVelocityField(scratch, geometry, quiet);
+    GridGeometry const geometry = readGridGeometry(scratch);
+    VelocityField const velocity = readVelocityField(scratch, geometry);
     PathlineFile pathlines(scratch);
-    PathlineCount const count = pathlines.countPoints(1, quiet);
-    Pathline const path = pathlines.load(1, count, quiet);
+    PathlineCount const count = pathlines.countPoints(1);
+    Pathline const path = pathlines.load(1, count);
     checkPathlineInGrid(path, geometry);
     StatisticalParameters parameters;
     parameters.varianceY = float(s.variance);
