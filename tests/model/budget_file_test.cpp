@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                          b.int32(2).text("Q").int32(1).int32(4).int32(1).real(-5).real(7);
                      },
                      {0, 0, 0, -5, 0, 0, 0, 0, 0, 0, 0, 0}}),
-    [](auto const& info) { return info.param.name; });
+    [](auto const& row) { return row.param.name; });
 
 std::string failure(std::string const& bytes) {
     return testing_support::commandFailure([&] { parseBudgetFile(bytes, "test.cbc"); });
