@@ -65,7 +65,10 @@ std::string escaped(std::string_view text, Ascii ascii) {
 
 std::string pixelText(double value) {
     char buf[64];
-    auto const r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    // a coordinate too long for two decimals in the buffer is far off the picture anyway: its
+    // shortest form keeps the file well formed
+    if (r.ec != std::errc()) r = std::to_chars(buf, buf + sizeof buf, value);
     std::string text(buf, r.ptr);
     if (std::size_t const point = text.find('.'); point != std::string::npos) {
         while (text.back() == '0') text.pop_back();

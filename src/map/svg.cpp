@@ -482,8 +482,15 @@ std::vector<std::vector<Point>> Picture::visibleRuns(MapParticle const& particle
     std::vector<std::vector<Point>> runs;
     auto const add = [&](Wide x, Wide y, bool startsRun) {
         if (startsRun || runs.empty()) runs.emplace_back();
-        runs.back().push_back({double(Wide(view_.left) + (x - Wide(view_.x0)) * Wide(view_.scale)),
-                               double(Wide(view_.top) + (Wide(view_.y1) - y) * Wide(view_.scale))});
+        // the cut leaves the point on the box; the clamp keeps a rounding at extreme scales
+        // from carrying it off the picture
+        Wide const px = Wide(view_.left) + (x - Wide(view_.x0)) * Wide(view_.scale);
+        Wide const py = Wide(view_.top) + (Wide(view_.y1) - y) * Wide(view_.scale);
+        runs.back().push_back(
+            {double(std::clamp(px, Wide(view_.left - 2 * viewMargin),
+                               Wide(view_.left + mapWidth_ + 2 * viewMargin))),
+             double(std::clamp(py, Wide(view_.top - 2 * viewMargin),
+                               Wide(view_.top + mapHeight_ + 2 * viewMargin)))});
     };
     Pathline const& path = particle.path;
     bool open = false;  // whether the last point added ends the current run
