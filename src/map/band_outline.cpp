@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 // Boost.Geometry's overlay is what makes the union: it handles the touching and overlapping
 // pieces a bending band gives (shared edges, vertices on edges) and hands back valid polygons
@@ -234,6 +235,16 @@ BandOutline bandOutline(std::span<CrossSection const> sections, std::optional<Pl
         for (auto const& hole : polygon.inners())
             if (std::fabs(bg::area(hole)) > sliver) out.holes.push_back(ringOf(hole));
         outline.polygons.push_back(std::move(out));
+    }
+    if (box) {
+        // at magnitudes near the limits of doubles the overlay can hand back points it never
+        // cut: such an outline is refused, not drawn
+        double const slack = 1e-9 * std::max(box->xmax - box->xmin, box->ymax - box->ymin);
+        for (OutlinePolygon const& polygon : outline.polygons)
+            for (PlanePoint const& p : polygon.outer)
+                if (!(p.x >= box->xmin - slack && p.x <= box->xmax + slack &&
+                      p.y >= box->ymin - slack && p.y <= box->ymax + slack))
+                    throw std::runtime_error("a vertex of the cut outline lies outside the grid");
     }
     return outline;
 }

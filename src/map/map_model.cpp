@@ -66,16 +66,6 @@ void readBand(MapParticle& particle, MapRequest const& request, double extent, M
     if (!mismatch.empty())
         failCommand(particle.resultFile + " does not belong to particle " + std::to_string(id) +
                     ": " + mismatch);
-    for (std::size_t n = 0; n < lines->size(); ++n) {
-        ResultLine const& line = (*lines)[n];
-        // edges this far out are no band of this model, and their outline would overflow
-        double const reach = 1e6 * extent;
-        if (!(std::fabs(line.xLeft - line.x) <= reach && std::fabs(line.yLeft - line.y) <= reach &&
-              std::fabs(line.xRight - line.x) <= reach && std::fabs(line.yRight - line.y) <= reach))
-            failCommand(particle.resultFile + " line " + std::to_string(n + 1) +
-                        ": the band's edges lie more than a million times the grid's extent "
-                        "from the point");
-    }
     particle.band = std::move(*lines);
     particle.hasBand = particle.path.npoints >= 2;  // one point has a file but no band
     model.filesRead.push_back(particle.resultFile);
@@ -289,10 +279,22 @@ MapModel loadMapModel(MapRequest const& request) {
 
 void outlineBands(MapModel& model) {
     PlaneBox const box = gridBox(model);
+    double const extent = std::max(box.xmax - box.xmin, box.ymax - box.ymin);
     for (MapParticle& particle : model.particles) {
         particle.outlines.clear();
         particle.clipped = false;
         if (!particle.hasBand) continue;
+        for (std::size_t n = 0; n < particle.band.size(); ++n) {
+            ResultLine const& line = particle.band[n];
+            // edges this far out are no band of this model, and their outline would overflow
+            double const reach = 1e6 * extent;
+            if (!(std::fabs(line.xLeft - line.x) <= reach && std::fabs(line.yLeft - line.y) <= reach &&
+                  std::fabs(line.xRight - line.x) <= reach &&
+                  std::fabs(line.yRight - line.y) <= reach))
+                failCommand(particle.resultFile + " line " + std::to_string(n + 1) +
+                            ": the band's edges lie more than a million times the grid's extent "
+                            "from the point");
+        }
         for (BandLevel const& level : model.levels) {
             std::vector<CrossSection> const sections = crossSections(particle, level);
             try {
