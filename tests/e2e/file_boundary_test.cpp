@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         PipeCase{"PathlineGrid", VELMOR_PATHLINE_EXE,
                  {"--grid", "grid", "model.pth"},
                  "velmor-pathline: grid: it is a named pipe, not a regular file"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // The golden map's inputs, in `folder`.
 void copyMapInputs(fs::path const& folder) {
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "directory"},
         NameCase{"PathlineInput", VELMOR_PATHLINE_EXE, {"a\nb\x1b[2J.pth"},
                  "velmor-pathline: a\\nb\\x1b[2J.pth: cannot be opened or read"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor
