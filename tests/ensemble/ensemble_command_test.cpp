@@ -42,7 +42,7 @@ protected:
         for (std::string const& a : all) command += " " + shellQuoted(a);
         command += " < /dev/null > ../out 2> ../err";
         int const raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out"), readFile(dir / "err")};
+        return {testing_support::exitStatus(raw), readFile(dir / "out"), readFile(dir / "err")};
     }
     std::map<std::string, std::string> filesIn(std::string const& folder) {
         std::map<std::string, std::string> files;
