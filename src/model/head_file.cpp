@@ -30,7 +30,8 @@ HeadFile parseHeadFile(std::string bytes, std::string name) {
         HeadRecord r;
         r.kstp = in.int32();
         r.kper = in.int32();
-        in.skip(std::size_t(2 * real));  // PERTIM, TOTIM
+        in.skip(std::size_t(real));  // PERTIM
+        r.totim = in.real(real);
         std::string_view const text = in.text(labelLength);
         if (!isPrintableLabel(text))
             failCommand(where + " is not a head record: its label is not text");
