@@ -182,7 +182,9 @@ TEST_F(PathlineDir, WhatCannotBeOpenedSaysWhy) {
         char const* reason;
     };
     for (Case const& c : {
-             Case{"missing", [](fs::path const&) {}, "No such file or directory"},
+             Case{"missing", [](fs::path const&) {},
+                  "No such file or directory; velmor-pathline writes it from the tracker's "
+                  "pathline file"},
              Case{"folder", [](fs::path const& p) { fs::create_directory(p); },
                   "it is a directory, not a regular file"},
              Case{"pipe", [](fs::path const& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
