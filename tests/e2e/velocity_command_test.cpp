@@ -362,7 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "--porosity",   "0.1",
                          "--layer-type", "confined"};
                  },
-                 [](auto const& f) { return ex1(f, "example_1.hed").string() + notBudget; }},
+                 [](auto const& f) {
+                     return ex1(f, "example_1.hed").string() +
+                            ": not a budget file but a head file (velmor-velocity --heads)";
+                 }},
         BadInput{"TextFileAsBudget", nothing,
                  [](auto const& f) {
                      return std::vector<std::string>{
@@ -378,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                      a[1] = "none.BUD";
                      return a;
                  },
-                 [](auto const&) { return std::string("none.BUD: cannot be opened or read"); }},
+                 [](auto const&) { return std::string("none.BUD: cannot be opened or read: No such file or directory"); }},
         // a file written in the working directory must not replace one the run reads
         BadInput{"InputNamedAsAnOutput",
                  [](auto const& w, auto const& f) {
