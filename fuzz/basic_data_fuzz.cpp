@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/basic_data_file.hpp"
@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         if (!b.modflow6 && (b.ibound.size() != grid.cells() ||
                             b.laytyp.size() != std::size_t(grid.nlay)))
             fuzz::finding("IBOUND or LAYTYP not of the grid's size");
-    } catch (CommandFailed const& failed) {
-        if (!failed.message.starts_with("f.mpbas") ||
-            failed.message.find('\n') != std::string::npos)
-            fuzz::finding("failure said as '" + failed.message + "'");
-        for (char c : failed.message)
+    } catch (Failure const& failed) {
+        if (!failed.reason.starts_with("f.mpbas") ||
+            failed.reason.find('\n') != std::string::npos)
+            fuzz::finding("failure said as '" + failed.reason + "'");
+        for (char c : failed.reason)
             if (static_cast<unsigned char>(c) < 32 || c == 127)
-                fuzz::finding("a control character in '" + failed.message + "'");
+                fuzz::finding("a control character in '" + failed.reason + "'");
     } catch (std::bad_alloc const&) {
     }
     return 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/model_grid.hpp"
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             if (!(w > 0)) fuzz::finding("a column width that is not positive");
         for (double w : g.delc)
             if (!(w > 0)) fuzz::finding("a row width that is not positive");
-    } catch (CommandFailed const& failed) {
-        expectOneLine(failed.message);
+    } catch (Failure const& failed) {
+        expectOneLine(failed.reason);
     } catch (std::bad_alloc const&) {
     }
     return 0;

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor::fuzz {
 
@@ -23,7 +24,8 @@ template <class Read>
 void expectReaderOutcome(Read read, std::initializer_list<std::string_view> files) {
     try {
         read();
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         bool known = false;
         for (std::string_view name : files) {
             std::string const file(name);

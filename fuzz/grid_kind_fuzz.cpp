@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/model_grid.hpp"
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         if (cells->nlay <= 0 || cells->nrow <= 0 || cells->ncol <= 0)
             fuzz::finding("a cell grid without cells");
         if (double(cells->nlay) * cells->nrow * cells->ncol > 4e6) return 0;
-    } catch (CommandFailed const& failed) {
-        expectOneLine(failed.message, file.string());
+    } catch (Failure const& failed) {
+        expectOneLine(failed.reason, file.string());
     } catch (std::bad_alloc const&) {
     }
     if (!cells && kind == GridFileKind::text) return 0;  // possibly a huge dimension line
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         if (cells && (cells->nlay != grid.nlay || cells->nrow != grid.nrow ||
                       cells->ncol != grid.ncol) && kind == GridFileKind::dis)
             fuzz::finding("the two readings of a binary grid file disagree");
-    } catch (CommandFailed const& failed) {
-        expectOneLine(failed.message, file.string());
+    } catch (Failure const& failed) {
+        expectOneLine(failed.reason, file.string());
     } catch (std::bad_alloc const&) {
     }
     return 0;

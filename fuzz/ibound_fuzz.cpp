@@ -17,7 +17,7 @@
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/ibound.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 
 namespace {
 
@@ -37,10 +37,8 @@ IboundLayer read(std::int32_t layer) {
     IboundLayer result;
     try {
         result = readIbound(fuzz::fuzzFolder("ibound"), nrow, ncol, layer);
-    } catch (RunStopped const& stop) {
-        fuzz::finding("IBOUND ends the run: " + stop.line);
-    } catch (CommandFailed const& failed) {
-        fuzz::finding("IBOUND ends the command: " + failed.message);
+    } catch (Failure const& failed) {
+        fuzz::finding("IBOUND ends the command: " + summary(failed));
     }
     if (result.read() ? result.values.nrow() != nrow || result.values.ncol() != ncol
                       : !result.values.values().empty())

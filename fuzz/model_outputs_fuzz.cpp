@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/budget_file.hpp"
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                 break;
             }
         }
-    } catch (CommandFailed const& failed) {
-        if (failed.message.find('\n') != std::string::npos) fuzz::finding("a line of two lines");
+    } catch (Failure const& failed) {
+        if (failed.reason.find('\n') != std::string::npos) fuzz::finding("a line of two lines");
     } catch (std::bad_alloc const&) {
     }
     return 0;

@@ -14,6 +14,7 @@
 #include "fuzz_outcome.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "shown_failure.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     using namespace velmor;
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         try {
             fixStatisticalParameters(parameters, 10.0, dir, console);
             fixInitialMoment(parameters, 1.0, 2.0, dir, console);
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             fuzz::finding("a run stop with every answer given: " + stop.line);
         }
     }

@@ -59,7 +59,7 @@ void runOnce(std::string const& pathline, std::string const& answers) {
         DiagnosticsTo const quiet(said);
         try {
             runVelmor(dir, in, nowhere, false);
-        } catch (RunStopped const&) {
+        } catch (Failure const&) {
         } catch (std::bad_alloc const&) {
         }
     }

@@ -16,7 +16,7 @@
 
 #include "cli/command_line.hpp"
 #include "fuzz_outcome.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "tracks/track_file.hpp"
 
 namespace {
@@ -59,12 +59,13 @@ struct Outcome {
 Outcome read(std::string_view text, TrackOptions const& options) {
     try {
         return {readTrackText(std::string(name), text, options)};
-    } catch (CommandFailed const& failed) {
-        return {std::nullopt, failedLine(failed.message, lineCount(text))};
-    } catch (RunStopped const& stop) {
-        if (stop.line.find('\n') != std::string::npos ||
-            stop.diagnostic.find('\n') != std::string::npos)
-            fuzz::finding("a stop of more than one line: " + stop.line);
+    } catch (Failure const& failed) {
+        // a failure of the text names its line; one of a model file the reader calls is a stop
+        if (fixedLine(failed).empty() && failed.phase != Failure::Phase::endOfFile)
+            return {std::nullopt, failedLine(failed.reason, lineCount(text))};
+        for (std::string const& line : ownLines(failed))
+            if (line.find('\n') != std::string::npos)
+                fuzz::finding("a stop of more than one line: " + line);
         return {};
     }
 }

@@ -2,18 +2,18 @@
 // The line with which a companion command's step ends (failCommand), for the unit tests.
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 
 namespace velmor::testing_support {
 
-// The message of the CommandFailed that `step` throws, or "no failure".
+// The message of the Failure that `step` throws, or "no failure".
 template <class Step>
 std::string commandFailure(Step step) {
     try {
         step();
-    } catch (CommandFailed const& failed) {
-        return failed.message;
+    } catch (Failure const& failed) {
+        return failed.reason;
     }
     return "no failure";
 }

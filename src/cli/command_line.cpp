@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <iostream>
-#include <new>
 #include <ostream>
-#include <stdexcept>
 
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "files/replaced_file.hpp"
 
 
@@ -117,6 +115,17 @@ void warnCommand(std::string_view text) {
     *warningStream << warningName << ": warning: " << text << '\n';
 }
 
+CommandWarningsTo::CommandWarningsTo(std::ostream& stream, std::string_view name)
+    : previousStream_(warningStream), previousName_(warningName) {
+    warningStream = &stream;
+    warningName = name;
+}
+
+CommandWarningsTo::~CommandWarningsTo() {
+    warningStream = previousStream_;
+    warningName = previousName_;
+}
+
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,
                std::function<void(CommandArguments const&, std::ostream& out)> const& body,
                std::ostream& out, std::ostream& err) {
@@ -149,19 +158,11 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
         ~Warnings() { warningStream = nullptr; }
     } const warnings(err, command.name);
     try {
-        body(arguments, out);
+        withMemoryFor({}, [&] { body(arguments, out); });
         if (out.flush()) return 0;
         failure = "the console output could not be written";
-    } catch (CommandFailed const& failed) {
-        failure = failed.message;
-    } catch (RunStopped const& stop) {  // a model file read by velmor's own readers
-        failure = stopReason(stop);
-    } catch (InsufficientMemory const& lack) {
-        failure = "insufficient memory for " + lack.purpose();
-    } catch (std::bad_alloc const&) {
-        failure = "insufficient memory";
-    } catch (std::length_error const&) {  // a count no array can hold
-        failure = "insufficient memory";
+    } catch (Failure const& failed) {
+        failure = summary(failed);
     }
     out.flush();
     // A name in the message may hold a line end or a terminal's escape: the line stays one line.

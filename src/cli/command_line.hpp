@@ -58,7 +58,7 @@ private:
 // process's exit status: 0 after --help (or -h), --version or a body that returns; 2 for an
 // option it does not know, one given twice that gathers no values, a required option or a
 // value missing or too few or too many operands (one usage line on `err`); 1
-// when the body fails (CommandFailed, a run-ending line of the model readers, or a lack of
+// when the body fails (a Failure, or a lack of
 // memory), with one line on `err` beginning with the command's name.
 int runCommand(CommandDescription const& command, int argc, char const* const* argv,
                std::function<void(CommandArguments const&, std::ostream& out)> const& body,
@@ -67,5 +67,19 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
 // A warning of the command that runCommand runs: "NAME: warning: " + text, one line on its
 // `err`; the command goes on. Outside runCommand, on standard error without a name.
 void warnCommand(std::string_view text);
+
+// While one lives, warnCommand writes to `stream` under the name `name` (a command that runs
+// the steps of others, keeping their warnings in its log, names each step's command).
+class CommandWarningsTo {
+public:
+    CommandWarningsTo(std::ostream& stream, std::string_view name);
+    ~CommandWarningsTo();
+    CommandWarningsTo(CommandWarningsTo const&) = delete;
+    CommandWarningsTo& operator=(CommandWarningsTo const&) = delete;
+
+private:
+    std::ostream* previousStream_;
+    std::string_view previousName_;
+};
 
 }  // namespace velmor

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "base/text_words.hpp"
 
 namespace velmor {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "files/file_identity.hpp"
 
 namespace velmor {

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "base/counted_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/option_values.hpp"
 #include "cli/output_files.hpp"
 #include "map/geojson.hpp"

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/name_files.hpp"
 
 namespace velmor {

@@ -7,7 +7,7 @@
 
 #include "cli/command_line.hpp"
 #include "run/run_driver.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 
 namespace velmor {
 namespace {
@@ -77,16 +77,13 @@ int velmorCommand(int argc, char const* const* argv, std::istream& in, std::ostr
             DiagnosticsTo diagnostics(err);
             status = 1;  // until the run is complete
             try {
-                runVelmor(".", in, console, consoleIsTerminal, answers, given ? &*given : nullptr);
+                withMemoryFor("the model arrays", [&] {
+                    runVelmor(".", in, console, consoleIsTerminal, answers,
+                              given ? &*given : nullptr);
+                });
                 status = 0;
-            } catch (RunStopped const& stop) {
-                writeStop(stop, console, err);
-            } catch (std::bad_alloc const&) {
-                console.flush();
-                err << diagnosticLine("insufficient memory for the model arrays") << '\n';
-            } catch (std::length_error const&) {  // a count no array can hold
-                console.flush();
-                err << diagnosticLine("insufficient memory for the model arrays") << '\n';
+            } catch (Failure const& failure) {
+                writeFailure(failure, "velmor", console, err);
             }
         },
         out, err);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/option_values.hpp"
 #include "cli/output_files.hpp"
 #include "convert/grid_files.hpp"

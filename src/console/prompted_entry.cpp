@@ -6,10 +6,9 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <type_traits>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/layout.hpp"
 
@@ -23,7 +22,6 @@ constexpr std::size_t textAnswer = 120;
 // The 40-character leaders: dots and the tag that names the value's type.
 constexpr std::string_view realLeader = ". . . . . . . . . . . . . . . . [R*4]   ";
 constexpr std::string_view int4Leader = ". . . . . . . . . . . . . . . . [I*4]   ";
-constexpr std::string_view int2Leader = ". . . . . . . . . . . . . . . . [I*2]   ";
 constexpr std::string_view textLeader = ". . . . . . . . . . . . . . .  [Char]   ";
 
 // The leader with its first characters replaced by the prompt text, so the dots continue
@@ -70,18 +68,14 @@ std::string answerName(Console const& console, std::string_view typed) {
            printable(typed.substr(0, end == typed.npos ? 0 : end + 1)) + "',";
 }
 
-// The end of input at a prompt. A non-zero stopFlag ends the run with the routine's name and a
-// line holding one blank; otherwise the "Eingabe" notice is written and the caller goes on.
-void endOfInput(Console& console, long stopFlag, std::string_view nameField,
-                std::string_view eingabeText, std::string_view prompt) {
-    if (stopFlag != 0) {
-        stopWithConsoleLine(
-            freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***") +
-                "\n ",
-            "standard input ended at the prompt '" + std::string(prompt) + "', after its line " +
-                std::to_string(console.linesRead));
-    }
-    console.out << freeFormLine(eingabeText) << '\n';
+// The end of input at a prompt ends the run with the routine's name and a line holding one
+// blank.
+[[noreturn]] void endOfInput(Console const& console, std::string_view nameField,
+                             std::string_view prompt) {
+    stopWithConsoleLine(
+        freeFormLine("*** Programm in " + std::string(nameField) + " mit ^Z beendet ***") + "\n ",
+        "standard input ended at the prompt '" + std::string(prompt) + "', after its line " +
+            std::to_string(console.linesRead));
 }
 
 // What sets the numeric members apart is the type they hold; the routine's name is passed.
@@ -103,7 +97,6 @@ struct NumericKind<float> {
         return readF4Field(fieldAt(answer, 0, 11), 0);
     }
     static std::string refusal(std::string_view) { return "is not a number"; }
-    static constexpr bool eingabeNamesRoutine = true;
 };
 
 // Why an integer field was refused: no number, a number with a fraction, or one too large.
@@ -117,20 +110,14 @@ std::string integerRefusal(std::string_view field, double lowest, double highest
     return "is outside the range " + std::string(range);
 }
 
-// TR2, A40, I11, " : " for both integer widths; a 2-byte default is shown widened.
-template <class T>
-void writeIntegerPrompt(std::string& line, std::string_view leader, std::string_view prompt,
-                        T value) {
-    putTR(line, 2);
-    putA(line, promptLine(leader, prompt), 40);
-    putI(line, std::int64_t(value), 11);
-    putA(line, " : ");
-}
-
 template <>
 struct NumericKind<std::int32_t> {
+    // TR2, A40, I11, " : "
     static void writePrompt(std::string& line, std::string_view prompt, std::int32_t value) {
-        writeIntegerPrompt(line, int4Leader, prompt, value);
+        putTR(line, 2);
+        putA(line, promptLine(int4Leader, prompt), 40);
+        putI(line, std::int64_t(value), 11);
+        putA(line, " : ");
     }
     static std::optional<std::int32_t> convert(std::string_view answer) {
         return readI4Field(fieldAt(answer, 0, 11));  // I11
@@ -139,30 +126,14 @@ struct NumericKind<std::int32_t> {
         return integerRefusal(fieldAt(answer, 0, 11), INT32_MIN, INT32_MAX,
                               "-2147483648 to 2147483647");
     }
-    static constexpr bool eingabeNamesRoutine = false;
 };
 
-template <>
-struct NumericKind<std::int16_t> {
-    static void writePrompt(std::string& line, std::string_view prompt, std::int16_t value) {
-        writeIntegerPrompt(line, int2Leader, prompt, value);
-    }
-    static std::optional<std::int16_t> convert(std::string_view answer) {
-        return readI2Field(fieldAt(answer, 0, 6));  // I6
-    }
-    static std::string refusal(std::string_view answer) {
-        return integerRefusal(fieldAt(answer, 0, 6), INT16_MIN, INT16_MAX, "-32768 to 32767");
-    }
-    static constexpr bool eingabeNamesRoutine = false;
-};
-
-// The one numeric entry behind all seven numeric members. An answer that begins with a blank
-// (an empty line among them) keeps the default; one that does not convert brings the same
-// prompt back, for as long as answers come, and is named on standard error only (the console
-// shows the prompt again and nothing else). With a zero stopFlag the end of input returns the
-// default with status -1.
-template <class T, class Flag>
-T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::string_view prompt,
+// The one numeric entry behind both numeric members. An answer that begins with a blank (an
+// empty line among them) keeps the default; one that does not convert brings the same prompt
+// back, for as long as answers come, and is named on standard error only (the console shows
+// the prompt again and nothing else).
+template <class T>
+T numericEntry(Console& console, std::int32_t& status, T value, std::string_view prompt,
                std::string_view nameField) {
     using Kind = NumericKind<T>;
     status = -1;
@@ -172,14 +143,7 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
         Kind::writePrompt(line, prompt, value);
         console.out << line;  // left open: the answer is typed on the same line
         std::optional<std::string> const answer = readAnswer(console, numericAnswer, prompt);
-        if (!answer) {
-            endOfInput(console, stopFlag, nameField,
-                       Kind::eingabeNamesRoutine
-                           ? "*** Eingabe in " + std::string(nameField) + " mit ^Z beendet ***"
-                           : std::string("*** Eingabe mit ^Z beendet ***"),
-                       prompt);
-            return value;
-        }
+        if (!answer) endOfInput(console, nameField, prompt);
         if (answer->front() == ' ' || answer->front() == '\t') {  // a tab is a blank too
             status = 1;
             return value;
@@ -187,7 +151,7 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
         if (std::optional<T> const converted = Kind::convert(*answer)) {
             status = 1;
             // Only the field's columns are read: what stands after them is said to be left.
-            std::size_t const field = std::is_same_v<T, std::int16_t> ? 6 : 11;
+            std::size_t const field = 11;
             if (answer->find_first_not_of(' ', field) != std::string::npos)
                 note(answerName(console, *answer) + " is read as '" +
                      printable(answer->substr(0, field)) + "': only its first " +
@@ -202,42 +166,16 @@ T numericEntry(Console& console, Flag stopFlag, Flag& status, T value, std::stri
 
 }  // namespace
 
-float R4INP(Console& console, std::int32_t stopFlag, std::int32_t& status,
-            std::string_view prompt) {
-    return numericEntry(console, stopFlag, status, 0.0f, prompt, "R4INP ");
+float R4MOD(Console& console, std::int32_t& status, float value, std::string_view prompt) {
+    return numericEntry(console, status, value, prompt, "R4MOD ");
 }
 
-float R4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status, float value,
-            std::string_view prompt) {
-    return numericEntry(console, stopFlag, status, value, prompt, "R4MOD ");
-}
-
-std::int32_t I4INP(Console& console, std::int32_t stopFlag, std::int32_t& status,
+std::int32_t J4MOD(Console& console, std::int32_t& status, std::int32_t value,
                    std::string_view prompt) {
-    return numericEntry(console, stopFlag, status, std::int32_t(0), prompt, "I4INP ");
+    return numericEntry(console, status, value, prompt, "J4MOD ");
 }
 
-std::int32_t I4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
-                   std::int32_t value, std::string_view prompt) {
-    return numericEntry(console, stopFlag, status, value, prompt, "I4MOD ");
-}
-
-std::int32_t J4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
-                   std::int32_t value, std::string_view prompt) {
-    return numericEntry(console, stopFlag, status, value, prompt, "J4MOD ");
-}
-
-std::int16_t I2INP(Console& console, std::int16_t stopFlag, std::int16_t& status,
-                   std::string_view prompt) {
-    return numericEntry(console, stopFlag, status, std::int16_t(0), prompt, "I2INP ");
-}
-
-std::int16_t I2MOD(Console& console, std::int16_t stopFlag, std::int16_t& status,
-                   std::int16_t value, std::string_view prompt) {
-    return numericEntry(console, stopFlag, status, value, prompt, "I2MOD ");
-}
-
-std::string CHARMOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
+std::string CHARMOD(Console& console, std::int32_t& status,
                     std::string_view value, std::string_view prompt, std::size_t resultLength) {
     status = -1;
     // The default is held in a buffer of the answer's length: a longer one is cut to it.
@@ -256,10 +194,8 @@ std::string CHARMOD(Console& console, std::int32_t stopFlag, std::int32_t& statu
 
     std::string result;
     std::optional<std::string> const answer = readAnswer(console, textAnswer, prompt);
-    if (!answer) {
-        endOfInput(console, stopFlag, "CHARMOD", "*** Eingabe mit ^Z beendet ***", prompt);
-        result = shownDefault;  // nothing was typed: the caller gets its default back
-    } else if (std::size_t const typed = significantLength(*answer); typed == 0) {
+    if (!answer) endOfInput(console, "CHARMOD", prompt);
+    if (std::size_t const typed = significantLength(*answer); typed == 0) {
         result = shownDefault;
         status = std::int32_t(shownDefault.size());
     } else {

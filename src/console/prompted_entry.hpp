@@ -2,9 +2,8 @@
 // The prompted entry routines: a prompt line with a dotted leader and a type tag, the current
 // value shown as the default, one answer line read. An empty answer (or one that begins with a
 // blank) keeps the default; a numeric answer that does not convert brings the same prompt back.
-// End of input with a non-zero stopFlag stops the run with "*** Programm in <name> mit ^Z
-// beendet ***" (then a line holding one blank); with a zero stopFlag the routine writes its
-// "Eingabe" message and returns the default (for CHARMOD the default text) with status -1.
+// End of input stops the run with "*** Programm in <name> mit ^Z beendet ***" (then a line
+// holding one blank).
 // Every prompt is left open, so that the answer is typed on the same line, and the output is
 // flushed before each read. A carriage return before a line end is part of the line end, and a
 // byte-order mark before the first line is no part of it. An answer that is refused, or read
@@ -50,24 +49,15 @@ private:
     int count_ = 0;
 };
 
-float R4INP(Console& console, std::int32_t stopFlag, std::int32_t& status, std::string_view prompt);
-float R4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status, float value,
-            std::string_view prompt);
-std::int32_t I4INP(Console& console, std::int32_t stopFlag, std::int32_t& status,
+// Numeric entry: `value` is the default; status is 1 once an answer is taken.
+float R4MOD(Console& console, std::int32_t& status, float value, std::string_view prompt);
+std::int32_t J4MOD(Console& console, std::int32_t& status, std::int32_t value,
                    std::string_view prompt);
-std::int32_t I4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
-                   std::int32_t value, std::string_view prompt);
-std::int32_t J4MOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
-                   std::int32_t value, std::string_view prompt);
-std::int16_t I2INP(Console& console, std::int16_t stopFlag, std::int16_t& status,
-                   std::string_view prompt);
-std::int16_t I2MOD(Console& console, std::int16_t stopFlag, std::int16_t& status,
-                   std::int16_t value, std::string_view prompt);
 // Text entry: `value` is the default in its declared length (trailing blanks included, at most
 // 120 characters: a longer default is cut to 120); the result is given in `resultLength`
 // characters, blank-padded or cut. status is the length of
 // the text returned before that (the answer's significant length, or the default's length).
-std::string CHARMOD(Console& console, std::int32_t stopFlag, std::int32_t& status,
+std::string CHARMOD(Console& console, std::int32_t& status,
                     std::string_view value, std::string_view prompt, std::size_t resultLength);
 
 // The length of a text without trailing blanks, counting only the characters before the first

@@ -33,7 +33,10 @@ InflowTerm termOf(std::string const& text) {
 
 std::string percent(double share) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f %%", share * 100.0);
+    if (share > 0.0 && share < 0.01)
+        std::snprintf(text, sizeof text, "%.1g %%", share * 100.0);  // a trace, not nothing
+    else
+        std::snprintf(text, sizeof text, "%.0f %%", share * 100.0);
     return text;
 }
 

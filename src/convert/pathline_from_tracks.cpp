@@ -6,8 +6,9 @@
 #include <set>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "base/counted_text.hpp"
+#include "cli/command_line.hpp"
 #include "cli/output_files.hpp"
 #include "textio/layout.hpp"
 #include "files/replaced_file.hpp"
@@ -186,6 +187,24 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     if (converted.repeats > 0)
         console << " (" << counted(converted.repeats, "repeated point") << " dropped)";
     console << '\n';
+
+    // velmor follows one layer's velocities (or one integrated plan flow): paths that change
+    // layer are said once, with what to do about it.
+    std::size_t changing = 0;
+    std::set<std::int32_t> all;
+    for (ConvertedParticle const& particle : converted.particles) {
+        std::set<std::int32_t> layers;
+        for (std::size_t const n : particle.points) layers.insert(file.points[n].layer);
+        all.insert(layers.begin(), layers.end());
+        if (layers.size() > 1) ++changing;
+    }
+    if (changing > 0 && !all.empty())
+        warnCommand(std::to_string(changing) + " of " +
+                    counted(std::int64_t(converted.particles.size()), "particle") +
+                    " change layer (" + layersText(all) +
+                    "): a band follows one layer's velocities; convert the velocities of those "
+                    "layers as one plan flow (velmor-velocity --layers " +
+                    std::to_string(*all.begin()) + "-" + std::to_string(*all.rbegin()) + ")");
 }
 
 }  // namespace velmor

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 
 namespace velmor {
 namespace {

@@ -48,6 +48,24 @@ FileLocation locate(std::filesystem::path const& path) {
     return location;
 }
 
+std::optional<struct stat> fileStatus(std::filesystem::path const& path, bool followLinks) {
+    struct stat st {};
+    int const status = followLinks ? fileCalls().stat(path.c_str(), &st)
+                                   : fileCalls().lstat(path.c_str(), &st);
+    if (status != 0) return std::nullopt;
+    return st;
+}
+
+bool isRegularFile(std::filesystem::path const& path) {
+    std::optional<struct stat> const st = fileStatus(path);
+    return st && S_ISREG(st->st_mode);
+}
+
+bool isFolder(std::filesystem::path const& path) {
+    std::optional<struct stat> const st = fileStatus(path);
+    return st && S_ISDIR(st->st_mode);
+}
+
 RunFiles::RunFiles() { runFiles = new NotedFiles; }
 RunFiles::~RunFiles() {
     delete runFiles;

@@ -2,6 +2,7 @@
 // Which file a name leads to, whatever its spelling and whatever links lie on the way, and the
 // files a command reads and writes, so that no output is written over an input or over another
 // output of the same command.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -29,6 +30,12 @@ struct FileLocation {
     bool sameAs(FileLocation const& other) const;
 };
 FileLocation locate(std::filesystem::path const& path);
+
+// What the file system says of `path`, links followed (or, with followLinks false, of the link
+// itself); nothing when there is no such file or it cannot be reached.
+std::optional<struct stat> fileStatus(std::filesystem::path const& path, bool followLinks = true);
+bool isRegularFile(std::filesystem::path const& path);  // links followed
+bool isFolder(std::filesystem::path const& path);       // links followed
 
 // The files of one command, noted as they are read or written, with what they are to it
 // ("PATHLINE, which this run reads"), while a RunFiles object lives; outside one nothing is

@@ -385,11 +385,20 @@ bool ReplacedFile::commit() {
 }
 
 ReplacedFile& OutputSet::add(std::filesystem::path target, ReplacedFile::Kind kind) {
-    files_.push_back(std::make_unique<ReplacedFile>(std::move(target), kind));
-    return *files_.back();
+    return add(std::make_unique<ReplacedFile>(std::move(target), kind));
 }
 
 ReplacedFile& OutputSet::add(std::unique_ptr<ReplacedFile> file) {
+    // Two outputs of one set at one file, by two spellings or a link, would leave one of them
+    // lost under the other's text.
+    if (!file->failed()) {
+        FileLocation const here = locate(file->target());
+        for (auto const& earlier : files_)
+            if (locate(earlier->target()).sameAs(here)) {
+                file->reason_ = "it is " + earlier->target().string() + " too, written by this command";
+                break;
+            }
+    }
     files_.push_back(std::move(file));
     return *files_.back();
 }

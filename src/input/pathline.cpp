@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/binary_stream.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
@@ -339,7 +339,7 @@ namespace {
 void refuseOtherKinds(std::string_view text) {
     std::string_view const first = text.substr(0, std::min(text.find('\n'), text.size()));
     auto const say = [](std::string const& what) {
-        stopOnRead(ModelFile::pathline, "velmor: PATHLINE: " + what);
+        stopOnRead(ModelFile::pathline, "PATHLINE: " + what);
     };
     for (char const* version : {"6", "7"}) {
         if (first.starts_with("MODPATH_PATHLINE_FILE") &&

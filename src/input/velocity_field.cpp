@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
@@ -100,14 +100,14 @@ private:
         std::optional<std::size_t> const held = firstBlock_();
         if (!held || *held == 0 || *held == values.values().size()) return;
         stopOnRead(ModelFile::velocity,
-                   "velmor: VELOCITY.DAT holds " + std::to_string(*held) +
+                   "VELOCITY.DAT holds " + std::to_string(*held) +
                        " values before the header of block 2, where BAS.DAT's grid of " +
                        std::to_string(values.nrow()) + " x " + std::to_string(values.ncol()) +
                        " needs " + std::to_string(values.values().size()) +
                        ": it belongs to another grid");
     }
 
-    static std::string where(int block) { return "velmor: VELOCITY.DAT block " + std::to_string(block); }
+    static std::string where(int block) { return "VELOCITY.DAT block " + std::to_string(block); }
 
     std::string cell(int block, GridArray<double> const& values) const {
         std::size_t const k = reader_.valuesBeforeStop();
@@ -120,7 +120,7 @@ private:
     [[noreturn]] void endOfFile(std::string diagnostic) const {
         if (file_ != nullptr && file_->readError() != 0)
             stopOnRead(ModelFile::velocity,
-                       "velmor: VELOCITY.DAT: " + std::string(std::strerror(file_->readError())));
+                       "VELOCITY.DAT: " + std::string(std::strerror(file_->readError())));
         stopAtEndOfFile(fileName(ModelFile::velocity), std::move(diagnostic));
     }
 
@@ -196,6 +196,7 @@ VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry c
         if (!again.isOpen()) return std::nullopt;
         return firstBlockValues(FreeFormReader(again));
     });
+    field.title = file.firstLine();
     return field;  // scratch is released here
 }
 

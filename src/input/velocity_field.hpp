@@ -2,6 +2,7 @@
 // The cell-by-cell velocities of the flow model, from VELOCITY.DAT.
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "base/one_based.hpp"
@@ -15,6 +16,7 @@ namespace velmor {
 // between (i, j) and (i+1, j) (vRowFace).
 struct VelocityField {
     GridArray<double> vColCentre, vRowCentre, vColFace, vRowFace;
+    std::string title = {};  // the file's first line, as read (readVelocityField)
 };
 
 // Values not less than this are the model's no-data marks and are set to 0.0: the

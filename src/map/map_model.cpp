@@ -7,7 +7,8 @@
 #include <system_error>
 
 #include "base/counted_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "files/file_identity.hpp"
 #include "textio/text_file.hpp"
 #include "input/result_file_name.hpp"
 
@@ -45,8 +46,7 @@ void readBand(MapParticle& particle, MapRequest const& request, double extent, M
     auto const named = request.results.find(id);
     particle.resultFile = named != request.results.end() ? named->second : offeredResultFile(id);
     std::filesystem::path const file = request.dir / particle.resultFile;
-    std::error_code error;
-    bool const present = std::filesystem::exists(file, error);
+    bool const present = fileStatus(file).has_value();
     if (!present) {
         if (named != request.results.end())
             failCommand(particle.resultFile + ": does not exist (--result " + std::to_string(id) +

@@ -45,7 +45,7 @@ struct MapModel {
 };
 
 // Reads everything the map needs from request.dir, as velmor reads the same files, without
-// its console text. Bad input ends the command (failCommand, or RunStopped from the model
+// its console text. Bad input ends the command (failCommand, or a Failure from the model
 // readers): BAS.DAT, BCF.DAT or PATHLINE unreadable, a grid without cells or with a width
 // that is not positive, a layer out of range, no particle 1, a point that is not finite, a
 // result file named but missing, unreadable or belonging to another path, a well outside the

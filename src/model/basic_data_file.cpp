@@ -3,7 +3,7 @@
 #include <cmath>
 #include <span>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/model_text.hpp"
 #include "textio/free_form.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "model/model_array.hpp"
 #include "base/one_based.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/binary_stream.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"

@@ -3,7 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "files/file_identity.hpp"
 #include "model/model_text.hpp"
 #include "textio/text_file.hpp"
 #include "base/text_words.hpp"
@@ -54,8 +55,7 @@ bool isPrintableLabel(std::string_view text) {
 std::string_view trimmedLabel(std::string_view text) { return trimmed(text, " "); }
 
 std::string readBinaryFile(std::filesystem::path const& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) failCommand(path.string() + ": is a folder");
+    if (isFolder(path)) failCommand(path.string() + ": is a folder");
     InputText input = readInputFile(path, path.filename().string());
     if (!input.text) failToRead(path, input);
     return std::move(*input.text);

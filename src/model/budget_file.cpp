@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/binary_stream.hpp"
 
 namespace velmor {

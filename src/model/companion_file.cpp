@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+
+#include "files/file_identity.hpp"
 
 namespace velmor {
 namespace {
@@ -33,9 +36,9 @@ CompanionFile companionFile(fs::path const& dir, std::string name) {
     fs::path const resolved = fs::weakly_canonical(folder / p, ec);
     if (ec) return {Verdict::missing, {}};
     if (!liesWithin(resolved, folder)) return {Verdict::outside, {}};
-    fs::file_status const status = fs::status(resolved, ec);
-    if (ec || !fs::exists(status)) return {Verdict::missing, {}};
-    if (!fs::is_regular_file(status)) return {Verdict::notRegular, {}};
+    std::optional<struct stat> const status = fileStatus(resolved);
+    if (!status) return {Verdict::missing, {}};
+    if (!S_ISREG(status->st_mode)) return {Verdict::notRegular, {}};
     return {Verdict::regular, resolved};
 }
 

@@ -7,7 +7,7 @@
 
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/model_array.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/bcf_arrays.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"

@@ -17,7 +17,7 @@ struct GridGeometry {
 // Reads BAS.DAT and BCF.DAT in `dir`, writing the grid report and the BCF.DAT notice on the
 // console. BCF.DAT is read by its array control records when the records in their places are
 // such records (model/bcf_arrays.hpp), and otherwise by skipping five records ahead of the
-// column widths and one ahead of the row widths. Every failure ends the run (RunStopped): the
+// column widths and one ahead of the row widths. Every failure ends the run (a Failure): the
 // fixed messages for an open or read error, a line naming the array for a control record that
 // cannot be honoured, the end-of-file diagnostic, or std::bad_alloc for arrays that cannot be
 // had.

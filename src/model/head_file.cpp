@@ -1,6 +1,6 @@
 #include "model/head_file.hpp"
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/binary_stream.hpp"
 
 namespace velmor {

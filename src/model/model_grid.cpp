@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "files/input_file.hpp"
 #include "model/binary_stream.hpp"
 #include "model/model_text.hpp"

@@ -1,7 +1,7 @@
 #include "model/model_text.hpp"
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/model_array.hpp"
 #include "textio/text_file.hpp"
 

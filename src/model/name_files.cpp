@@ -5,7 +5,8 @@
 #include <map>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "files/file_identity.hpp"
 #include "model/model_text.hpp"
 
 namespace velmor {
@@ -108,8 +109,7 @@ ListedFile listed(std::string role, fs::path const& folder, std::string const& n
     std::string slashed = name;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     fs::path const path = onDisk(folder, slashed);
-    std::error_code ec;
-    return {std::move(role), path, std::move(where), fs::is_regular_file(path, ec)};
+    return {std::move(role), path, std::move(where), isRegularFile(path)};
 }
 
 // Notes a file: among those listed for the console, and in its role's place.
@@ -138,8 +138,7 @@ void outputControl(fs::path const& oc, fs::path const& folder, ModelFiles& files
 // The value of an option of a MODFLOW 6 file's OPTIONS block ("LENGTH_UNITS FEET"), in
 // lower case, or empty.
 std::string optionValue(fs::path const& path, std::string const& option) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return "";
+    if (!isRegularFile(path)) return "";
     auto const found = blocks(linesOf(path, true));
     auto const options = found.find("OPTIONS");
     if (options == found.end()) return "";
@@ -178,7 +177,7 @@ fs::path onDisk(fs::path const& folder, std::string const& name) {
     std::error_code ec;
     for (fs::path const& part : fs::path(name)) {
         fs::path const exact = path / part;
-        if (fs::exists(exact, ec) || part == "." || part == "..") {
+        if (fileStatus(exact) || part == "." || part == "..") {
             path = exact;
             continue;
         }

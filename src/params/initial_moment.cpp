@@ -144,7 +144,7 @@ std::int32_t fixInitialMoment(StatisticalParameters& parameters, double startX, 
                    "  2= Estimate moment at stagnation point upstream\n"
                    "\n";
     std::int32_t status = 0;
-    std::int32_t const momentType = J4MOD(console, -1, status, 0, "Type");
+    std::int32_t const momentType = J4MOD(console, status, 0, "Type");
 
     if (std::optional<std::string> const text = readParameterFile(dir))
         readOrEstimate(parameters, momentType, startX, startY, *text, console.out);
@@ -152,7 +152,7 @@ std::int32_t fixInitialMoment(StatisticalParameters& parameters, double startX, 
     // The moment is offered, and kept, as a 4-byte real like every value typed at a prompt.
     float const offered = float(parameters.initialMoment);
     parameters.initialMoment =
-        double(R4MOD(console, -1, status, offered, "Init. trans. 2. moment"));
+        double(R4MOD(console, status, offered, "Init. trans. 2. moment"));
     return momentType;
 }
 

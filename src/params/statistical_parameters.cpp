@@ -10,7 +10,8 @@
 #include <ostream>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "files/file_calls.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
@@ -52,7 +53,7 @@ std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
     static ParameterFileText kept;
     std::filesystem::path const path = dir / "DEFAULT_PARAMETER.DAT";
     struct stat before {};
-    bool const regular = ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+    bool const regular = fileCalls().stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
     std::lock_guard<std::mutex> const lock(kept.mutex);
     if (regular && kept.held && sameStatus(before, kept.status)) {
         noteRunFile({before.st_dev, before.st_ino}, "DEFAULT_PARAMETER.DAT, which this run reads");
@@ -142,11 +143,11 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
     auto offered = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     std::int32_t status = 0;
     float const variance =
-        R4MOD(console, -1, status, parameters.varianceY, "Variance of Y=Ln(K)");
+        R4MOD(console, status, parameters.varianceY, "Variance of Y=Ln(K)");
     if (!offered(variance, parameters.varianceY)) parameters.varianceSource = ParameterSource::typed;
     parameters.varianceY = variance;
     float const lambda =
-        R4MOD(console, -1, status, parameters.correlationLength, "Correlation length of Y=ln(K)");
+        R4MOD(console, status, parameters.correlationLength, "Correlation length of Y=ln(K)");
     if (!offered(lambda, parameters.correlationLength))
         parameters.lambdaSource = ParameterSource::typed;
     parameters.correlationLength = lambda;

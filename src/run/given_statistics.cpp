@@ -4,7 +4,7 @@
 #include <cctype>
 #include <map>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/option_values.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"

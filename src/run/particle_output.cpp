@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "input/result_file_name.hpp"
 #include "textio/layout.hpp"
 #include "files/replaced_file.hpp"
@@ -111,7 +111,7 @@ ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const&
         std::int32_t status = 0;
         // taken whole, so that an answer longer than a name can be shown as it was typed
         std::string const answer =
-            CHARMOD(console, -1, status, name, "Name data-file", answerLength);
+            CHARMOD(console, status, name, "Name data-file", answerLength);
         name = answer.substr(0, resultNameLength);
         if (std::size_t(status) > resultNameLength)
             note("answer " + std::to_string(console.linesRead) + ", '" +

@@ -255,7 +255,10 @@ std::vector<ValidityWarning> validityWarnings(std::int32_t particleId, PathValid
         std::vector<std::string> lines;
         if (name == "layers") {
             lines.push_back(particle + points(v.pointsInOtherLayers) + (v.pointsInOtherLayers == 1 ? " lies" : " lie") + " outside " + layerRange(v.layers) +
-                            " of the velocities (the path visits layers " + v.layersVisited +
+                            " of the velocities (the path visits " +
+                            (v.layersVisited.find_first_of("-,") == std::string::npos ? "layer "
+                                                                                      : "layers ") +
+                            v.layersVisited +
                             "): its band was computed with velocities of a layer it leaves");
         } else if (name == "sources") {
             lines.push_back(

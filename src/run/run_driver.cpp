@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <new>
 #include <ostream>
@@ -22,7 +21,7 @@
 #include "run/particle_output.hpp"
 #include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
@@ -116,12 +115,10 @@ private:
 };
 
 // VELOCITY.DAT's first line, when it says where the velocities came from (velmor-velocity
-// writes it so); nothing for an older file or any other title. Read after the velocities, so
-// the file is known to be there and readable.
-std::optional<VelocityProvenance> readProvenance(std::filesystem::path const& dir) {
-    std::ifstream file(dir / "VELOCITY.DAT", std::ios::binary);
-    std::string line;
-    if (!std::getline(file, line)) return std::nullopt;
+// writes it so); nothing for an older file or any other title. Taken from the one read of the
+// file.
+std::optional<VelocityProvenance> readProvenance(VelocityField const& velocity) {
+    std::string line = velocity.title;
     if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return parseProvenanceLine(line);
@@ -164,7 +161,7 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
 
     PathlineFile pathlines(dir);
     IboundArrays ibound(dir, grid);
-    std::optional<VelocityProvenance> const provenance = readProvenance(dir);
+    std::optional<VelocityProvenance> const provenance = readProvenance(velocity);
     listing.velocities(provenance);
     checkProvenanceGrid(provenance, grid);
     std::optional<VelocityLayers> headerLayers;
@@ -243,15 +240,10 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
     RunListing listing(dir, &warnings);
     std::string memoryFor = "the model arrays";
     try {
-        try {
-            runSequence(dir, console, clearScreen, listing, memoryFor, given);
-        } catch (std::bad_alloc const&) {
-            stopWithDiagnostic("insufficient memory for " + memoryFor);
-        } catch (std::length_error const&) {  // a count no array can hold
-            stopWithDiagnostic("insufficient memory for " + memoryFor);
-        }
-    } catch (RunStopped const& stop) {
-        listing.stopped(stop);
+        withMemoryFor(memoryFor,
+                      [&] { runSequence(dir, console, clearScreen, listing, memoryFor, given); });
+    } catch (Failure const& failure) {
+        listing.stopped(failure);
         throw;
     }
     listing.normalEnd();

@@ -17,7 +17,7 @@ struct AnswerSource {
 };
 
 // Runs in the model directory `dir`, reading the keyboard from `in` and writing the console to
-// `out`. A fatal condition ends it by throwing RunStopped, a lack of memory among them (named
+// `out`. A fatal condition ends it by throwing a Failure, a lack of memory among them (named
 // with what the arrays were for), once the listing has its last line. clearScreen is set when
 // the console is a terminal. The end of input at the closing pause is a normal end. With
 // `given` statistics the prompts take their answers from it and `in` is never read.

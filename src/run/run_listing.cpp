@@ -9,7 +9,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/layout.hpp"
 #include "files/file_identity.hpp"
 #include "files/replaced_file.hpp"
@@ -48,16 +48,16 @@ std::string number(double value) {
 std::string inputFile(fs::path const& dir, std::string_view name) {
     std::string line = entry(name, "");
     line.pop_back();
-    struct stat info {};
-    if (::stat((dir / name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::optional<struct stat> const status = fileStatus(dir / name);
+    if (!status || !S_ISREG(status->st_mode)) {
         // The one input the run makes itself, when the first particle's defaults are read.
-        if (name == "DEFAULT_PARAMETER.DAT" && ::lstat((dir / name).c_str(), &info) != 0)
+        if (name == "DEFAULT_PARAMETER.DAT" && !fileStatus(dir / name, false))
             return line + "absent: created empty as the first defaults are read\n";
         return line + "absent\n";
     }
     std::string bytes;
-    putI(bytes, std::int64_t(info.st_size), 12);  // sizes right-justified, one under the other
-    return line + bytes + " bytes, modified " + dateAndTime(info.st_mtime) + '\n';
+    putI(bytes, std::int64_t(status->st_size), 12);  // sizes right-justified, one under the other
+    return line + bytes + " bytes, modified " + dateAndTime(status->st_mtime) + '\n';
 }
 
 constexpr std::string_view listingInputs[] = {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE",
@@ -228,9 +228,10 @@ std::string RunListing::warningReport() const {
 
 void RunListing::normalEnd() { write(warningReport() + "\nnormal end\n"); }
 
-void RunListing::stopped(RunStopped const& stop) {
-    std::string text = warningReport() + "\nthe run stopped:\n" + stop.line + '\n';
-    if (!stop.diagnostic.empty()) text += stop.diagnostic + '\n';
+void RunListing::stopped(Failure const& failure) {
+    std::string text = warningReport() + "\nthe run stopped:\n";
+    if (std::string const line = fixedLine(failure); !line.empty()) text += line + '\n';
+    for (std::string const& line : ownLines(failure)) text += "velmor: " + line + '\n';
     write(text);
 }
 

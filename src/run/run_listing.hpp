@@ -17,7 +17,7 @@
 #include "input/pathline.hpp"
 #include "input/velocity_provenance.hpp"
 #include "params/statistical_parameters.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "run/given_statistics.hpp"
 #include "run/particle_output.hpp"
 
@@ -50,7 +50,7 @@ public:
     void validitySummary(std::int32_t warned, std::int32_t particles);
     // The last lines: "normal end", or the lines that stopped the run.
     void normalEnd();
-    void stopped(RunStopped const& stop);
+    void stopped(Failure const& failure);
 
 private:
     void write(std::string const& text);  // the text, flushed

@@ -58,17 +58,6 @@ private:
     std::string_view text_;
 };
 
-// Scientific digits of d significant digits need at most this many characters.
-std::size_t scientificRoom(int d) { return std::size_t(d) + 16; }
-
-// The power of ten p of scientific digits d.ddde+pp.
-int scientificExponent(std::string_view sci) {
-    std::size_t const e = sci.find('e');
-    int p = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), p);
-    return p;
-}
-
 // Fw.d from digits already rounded. The 0 before the point is dropped when the field is one
 // column short, but only where digits follow the point: "0." alone keeps it.
 void placeFixed(std::string& line, bool negative, std::string_view digits, int w, int d) {
@@ -98,40 +87,6 @@ void putFixedFinite(std::string& line, double value, int w, int d) {
     }
     Digits const digits(magnitude, std::chars_format::fixed, d, std::size_t(w) * 2 + 4);
     placeFixed(line, std::signbit(value), digits.text(), w, d);
-}
-
-// Ew.d from the scientific digits of |value| ("1.250000e+01", or "1e+01" for d = 1).
-void placeExponent(std::string& line, bool negative, bool zero, std::string_view sci, int w) {
-    std::size_t const e = sci.find('e');
-    int exponent = scientificExponent(sci);
-    if (!zero) exponent += 1;  // d.ddd x 10^p is 0.dddd x 10^(p+1)
-
-    // The field without its optional leading 0: [-].digitsE+ee, or [-].digits+eee.
-    char expText[8];
-    std::size_t expLen = 0;
-    int const absExp = std::abs(exponent);
-    if (absExp <= 99) expText[expLen++] = 'E';
-    expText[expLen++] = exponent < 0 ? '-' : '+';
-    if (absExp > 99) expText[expLen++] = char('0' + absExp / 100);
-    expText[expLen++] = char('0' + absExp / 10 % 10);
-    expText[expLen++] = char('0' + absExp % 10);
-
-    std::string_view const lead = sci.substr(0, 1);
-    std::string_view const rest = e > 2 ? sci.substr(2, e - 2) : std::string_view();
-    std::size_t const len = (negative ? 1u : 0u) + 1 + lead.size() + rest.size() + expLen;
-    std::size_t const width = std::size_t(w);
-    if (len > width) {
-        putAsterisks(line, w);
-        return;
-    }
-    bool const zeroShown = len < width;
-    line.append(width - len - (zeroShown ? 1 : 0), ' ');
-    if (negative) line += '-';
-    if (zeroShown) line += '0';
-    line += '.';
-    line += lead;
-    line += rest;
-    line.append(expText, expLen);
 }
 
 // Powers of ten held exactly in the 64-bit significand of an x87 long double: 5^27 < 2^64.
@@ -251,34 +206,76 @@ bool scaledRoundedDigits(double magnitude, int d, char* digits, int& p) {
     return true;
 }
 
-// Ew.d from d rounded digits of |value| and their power p (d.ddd x 10^p), placed as
-// placeExponent places to_chars' form of them.
-void placeExponentDigits(std::string& line, bool negative, bool zero, char const* digits, int d,
-                         int p, int w) {
-    int const exponent = zero ? p : p + 1;
+// The decimal record of a magnitude: its d significant digits (d >= 1), correctly rounded to
+// nearest, ties to even, and their power p, d1.d2...dd x 10^p. Made once; every exponent form
+// places it, and Gw.d chooses its form from the same record.
+class Decimal {
+public:
+    Decimal(double magnitude, int d) {
+        std::size_t const count = std::size_t(d);
+        char* buffer = small_.data();
+        if (count + 16 > small_.size()) {
+            large_.assign(count + 16, '\0');
+            buffer = large_.data();
+        }
+        if (d <= 15 && scaledRoundedDigits(magnitude, d, buffer, power_)) {
+            digits_ = std::string_view(buffer, count);
+            return;
+        }
+        // The rare rest (a fraction next to one half, a scale beyond 10^27, a subnormal, more than
+        // 15 digits) from to_chars, whose only form of digits and power is "d.ddde+pp": taken
+        // apart here, the one place that reads it.
+        std::to_chars_result const r = std::to_chars(buffer, buffer + count + 16, magnitude,
+                                                     std::chars_format::scientific, d - 1);
+        char const* e = buffer;
+        while (e < r.ptr && *e != 'e') ++e;
+        if (count > 1) std::memmove(buffer + 1, buffer + 2, count - 1);  // drop the point
+        bool const negativePower = e + 1 < r.ptr && e[1] == '-';
+        int power = 0;
+        for (char const* c = e + 2; c < r.ptr; ++c) power = power * 10 + (*c - '0');
+        power_ = negativePower ? -power : power;
+        digits_ = std::string_view(buffer, count);
+    }
+    Decimal(Decimal const&) = delete;
+    Decimal& operator=(Decimal const&) = delete;
+    std::string_view digits() const { return digits_; }
+    int power() const { return power_; }
+
+private:
+    std::array<char, 64> small_;
+    std::string large_;
+    std::string_view digits_;
+    int power_ = 0;
+};
+
+// Ew.d of a decimal record of d digits: [-][0].d1...ddE+ee, or [-][0].d1...dd+eee for an
+// exponent of three digits; the 0 only when the field has a column left for it.
+void placeExponent(std::string& line, bool negative, bool zero, Decimal const& decimal, int w) {
+    // d.dd x 10^p is 0.ddd x 10^(p+1)
+    int const exponent = zero ? decimal.power() : decimal.power() + 1;
     int const absExp = std::abs(exponent);
-    std::size_t const expLen = 4;  // E+ee, or +eee
-    std::size_t const len = (negative ? 1u : 0u) + 1 + std::size_t(d) + expLen;
+    std::size_t const expLen = 4;  // E+ee, or +eee: a double's exponent has three digits at most
+    std::string_view const digits = decimal.digits();
+    std::size_t const len = (negative ? 1u : 0u) + 1 + digits.size() + expLen;
     std::size_t const width = std::size_t(w);
     if (len > width) {
         putAsterisks(line, w);
         return;
     }
     bool const zeroShown = len < width;
-    char field[40];
-    char* f = field;
-    if (negative) *f++ = '-';
-    if (zeroShown) *f++ = '0';
-    *f++ = '.';
-    std::memcpy(f, digits, std::size_t(d));
-    f += d;
+    line.append(width - len - (zeroShown ? 1 : 0), ' ');
+    if (negative) line += '-';
+    if (zeroShown) line += '0';
+    line += '.';
+    line += digits;
+    char power[4];
+    char* f = power;
     if (absExp <= 99) *f++ = 'E';
     *f++ = exponent < 0 ? '-' : '+';
     if (absExp > 99) *f++ = char('0' + absExp / 100);
     *f++ = char('0' + absExp / 10 % 10);
     *f++ = char('0' + absExp % 10);
-    line.append(width - len - (zeroShown ? 1 : 0), ' ');
-    line.append(field, std::size_t(f - field));
+    line.append(power, std::size_t(f - power));
 }
 
 void putExponentFinite(std::string& line, double value, int w, int d) {
@@ -287,20 +284,8 @@ void putExponentFinite(std::string& line, double value, int w, int d) {
         putAsterisks(line, w);
         return;
     }
-    if (char digits[15]; d <= 15) {
-        if (int p = 0; scaledRoundedDigits(std::fabs(value), d, digits, p)) {
-            placeExponentDigits(line, std::signbit(value), value == 0.0, digits, d, p, w);
-            return;
-        }
-    }
-    Digits const sci(std::fabs(value), std::chars_format::scientific, d - 1, scientificRoom(d));
-    placeExponent(line, std::signbit(value), value == 0.0, sci.text(), w);
-}
-
-// The decimal exponent k of |value| rounded to d significant digits: 10^(k-1) <= |rounded| < 10^k.
-int roundedDecimalExponent(double magnitude, int d) {
-    Digits const sci(magnitude, std::chars_format::scientific, d - 1, scientificRoom(d));
-    return scientificExponent(sci.text()) + 1;
+    Decimal const decimal(std::fabs(value), d);
+    placeExponent(line, std::signbit(value), value == 0.0, decimal, w);
 }
 
 // The fixed form of Gw.d: F(w-4).decimals, then four blanks; all w columns asterisks when the
@@ -322,14 +307,6 @@ void putI(std::string& line, std::int64_t value, int w) {
     char buf[24];
     std::to_chars_result const r = std::to_chars(buf, buf + sizeof buf, value);
     putRight(line, std::string_view(buf, std::size_t(r.ptr - buf)), w);
-}
-
-void putF(std::string& line, double value, int w, int d) {
-    if (!std::isfinite(value)) {
-        putNonFinite(line, value, w);
-        return;
-    }
-    putFixedFinite(line, value, w, d < 0 ? 0 : d);
 }
 
 void putE(std::string& line, double value, int w, int d) {
@@ -355,11 +332,14 @@ void putG(std::string& line, double value, int w, int d) {
     }
     // The choice is made on the value as it would be shown with d significant digits, so
     // 0.099999996 (0.1000000) takes the fixed form and 9999999.6 (0.1000000E+08) does not.
-    int const k = roundedDecimalExponent(std::fabs(value), d);
+    Decimal const decimal(std::fabs(value), d);
+    int const k = decimal.power() + 1;  // 10^(k-1) <= |rounded| < 10^k
     if (k >= 0 && k <= d) {
         putGeneralFixed(line, value, w, d - k);
+    } else if (d + 5 > w) {
+        putAsterisks(line, w);
     } else {
-        putExponentFinite(line, value, w, d);
+        placeExponent(line, std::signbit(value), false, decimal, w);
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The fixed layouts in which every line of the program is written, to a file or the console.
-// Each put* appends one field to a line being built. Digits come correctly rounded (to nearest)
-// from std::to_chars; this module only places them. A numeric value too wide for its field
-// fills the field with asterisks. NaN and infinities follow the usual Fortran forms in putF, putE
-// and putG alike: "NaN" (never signed), "Infinity" / "-Infinity" right-justified where they fit,
+// Each put* appends one field to a line being built. The digits of an exponent form are made
+// once, correctly rounded (to nearest, ties to even), into a decimal record of digits and power:
+// exactly in integer arithmetic for up to 15 digits wherever that is certain, from std::to_chars
+// otherwise; one placer sets the record into Ew.d and the exponent form of Gw.d, and Gw.d takes
+// its choice of form from the same record. Fixed-point digits come from std::to_chars. A numeric
+// value too wide for its field fills the field with asterisks. NaN and infinities follow the
+// usual Fortran forms in putE and putG alike: "NaN" (never signed), "Infinity" / "-Infinity" right-justified where they fit,
 // "Inf" / "-Inf" where only those fit, asterisks where nothing fits. A negative zero, given or
-// produced by rounding, keeps its minus sign (-0.001 in F5.2 is "-0.00"). A width of 0 or less
-// writes nothing.
+// produced by rounding, keeps its minus sign (-0.0 in G13.7 is "-0.000000    "). A width of 0
+// or less writes nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,9 +18,6 @@ namespace velmor {
 
 // Iw: an integer right-justified in w columns.
 void putI(std::string& line, std::int64_t value, int w);
-// Fw.d: fixed point, d digits after the decimal point; the 0 before the point only when the
-// field has a column left for it, and never when d = 0 ("0." stays whole).
-void putF(std::string& line, double value, int w, int d);
 // Ew.d: [-][0].d1...ddE+ee; the 0 only when the field has a column left for it. An exponent of
 // three digits drops the letter E (0.1000000+101), as Fortran does. Rounding that carries moves
 // the exponent (9.99999999 in E15.7 is 0.1000000E+02). d < 1 has no form: asterisks.

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "files/file_calls.hpp"
 
 namespace velmor {
@@ -41,7 +41,12 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
     result.identity = file.identity;
     std::string text;
     std::size_t used = 0;
-    try {
+    // The descriptor is closed whatever happens: the read fails, or memory runs out.
+    struct Closer {
+        OpenedInput& file;
+        ~Closer() { closeInput(file); }
+    } const closer{file};
+    withMemoryFor("the text of " + std::string(name) + " (" + sizeInWords(file.size) + ")", [&] {
         // The size known from the open: the text is had in one piece, and grows only for a
         // file that grew since.
         text.resize(std::size_t(file.size) + 1);
@@ -58,14 +63,7 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
             // A regular file reads short only at its end: no further read is needed to see it.
             if (used < text.size()) break;
         }
-    } catch (std::bad_alloc const&) {
-        closeInput(file);
-        stopForMemory("the text of " + std::string(name) + " (" + sizeInWords(file.size) + ")");
-    } catch (std::length_error const&) {
-        closeInput(file);
-        stopForMemory("the text of " + std::string(name) + " (" + sizeInWords(file.size) + ")");
-    }
-    closeInput(file);
+    });
     if (!result.reason.empty()) return result;
     text.resize(used);
     // A UTF-8 byte-order mark, as some editors put before the first line, is no part of it.
@@ -94,6 +92,8 @@ FileLines::FileLines(std::filesystem::path const& path, std::size_t bufferSize)
     }
     noteRunFile(file_.identity, path.filename().string() + ", which this run reads");
     fill();  // a file that cannot be read at all is told apart from the start
+    std::string_view const head(buffer_.data(), filled_);
+    firstLine_ = head.substr(0, std::min(head.find('\n'), head.size()));
 }
 
 FileLines::~FileLines() { closeInput(file_); }

@@ -19,7 +19,7 @@
 
 namespace velmor {
 
-enum class ModelFile;  // base/run_stop.hpp
+enum class ModelFile;  // base/failure.hpp
 
 // The whole text of an input file, without a UTF-8 byte-order mark at its start, or the reason
 // it cannot be had.
@@ -62,6 +62,10 @@ public:
     // of the text was then the end of the file).
     int readError() const { return error_; }
 
+    // The file's first line, without its line end, as far as the first piece holds it: what a
+    // title says, without opening the file again.
+    std::string const& firstLine() const { return firstLine_; }
+
     std::string_view next() override;
     bool exhausted() const override { return atEndOfFile_ && given_ == filled_; }
 
@@ -75,6 +79,7 @@ private:
     bool atEndOfFile_ = false;
     int error_ = 0;
     std::string openFailure_;
+    std::string firstLine_;
 };
 
 }  // namespace velmor

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
 #include "textio/fixed_fields.hpp"

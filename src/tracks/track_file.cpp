@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/text_file.hpp"
 #include "tracks/modpath5_pathlines.hpp"
 #include "tracks/modpath6_pathlines.hpp"

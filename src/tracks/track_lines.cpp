@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/printable_text.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 #include "base/text_words.hpp"

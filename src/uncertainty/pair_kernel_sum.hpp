@@ -19,8 +19,10 @@ struct SegmentColumns {
 };
 
 // For i = 2, 3, ..., k - 1 in that order, sum += weight[i] * pairKernel(distance of the
-// midpoints of i and k * inverseLambda); returns the sum, which starts at 0. inverseLambda is
-// >= 0 or +infinity.
+// midpoints of i and k * inverseLambda); returns the sum, which starts at 0. The vectorised form
+// takes an inverseLambda >= 0 or +infinity only (separations of 0 or more, or NaN); the plain
+// form takes any, and is the one given the negative inverseLambda of a negative correlation
+// length.
 using PairKernelSum = double (*)(SegmentColumns const& segments, std::size_t k,
                                  double inverseLambda, KernelTable const& table);
 

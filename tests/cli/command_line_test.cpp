@@ -4,8 +4,8 @@
 
 #include <sstream>
 
+#include "base/failure.hpp"
 #include "base/memory_budget.hpp"
-#include "base/run_stop.hpp"
 
 namespace velmor {
 namespace {
@@ -115,9 +115,7 @@ TEST(CommandLine, FailuresAreOneLineNamingTheCommand) {
     EXPECT_EQ(stopped.err, "velmor-demo: Error reading file BAS.DAT\n");
     // a stop with a reason: the reason alone, in the command's one line
     Outcome const explained = run({}, [](auto const&, std::ostream&) {
-        stopOnRead(ModelFile::velocity,
-                   "velmor: VELOCITY.DAT block 2, row 1, column 3: 'x' is "
-                   "not a number");
+        stopOnRead(ModelFile::velocity, "VELOCITY.DAT block 2, row 1, column 3: 'x' is not a number");
     });
     EXPECT_EQ(explained.status, 1);
     EXPECT_EQ(explained.err,

@@ -1,5 +1,5 @@
 // The numbers that the companion commands' options hold, read by one rule for all three.
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/option_values.hpp"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ std::string failureOf(std::vector<std::pair<std::string, std::string>> const& gi
     for (auto const& [name, value] : given) arguments.add(name, value);
     try {
         read(arguments);
-    } catch (CommandFailed const& failed) {
-        return failed.message;
+    } catch (Failure const& failed) {
+        return failed.reason;
     }
     return "";
 }

@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -20,10 +21,9 @@ struct Entry {
     std::string transcript;
 };
 
-// Each member called with the default it shows in these tests: 0.5 for R4MOD, 42 for I4MOD,
-// -7 for J4MOD, 321 for I2MOD, zero for the INP members, "RESULT1.DAT" in 20 characters for
-// CHARMOD (result length 20).
-using Call = void (*)(Console&, int stopFlag, std::string_view prompt, Entry& entry);
+// Each member called with the default it shows in these tests: 0.5 for R4MOD, -7 for J4MOD,
+// "RESULT1.DAT" in 20 characters for CHARMOD (result length 20).
+using Call = void (*)(Console&, std::string_view prompt, Entry& entry);
 
 struct Member {
     std::string_view name;
@@ -32,54 +32,28 @@ struct Member {
 
 std::string const resultName = "RESULT1.DAT         ";
 
-Member const r4inp{"R4INP", [](Console& c, int f, std::string_view p, Entry& e) {
+Member const r4mod{"R4MOD", [](Console& c, std::string_view p, Entry& e) {
                        std::int32_t s = 0;
-                       e.number = R4INP(c, f, s, p);
+                       e.number = R4MOD(c, s, 0.5f, p);
                        e.status = s;
                    }};
-Member const r4mod{"R4MOD", [](Console& c, int f, std::string_view p, Entry& e) {
+Member const j4mod{"J4MOD", [](Console& c, std::string_view p, Entry& e) {
                        std::int32_t s = 0;
-                       e.number = R4MOD(c, f, s, 0.5f, p);
+                       e.number = J4MOD(c, s, -7, p);
                        e.status = s;
                    }};
-Member const i4inp{"I4INP", [](Console& c, int f, std::string_view p, Entry& e) {
-                       std::int32_t s = 0;
-                       e.number = I4INP(c, f, s, p);
-                       e.status = s;
-                   }};
-Member const i4mod{"I4MOD", [](Console& c, int f, std::string_view p, Entry& e) {
-                       std::int32_t s = 0;
-                       e.number = I4MOD(c, f, s, 42, p);
-                       e.status = s;
-                   }};
-Member const j4mod{"J4MOD", [](Console& c, int f, std::string_view p, Entry& e) {
-                       std::int32_t s = 0;
-                       e.number = J4MOD(c, f, s, -7, p);
-                       e.status = s;
-                   }};
-Member const i2inp{"I2INP", [](Console& c, int f, std::string_view p, Entry& e) {
-                       std::int16_t s = 0;
-                       e.number = I2INP(c, std::int16_t(f), s, p);
-                       e.status = s;
-                   }};
-Member const i2mod{"I2MOD", [](Console& c, int f, std::string_view p, Entry& e) {
-                       std::int16_t s = 0;
-                       e.number = I2MOD(c, std::int16_t(f), s, 321, p);
-                       e.status = s;
-                   }};
-Member const charmod{"CHARMOD", [](Console& c, int f, std::string_view p, Entry& e) {
+Member const charmod{"CHARMOD", [](Console& c, std::string_view p, Entry& e) {
                          std::int32_t s = 0;
-                         e.text = CHARMOD(c, f, s, resultName, p, 20);
+                         e.text = CHARMOD(c, s, resultName, p, 20);
                          e.status = s;
                      }};
 
-Entry enter(Member const& member, std::string const& answers, std::string_view prompt,
-            int stopFlag = -1) {
+Entry enter(Member const& member, std::string const& answers, std::string_view prompt) {
     std::istringstream in(answers);
     std::ostringstream out;
     Console console{in, out};
     Entry entry;
-    member.call(console, stopFlag, prompt, entry);
+    member.call(console, prompt, entry);
     entry.transcript = out.str();
     return entry;
 }
@@ -107,9 +81,6 @@ INSTANTIATE_TEST_SUITE_P(Members, PromptLine, testing::Values(
     // leader's last blank
     PromptCase{"R4ModVariance", r4mod, "Variance of Y=Ln(K)",
                "  Variance of Y=Ln(K) . . . . . . [R*4]  0.5000000    : "},
-    // zero in the fixed form, right-justified in nine columns
-    PromptCase{"R4InpZeroDefault", r4inp, "Type",
-               "  Type. . . . . . . . . . . . . . [R*4]   0.000000    : "},
     PromptCase{"R4ModExactly32", r4mod, "abcdefghijklmnopqrstuvwxyz012345",
                "  abcdefghijklmnopqrstuvwxyz012345[R*4]  0.5000000    : "},
     PromptCase{"R4ModLongerThan32", r4mod, "Correlation length of Y=ln(K) and more",
@@ -118,15 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Members, PromptLine, testing::Values(
                "  . . . . . . . . . . . . . . . . [R*4]  0.5000000    : "},
     PromptCase{"J4ModType", j4mod, "Type",
                "  Type. . . . . . . . . . . . . . [I*4]            -7 : "},
-    PromptCase{"I4ModLongerThan32", i4mod, "abcdefghijklmnopqrstuvwxyz0123456789",
-               "  abcdefghijklmnopqrstuvwxyz012345[I*4]            42 : "},
-    PromptCase{"I4InpZeroDefault", i4inp, "Count",
-               "  Count . . . . . . . . . . . . . [I*4]             0 : "},
-    // the 2-byte default is shown widened, in I11
-    PromptCase{"I2ModWidened", i2mod, "Layer",
-               "  Layer . . . . . . . . . . . . . [I*2]           321 : "},
-    PromptCase{"I2InpExactly32", i2inp, "abcdefghijklmnopqrstuvwxyz012345",
-               "  abcdefghijklmnopqrstuvwxyz012345[I*2]             0 : "},
+    PromptCase{"J4ModLongerThan32", j4mod, "abcdefghijklmnopqrstuvwxyz0123456789",
+               "  abcdefghijklmnopqrstuvwxyz012345[I*4]            -7 : "},
     // the default on a line of its own in its full 20 characters, then two blanks, left open
     PromptCase{"CharModResultName", charmod, "Name data-file",
                "  Name data-file. . . . . . . .  [Char]   \n  RESULT1.DAT         \n  "},
@@ -180,75 +144,44 @@ INSTANTIATE_TEST_SUITE_P(Members, NumericAnswer, testing::Values(
     AnswerCase{"RealCarriageReturnIsLineEnd", r4mod, "2.5\r\n", 2.5, 1},
     AnswerCase{"RealEmptyDosLineKeepsDefault", r4mod, "\r\n", 0.5, 1},
     AnswerCase{"RealLastLineWithoutLineEnd", r4mod, "8", 8.0, 1},
-    AnswerCase{"RealInpDefaultZero", r4inp, "\n", 0.0, 1},
     AnswerCase{"IntegerFractionAsksAgain", j4mod, "12.5\n3\n", 3.0, 2},
-    AnswerCase{"IntegerLettersAskAgain", i4mod, "ten\n10\n", 10.0, 2},
+    AnswerCase{"IntegerLettersAskAgain", j4mod, "ten\n10\n", 10.0, 2},
     AnswerCase{"IntegerEmptyKeepsDefault", j4mod, "\n", -7.0, 1},
-    AnswerCase{"IntegerLeadingBlankKeepsDefault", i4mod, " 5\n", 42.0, 1},
+    AnswerCase{"IntegerLeadingBlankKeepsDefault", j4mod, " 5\n", -7.0, 1},
     AnswerCase{"IntegerSigned", j4mod, "-12\n", -12.0, 1},
-    AnswerCase{"IntegerLowestFits", i4mod, "-2147483648\n", -2147483648.0, 1},
-    AnswerCase{"IntegerAboveRangeAsksAgain", i4inp, "2147483648\n1\n", 1.0, 2},
+    AnswerCase{"IntegerLowestFits", j4mod, "-2147483648\n", -2147483648.0, 1},
+    AnswerCase{"IntegerAboveRangeAsksAgain", j4mod, "2147483648\n1\n", 1.0, 2},
     // only the first 11 characters are the field: 12345678901 does not fit four bytes
-    AnswerCase{"IntegerTwelveDigitsAskAgain", i4mod, "123456789012\n2\n", 2.0, 2},
-    AnswerCase{"ShortLowestFits", i2mod, "-32768\n", -32768.0, 1},
-    AnswerCase{"ShortAboveRangeAsksAgain", i2mod, "32768\n5\n", 5.0, 2},
-    AnswerCase{"ShortFieldIsSixCharacters", i2inp, "12 345xyz\n", 12345.0, 1},
-    AnswerCase{"ShortInpDefaultZero", i2inp, "\n", 0.0, 1}),
+    AnswerCase{"IntegerTwelveDigitsAskAgain", j4mod, "123456789012\n2\n", 2.0, 2}),
     [](auto const& info) { return std::string(info.param.name); });
 // clang-format on
 
-// The end of input at each member's prompt, with each kind of stopFlag.
+// The end of input at each member's prompt stops the run, naming the member.
 struct EndCase {
     Member member;
-    std::string_view stopLine;  // non-zero stopFlag: the run stops with this
-    std::string_view notice;    // zero stopFlag: this line is written and the call returns
+    std::string_view stopLine;
 };
 void PrintTo(EndCase const& c, std::ostream* os) { *os << c.member.name; }
 
 class EndOfInput : public testing::TestWithParam<EndCase> {};
 
-TEST_P(EndOfInput, NonZeroStopFlagStopsTheRun) {
+TEST_P(EndOfInput, StopsTheRun) {
     EndCase const& c = GetParam();
-    for (int const stopFlag : {-1, 1}) {
-        try {
-            enter(c.member, "", "Value", stopFlag);
-            ADD_FAILURE() << "the run went on";
-        } catch (RunStopped const& stop) {
-            EXPECT_EQ(stop.line, c.stopLine);
-            EXPECT_FALSE(stop.onStandardError);
-        }
+    try {
+        enter(c.member, "", "Value");
+        ADD_FAILURE() << "the run went on";
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
+        EXPECT_EQ(stop.line, c.stopLine);
+        EXPECT_FALSE(stop.onStandardError);
     }
-}
-
-TEST_P(EndOfInput, ZeroStopFlagReturnsTheDefaultWithStatusMinusOne) {
-    EndCase const& c = GetParam();
-    std::string const prompt = enter(c.member, "\n", "Value").transcript;
-    Entry const entry = enter(c.member, "", "Value", 0);
-    EXPECT_EQ(entry.status, -1);
-    EXPECT_EQ(entry.transcript, prompt + std::string(c.notice));
-    Entry const kept = enter(c.member, "\n", "Value");
-    EXPECT_EQ(entry.number, kept.number);
-    EXPECT_EQ(entry.text, kept.text);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Members, EndOfInput, testing::Values(
-    EndCase{r4inp, " *** Programm in R4INP  mit ^Z beendet ***\n ",
-            " *** Eingabe in R4INP  mit ^Z beendet ***\n"},
-    EndCase{r4mod, " *** Programm in R4MOD  mit ^Z beendet ***\n ",
-            " *** Eingabe in R4MOD  mit ^Z beendet ***\n"},
-    EndCase{i4inp, " *** Programm in I4INP  mit ^Z beendet ***\n ",
-            " *** Eingabe mit ^Z beendet ***\n"},
-    EndCase{i4mod, " *** Programm in I4MOD  mit ^Z beendet ***\n ",
-            " *** Eingabe mit ^Z beendet ***\n"},
-    EndCase{j4mod, " *** Programm in J4MOD  mit ^Z beendet ***\n ",
-            " *** Eingabe mit ^Z beendet ***\n"},
-    EndCase{i2inp, " *** Programm in I2INP  mit ^Z beendet ***\n ",
-            " *** Eingabe mit ^Z beendet ***\n"},
-    EndCase{i2mod, " *** Programm in I2MOD  mit ^Z beendet ***\n ",
-            " *** Eingabe mit ^Z beendet ***\n"},
-    EndCase{charmod, " *** Programm in CHARMOD mit ^Z beendet ***\n ",
-            " *** Eingabe mit ^Z beendet ***\n"}),
+    EndCase{r4mod, " *** Programm in R4MOD  mit ^Z beendet ***\n "},
+    EndCase{j4mod, " *** Programm in J4MOD  mit ^Z beendet ***\n "},
+    EndCase{charmod, " *** Programm in CHARMOD mit ^Z beendet ***\n "}),
     [](auto const& info) { return std::string(info.param.member.name); });
 // clang-format on
 
@@ -257,7 +190,7 @@ TEST(EndOfInput, AfterFailedAnswersStopsAtTheRepeatedPrompt) {
     std::ostringstream out;
     Console console{in, out};
     std::int32_t status = 0;
-    EXPECT_THROW(R4MOD(console, -1, status, 0.5f, "Variance of Y=Ln(K)"), RunStopped);
+    EXPECT_THROW(R4MOD(console, status, 0.5f, "Variance of Y=Ln(K)"), Failure);
     std::string const prompt = "  Variance of Y=Ln(K) . . . . . . [R*4]  0.5000000    : ";
     EXPECT_EQ(out.str(), prompt + prompt);
     EXPECT_EQ(status, -1);
@@ -275,9 +208,10 @@ TEST(RefusedAnswers, TheSameAnswerTwentyTimesFromAFileEndsTheRun) {
     Console console{in, out};
     std::int32_t status = 0;
     try {
-        R4MOD(console, -1, status, 0.5f, "Variance of Y=Ln(K)");
+        R4MOD(console, status, 0.5f, "Variance of Y=Ln(K)");
         ADD_FAILURE() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line,
                   "velmor: the answer 'abc' was refused 20 times in a row at the prompt 'Variance "
                   "of Y=Ln(K)' (it is not a number); the answers do not come from a terminal and "
@@ -290,7 +224,7 @@ TEST(RefusedAnswers, TheSameAnswerTwentyTimesFromAFileEndsTheRun) {
 
     std::istringstream typed(answers + "1.5\n");
     Console terminal{typed, out, true};
-    EXPECT_EQ(R4MOD(terminal, -1, status, 0.5f, "Variance of Y=Ln(K)"), 1.5f);
+    EXPECT_EQ(R4MOD(terminal, status, 0.5f, "Variance of Y=Ln(K)"), 1.5f);
 }
 
 // Text answers: taken as typed up to their significant length, then fitted to the caller's
@@ -335,7 +269,7 @@ TEST(CharMod, DefaultLongerThanTheBufferIsCut) {
     Console console{in, out};
     std::int32_t status = 0;
     std::string const longDefault = std::string(120, 'a') + "bcd";
-    EXPECT_EQ(CHARMOD(console, -1, status, longDefault, "Name", 130),
+    EXPECT_EQ(CHARMOD(console, status, longDefault, "Name", 130),
               std::string(120, 'a') + "          ");
     EXPECT_EQ(status, 120);
     EXPECT_EQ(out.str(),
@@ -385,10 +319,12 @@ TEST(PauseForReturn, EndOfInputNamesTheKeyboard) {
     try {
         pauseForReturn(console);
         ADD_FAILURE() << "the run went on";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         try {
             stopAtEndOfFile("the keyboard", "standard input ended at the opening pause");
-        } catch (RunStopped const& expected) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const expected = testing_support::shown(failure_);
             EXPECT_EQ(stop.line, expected.line);
             EXPECT_EQ(stop.onStandardError, expected.onStandardError);
         }
@@ -420,7 +356,7 @@ TEST_P(RefusedAnswer, IsNamedWithItsLineAndReason) {
     Console console{in, out};
     pauseForReturn(console);
     Entry entry;
-    c.member->call(console, -1, "Value", entry);
+    c.member->call(console, "Value", entry);
     EXPECT_EQ(diagnostics.str(), "velmor: answer 2, " + c.diagnostic + "\n");
 }
 
@@ -433,15 +369,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "'1,5', is not a number; the prompt asks again"},
         RefusalCase{"FractionAtAnIntegerPrompt", &j4mod, "12.5\n1\n",
                     "'12.5', is not a whole number; the prompt asks again"},
-        RefusalCase{"ExponentAtAnIntegerPrompt", &i4mod, "1e3\n1\n",
+        RefusalCase{"ExponentAtAnIntegerPrompt", &j4mod, "1e3\n1\n",
                     "'1e3', is not written as a whole number (a sign and digits); the prompt "
                     "asks again"},
-        RefusalCase{"BeyondFourBytes", &i4inp, "3000000000\n1\n",
+        RefusalCase{"BeyondFourBytes", &j4mod, "3000000000\n1\n",
                     "'3000000000', is outside the range -2147483648 to 2147483647; the prompt "
                     "asks again"},
-        RefusalCase{"BeyondTwoBytes", &i2mod, "40000\n1\n",
-                    "'40000', is outside the range -32768 to 32767; the prompt asks again"},
-        RefusalCase{"TrailingBlanksNotShown", &r4inp, "x   \n1\n",
+        RefusalCase{"TrailingBlanksNotShown", &r4mod, "x   \n1\n",
                     "'x', is not a number; the prompt asks again"},
         // only the field's columns count: what stands after them is said to be left
         RefusalCase{"LongerThanTheField", &r4mod, "0.0012345678\n",
@@ -454,7 +388,7 @@ TEST(AnswerLines, AByteOrderMarkBeforeTheFirstIsSkipped) {
     std::ostringstream out;
     Console console{in, out};
     std::int32_t status = 0;
-    EXPECT_EQ(R4MOD(console, -1, status, 0.5f, "Variance of Y=Ln(K)"), 2.5f);
+    EXPECT_EQ(R4MOD(console, status, 0.5f, "Variance of Y=Ln(K)"), 2.5f);
     EXPECT_EQ(console.linesRead, 1);
 }
 
@@ -465,9 +399,10 @@ TEST(AnswerLines, TheEndOfInputAtThePromptSaysWhere) {
     std::int32_t status = 0;
     try {
         pauseForReturn(console);
-        R4MOD(console, -1, status, 0.5f, "Variance of Y=Ln(K)");
+        R4MOD(console, status, 0.5f, "Variance of Y=Ln(K)");
         FAIL() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, " *** Programm in R4MOD  mit ^Z beendet ***\n ");
         EXPECT_EQ(stop.diagnostic,
                   "velmor: standard input ended at the prompt 'Variance of Y=Ln(K)', after its "

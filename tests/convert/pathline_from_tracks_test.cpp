@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "input/pathline.hpp"
 #include "tracks/track_records.hpp"

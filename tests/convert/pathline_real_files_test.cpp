@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "convert/pathline_from_tracks.hpp"
 #include "e2e/velmor_run.hpp"
@@ -178,9 +178,9 @@ TEST_P(UnstructuredPathlines, AreRefused) {
         if (!grid.empty()) options.grid = readCellGrid(grid);
         readTrackFile(input, options);
         ADD_FAILURE() << "no failure";
-    } catch (CommandFailed const& failed) {
+    } catch (Failure const& failed) {
         std::string const named = (c.message.starts_with(":") ? grid : input).string();
-        EXPECT_EQ(failed.message, named + std::string(c.message));
+        EXPECT_EQ(failed.reason, named + std::string(c.message));
     }
 }
 INSTANTIATE_TEST_SUITE_P(

@@ -90,6 +90,36 @@ TEST(VelocityRule, LayerDirectionTakesTheLowerFacesAboveAndBelow) {
     EXPECT_DOUBLE_EQ(v.blocks[3][0], 10.0 / (100 * 10 * 0.1));
 }
 
+// Two layers of one row of two columns (delr 10, delc 5) taken as one plan flow, worked by
+// hand: layer 1 b 2, n 0.2 in both cells; layer 2 b 3, n 0.3 in column 1 and b 1, n 0.3 in
+// column 2, so b n sums to 1.3 and 0.7; the flows toward column 2 are 4 in layer 1 and 6 in
+// layer 2, 10 together. Face: 10 / (5 (1.3 + 0.7) / 2) = 2; centres 10 / (2 5 1.3) and
+// 10 / (2 5 0.7). A cell dry in one layer keeps the b n of the other.
+TEST(IntegratedLayers, SumTheFlowsAndTheThicknessTimesPorosityOfTheLayers) {
+    ModelGrid g;
+    g.nlay = 2;
+    g.nrow = 1;
+    g.ncol = 2;
+    g.delr = {10, 10};
+    g.delc = {5};
+    FaceFlows const flows{{4, 0, 6, 0}, {0, 0, 0, 0}, {0.5, 0.25, 0, 0}};
+    LayerCells top{1, {2, 2}, {0.2, 0.2}, {1, 1}}, bottom{2, {3, 1}, {0.3, 0.3}, {1, 1}};
+    IntegratedLayers const both = integratedLayers(g, flows, {top, bottom});
+    LayerVelocities const v = layerVelocities(g, both.flows, both.cells);
+    EXPECT_DOUBLE_EQ(v.blocks[4][0], 2.0);
+    EXPECT_DOUBLE_EQ(v.blocks[1][0], 10.0 / 13.0);
+    EXPECT_DOUBLE_EQ(v.blocks[1][1], 10.0 / 7.0);
+    EXPECT_DOUBLE_EQ(v.blocks[4][1], 0.0);
+    // the flow out through the bottom of layer 2 (none) and, from above, none: layer 1 is the top
+    EXPECT_DOUBLE_EQ(v.blocks[3][0], 0.0);
+
+    bottom.flowing = {1, 0};  // column 2 dry in layer 2: b n 0.4 there
+    IntegratedLayers const dry = integratedLayers(g, flows, {top, bottom});
+    LayerVelocities const w = layerVelocities(g, dry.flows, dry.cells);
+    EXPECT_DOUBLE_EQ(w.blocks[4][0], 10.0 / (5 * (1.3 + 0.4) / 2));
+    EXPECT_DOUBLE_EQ(w.blocks[1][1], 10.0 / (2 * 5 * 0.4));
+}
+
 // Which cells flow, and how thick: convertible cells by the water table, never above the top;
 // a head below the bottom is a dry cell; marks compared at the head file's precision; a
 // negative IBOUND (constant head) is active.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "command_run.hpp"
 #include "e2e/velmor_run.hpp"

@@ -31,7 +31,7 @@ std::string const bcfDat = "0 0\n0\nCONSTANT 1.0\n1.0\nINTERNAL 1.0 (FREE) 0\n" 
 // The column-direction velocity u = 1 + a x, row-direction 0: a plan divergence of a all over
 // the grid (a recharge of a times the thickness and porosity spread evenly), no stretching
 // across a path along x.
-std::string velocityDat(double a) {
+std::string velocityDat(double a, std::string const& firstLine = "Velocity field for the checks") {
     auto block = [](std::string const& head, auto value) {
         std::string text = head;
         char number[40];
@@ -47,7 +47,7 @@ std::string velocityDat(double a) {
     auto zero = [](int) { return 0.0; };
     auto centre = [a](int j) { return 1.0 + a * (double(j) - 0.5) * delr; };
     auto face = [a](int j) { return 1.0 + a * double(j) * delr; };
-    return "Velocity field for the checks\n" + block("", zero) + block("a\nb\n", centre) +
+    return firstLine + "\n" + block("", zero) + block("a\nb\n", centre) +
            block("a\nb\n", zero) + block("a\nb\n", zero) + block("a\nb\n", face) +
            block("a\nb\n", zero);
 }
@@ -127,6 +127,36 @@ TEST_F(ValidityCheck, AStraightPathFinelySampledInUniformFlowGivesNoWarning) {
     EXPECT_EQ(out.diagnostics + out.validity, "");
     EXPECT_EQ(block(), allHold);
     EXPECT_NE(read("VELMOR.LST").find("\nvalidity\n  particles warned        0 of 1\n"),
+              std::string::npos);
+}
+
+// The layer that VELOCITY.DAT's first line names is the one the path is checked against, and
+// a first line of another grid's size is said.
+TEST_F(ValidityCheck, TheFirstLineOfVelocityDatNamesTheLayerOfTheVelocities) {
+    writeModel(basDat, bcfDat,
+               velocityDat(0.0, "Velocity field from model.cbc layer 2 period 1 step 1 rows 5 "
+                                "columns 5 - block 1 layer direction velocity at the cell "
+                                "centres (positive downward)"));
+    write("PATHLINE", pathlineOf({"", "", 2.0, 105.0, 0.0, 0, "", "", ""}));
+    write("DEFAULT_PARAMETER.DAT", "0.1\n20\n");
+    Outcome const out = run("\n\n\n\n\n\n\n");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.diagnostics,
+              "velmor: warning: VELOCITY.DAT's first line says 5 rows and 5 columns, BAS.DAT 20 "
+              "and 40: the velocities were made for another grid\n");
+    EXPECT_NE(out.validity.find("particle 1: 91 points lie outside layer 2 of the velocities "
+                                "(the path visits layer 1)"),
+              std::string::npos)
+        << out.validity;
+    std::string const listing = read("VELMOR.LST");
+    EXPECT_NE(listing.find("\nvelocities\n"
+                           "  budget file             model.cbc\n"
+                           "  layer                   2\n"
+                           "  period and step         1, 1\n"
+                           "  rows and columns        5 by 5\n\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(block().find("  velocities of           layer 2 (VELOCITY.DAT's header)\n"),
               std::string::npos);
 }
 

@@ -1,11 +1,16 @@
 #include "files/replaced_file.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <string>
 #include <vector>
 
+#include "files/file_calls.hpp"
 #include "test_directory.hpp"
 
 namespace velmor {
@@ -104,6 +109,46 @@ TEST_F(ReplacedFileTest, ARepeatedFileTakesTurnsWithTheOneItReplaces) {
     EXPECT_NE(written[0], written[1]);
     // Beside the target only the kept file, hidden; the process removes it when it ends.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// velmor's pair: VINT.DAT, repeated, goes in first and is put back when the result's rename
+// fails, older text and all, with no file left beside them.
+int renames = 0;
+int secondRenameFails(char const* from, char const* to, bool exchange) {
+    if (++renames == 2) return errno = EIO, -1;
+    return exchange ? ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE)
+                    : std::rename(from, to);
+}
+
+TEST_F(ReplacedFileTest, ASetWhoseSecondRenameFailsPutsTheFirstBack) {
+    writeFile(dir / "VINT", "older stretching\n");
+    writeFile(dir / "RESULT", "older band\n");
+    renames = 0;
+    {
+        OutputSet outputs;
+        outputs.add(dir / "VINT", ReplacedFile::Kind::repeated).write("new stretching\n");
+        outputs.add(dir / "RESULT", ReplacedFile::Kind::complete).write("new band\n");
+        SwappedFileCall const failing(&FileCalls::rename, secondRenameFails);
+        EXPECT_FALSE(outputs.commit());
+        ASSERT_NE(outputs.failure(), nullptr);
+        EXPECT_EQ(outputs.failure()->target(), dir / "RESULT");
+        EXPECT_EQ(outputs.failure()->reason(), "Input/output error");
+    }
+    EXPECT_EQ(readFile(dir / "VINT"), "older stretching\n");
+    EXPECT_EQ(readFile(dir / "RESULT"), "older band\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// One file under two names in one set: the second is refused before anything is written.
+TEST_F(ReplacedFileTest, ASetRefusesASecondNameForOneOfItsFiles) {
+    writeFile(dir / "OUT", "old\n");
+    fs::create_symlink("OUT", dir / "LINK");
+    OutputSet outputs;
+    EXPECT_FALSE(outputs.add(dir / "OUT").failed());
+    ReplacedFile const& again = outputs.add(dir / "." / "LINK");
+    EXPECT_EQ(again.reason(), "it is " + (dir / "OUT").string() + " too, written by this command");
+    EXPECT_FALSE(outputs.commit());
+    EXPECT_EQ(readFile(dir / "OUT"), "old\n");
 }
 
 }  // namespace

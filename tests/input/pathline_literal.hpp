@@ -12,8 +12,9 @@
 #include <string_view>
 
 #include "input/pathline.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "textio/free_form.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor::literal {
 
@@ -111,7 +112,8 @@ std::string particleLoop(Count count, Load load, std::int32_t particles) {
             if (c.npoints == 0) break;
             out << describe(load(id, c, out));
         }
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         out << "[stopped: " << stop.line << (stop.onStandardError ? " (stderr)" : "") << "]\n";
     }
     return out.str();

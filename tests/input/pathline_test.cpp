@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "input/pathline_literal.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "test_directory.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -198,7 +199,8 @@ TEST_F(PathlineDir, WhatCannotBeOpenedSaysWhy) {
         try {
             file.countPoints(1, console);
             ADD_FAILURE() << "counted";
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             EXPECT_EQ(stop.line, "Error opening file PATHLINE or file does not exist");
             EXPECT_FALSE(stop.onStandardError);
             EXPECT_EQ(stop.diagnostic, std::string("velmor: cannot open PATHLINE in the working folder: ") + c.reason);
@@ -306,7 +308,8 @@ TEST_F(RealPathline, CompactRecordsFailWhenLoaded) {
     try {
         file.load(1, count, console);
         ADD_FAILURE() << "loaded eight-value records";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, "Error reading file PATHLINE");
     }
 }
@@ -334,7 +337,8 @@ TEST_P(PathlineOfAnotherKind, SaysWhatItIsAndWhatToDo) {
     try {
         file.countPoints(1, console);
         ADD_FAILURE() << "counted";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure);
         EXPECT_EQ(stop.line, "Error reading file PATHLINE");
         EXPECT_EQ(stop.diagnostic, "velmor: PATHLINE: " + std::string(GetParam().said));
     }

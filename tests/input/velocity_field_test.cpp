@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "test_directory.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -34,11 +35,12 @@ protected:
     void write(std::string const& text) { testing_support::writeFile(dir / "VELOCITY.DAT", text); }
 
     // The run's end as the reader decides it, with what it wrote before.
-    RunStopped stopOf(GridGeometry const& g, std::string& console) {
+    testing_support::ShownFailure stopOf(GridGeometry const& g, std::string& console) {
         std::ostringstream out;
         try {
             readVelocityField(dir, g, out);
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             console = out.str();
             return stop;
         }
@@ -178,7 +180,7 @@ class VelocityFailure : public VelocityFile, public testing::WithParamInterface<
 TEST_P(VelocityFailure, EndsTheRunAfterTheNotice) {
     write(GetParam().text);
     std::string console;
-    RunStopped const stop = stopOf(grid(1, 1), console);
+    testing_support::ShownFailure const stop = stopOf(grid(1, 1), console);
     EXPECT_EQ(console, " \n  Read file VELOCITY.DAT\n");
     EXPECT_EQ(stop.line, GetParam().line);
     EXPECT_EQ(stop.onStandardError, GetParam().onStandardError);
@@ -221,7 +223,7 @@ TEST_F(VelocityFile, DiagnosticNamesTheRowAndColumn) {
     std::string block5 = "1 2 3 4\n5 6 7 8 9\n10 11 abc 13";  // value 12 of a 3 x 5 grid
     write(velocityText({"15*0\n", "15*0\n", "15*0\n", "15*0\n", block5 + "\n", "15*0\n"}));
     std::string console;
-    RunStopped const stop = stopOf(grid(3, 5), console);
+    testing_support::ShownFailure const stop = stopOf(grid(3, 5), console);
     EXPECT_EQ(stop.line, readError);
     EXPECT_EQ(stop.diagnostic, "velmor: VELOCITY.DAT block 5, row 3, column 2: 'abc' is not a number");
 }
@@ -240,7 +242,7 @@ TEST_F(VelocityFile, AFileOfAnotherGridSaysSo) {
               "velmor: VELOCITY.DAT holds 420 values before the header of block 2, where "
               "BAS.DAT's grid of 27 x 27 needs 729: it belongs to another grid");
     write(blocksOf(900));
-    RunStopped const larger = stopOf(grid(27, 27), console);
+    testing_support::ShownFailure const larger = stopOf(grid(27, 27), console);
     EXPECT_EQ(larger.line, readError);
     EXPECT_EQ(larger.diagnostic,
               "velmor: VELOCITY.DAT holds 900 values before the header of block 2, where "
@@ -316,7 +318,7 @@ TEST_F(VelocityFile, StreamedReadGivesTheValuesOfTheWholeText) {
 
 TEST_F(VelocityFile, MissingFileGivesTheOpenMessageAndNoNotice) {
     std::string console;
-    RunStopped const stop = stopOf(grid(2, 2), console);
+    testing_support::ShownFailure const stop = stopOf(grid(2, 2), console);
     EXPECT_EQ(console, "");
     EXPECT_EQ(stop.line, "Error opening file VELOCITY.DAT or file does not exist");
     EXPECT_FALSE(stop.onStandardError);

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "model/grid_geometry.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor::testing_grid {
 
@@ -40,7 +41,7 @@ inline std::string const laterBcfReason =
 
 struct GridOutcome {
     std::optional<GridGeometry> grid;  // empty when the run stopped
-    std::optional<RunStopped> stop;
+    std::optional<testing_support::ShownFailure> stop;
     std::string console;
 };
 
@@ -59,7 +60,8 @@ protected:
         GridOutcome out;
         try {
             out.grid = readGridGeometry(dir, console);
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             out.stop = stop;
         }
         out.console = console.str();

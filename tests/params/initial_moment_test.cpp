@@ -7,7 +7,8 @@
 #include <sstream>
 
 #include "params/parameter_test_support.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -168,7 +169,8 @@ TEST_P(InitialMomentStop, EndOfInputStopsTheRun) {
     try {
         fixInitialMoment(parameters, 0.0, 0.0, dir, console);
         ADD_FAILURE() << "the run went on";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, GetParam().stopLine);
         EXPECT_FALSE(stop.onStandardError);
     }

@@ -13,7 +13,8 @@
 #include <thread>
 
 #include "params/parameter_test_support.hpp"
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -203,7 +204,8 @@ TEST_P(StatisticalParameterStop, EndOfInputStopsTheRunInR4Mod) {
     try {
         fixStatisticalParameters(parameters, pathLength, dir, console);
         ADD_FAILURE() << "the run went on";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, " *** Programm in R4MOD  mit ^Z beendet ***\n ");
         EXPECT_FALSE(stop.onStandardError);
     }

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "input/result_file_name.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/path_builder.hpp"
 #include "uncertainty/uncertainty_band.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -153,7 +154,8 @@ TEST_F(ResultFile, AFailedWriteEndsTheRunWithADiagnostic) {
     try {
         write(path, "R.DAT\n");
         ADD_FAILURE() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, "velmor: cannot write the result file R.DAT: File too large");
         EXPECT_TRUE(stop.onStandardError);
     }
@@ -169,7 +171,8 @@ TEST_F(ResultFile, EndOfInputAtTheNamePromptStopsTheRun) {
     try {
         write(makePath({{0.0, 0.0}, {10.0, 0.0}}), "\n");  // the default fails, then no answer
         FAIL() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, " *** Programm in CHARMOD mit ^Z beendet ***\n ");
         EXPECT_FALSE(stop.onStandardError);
     }

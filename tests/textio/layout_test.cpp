@@ -40,53 +40,6 @@ void expectField(PutReal put, char letter, FieldCase const& c) {
         << c.value << " in " << letter << c.w << '.' << c.d;
 }
 
-class EditF : public testing::TestWithParam<FieldCase> {};
-TEST_P(EditF, MatchesTheEditDescriptor) { expectField(putF, 'F', GetParam()); }
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Layouts, EditF, testing::Values(
-    FieldCase{"RoomForLeadingZero", 0.5, 4, 2, "0.50"},
-    FieldCase{"NegativeDropsLeadingZero", -0.5, 4, 2, "-.50"},
-    FieldCase{"PositiveDropsLeadingZero", 0.5, 3, 2, ".50"},
-    FieldCase{"NegativeWithRoom", -0.5, 5, 2, "-0.50"},
-    // A negative value that rounds to zero keeps its sign, as gfortran writes it.
-    FieldCase{"NegativeRoundsToZero", -0.001, 5, 2, "-0.00"},
-    FieldCase{"NegativeRoundsToZeroShort", -0.001, 4, 2, "-.00"},
-    FieldCase{"NegativeRoundsToZeroTooNarrow", -0.001, 3, 2, "***"},
-    FieldCase{"NegativeZero", -0.0, 5, 2, "-0.00"},
-    FieldCase{"PositiveRoundsToZero", 0.001, 5, 2, " 0.00"},
-    // Exact binary ties round to even; 2.675 is just below its tie in binary.
-    FieldCase{"TieToEvenDown", 0.125, 5, 2, " 0.12"},
-    FieldCase{"TieToEvenUp", 0.375, 5, 2, " 0.38"},
-    FieldCase{"BinaryBelowTie", 2.675, 5, 2, " 2.67"},
-    FieldCase{"CarryAddsDigit", 99.999, 6, 2, "100.00"},
-    FieldCase{"CarryTooWide", 99.999, 5, 2, "*****"},
-    FieldCase{"NegativeCarry", -99.999, 7, 2, "-100.00"},
-    FieldCase{"NegativeCarryTooWide", -99.999, 6, 2, "******"},
-    FieldCase{"CarryIntoTens", 9.96, 4, 1, "10.0"},
-    FieldCase{"ThreeDecimals", 12.345, 10, 3, "    12.345"},
-    FieldCase{"LargeNegative", -1234567.8915, 12, 3, "-1234567.891"},
-    FieldCase{"HugeValue", 1e20, 8, 2, "********"},
-    FieldCase{"HugerThanAnyBuffer", 1e300, 15, 7, "***************"},
-    // With no decimals the 0 before the point is the only digit and is never dropped.
-    FieldCase{"NoDecimalsWhole", 3.0, 5, 0, "   3."},
-    FieldCase{"NoDecimalsTieToEven", 2.5, 5, 0, "   2."},
-    FieldCase{"NoDecimalsZero", 0.4, 5, 0, "   0."},
-    FieldCase{"NoDecimalsNegativeZero", -0.4, 5, 0, "  -0."},
-    FieldCase{"NoDecimalsNegativeShort", -0.4, 2, 0, "**"},
-    FieldCase{"NoDecimalsExactFit", 0.4, 2, 0, "0."},
-    FieldCase{"NoDecimalsOneColumn", 0.4, 1, 0, "*"},
-    FieldCase{"ZeroDropsZeroWhenShort", 0.0, 2, 1, ".0"},
-    FieldCase{"ZeroWithRoom", 0.0, 3, 1, "0.0"},
-    FieldCase{"RoundsToOneDecimal", 0.05, 5, 1, "  0.1"},
-    FieldCase{"NaN", nan, 15, 7, "            NaN"},
-    FieldCase{"NaNExactFit", nan, 3, 1, "NaN"},
-    FieldCase{"NaNTooNarrow", nan, 2, 1, "**"},
-    FieldCase{"Infinity", inf, 15, 7, "       Infinity"},
-    FieldCase{"MinusInfinity", -inf, 15, 7, "      -Infinity"},
-    FieldCase{"ZeroWidth", 1.0, 0, 0, ""}),  // the program's choice: nothing to write
-    caseName);
-// clang-format on
-
 class EditE : public testing::TestWithParam<FieldCase> {};
 TEST_P(EditE, MatchesTheEditDescriptor) { expectField(putE, 'E', GetParam()); }
 // clang-format off

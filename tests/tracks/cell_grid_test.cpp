@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "e2e/velmor_run.hpp"
 #include "test_directory.hpp"
@@ -72,8 +72,8 @@ TEST_P(UnstructuredGrid, EndsTheCommand) {
     try {
         readCellGrid(file);
         ADD_FAILURE() << "no failure";
-    } catch (CommandFailed const& failed) {
-        EXPECT_EQ(failed.message, file.string() + ": a MODFLOW 6 grid of type " +
+    } catch (Failure const& failed) {
+        EXPECT_EQ(failed.reason, file.string() + ": a MODFLOW 6 grid of type " +
                                       std::string(GetParam()) +
                                       ", unstructured: only a structured grid (DIS) numbers its "
                                       "cells by layer, row and column");
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RealGridFile, DisvOfTheTrackersUnstructuredExampleEndsTheCommand) {
     fs::path const dir = e2e::sharedFixture("bad-disv");
     if (dir.empty()) GTEST_SKIP() << "the shared fixtures are absent";
-    EXPECT_THROW(readCellGrid(dir / "ex02_mf6.disv.grb"), CommandFailed);
+    EXPECT_THROW(readCellGrid(dir / "ex02_mf6.disv.grb"), Failure);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "tracks/track_records.hpp"
 
@@ -68,8 +68,8 @@ TEST_P(BadTrackFile, EndsTheCommandNamingTheLineAndTheReason) {
     try {
         readTrackText("in.pl", c.text, c.options);
         ADD_FAILURE() << "no failure";
-    } catch (CommandFailed const& failed) {
-        EXPECT_EQ(failed.message, c.message);
+    } catch (Failure const& failed) {
+        EXPECT_EQ(failed.reason, c.message);
     }
 }
 

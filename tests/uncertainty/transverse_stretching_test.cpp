@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/run_stop.hpp"
+#include "base/failure.hpp"
 #include "run/particle_output.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/path_builder.hpp"
+#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -200,7 +201,8 @@ TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
         try {
             writeStretchingFile(path, transverseStretching(path, grid, field), dir);
             ADD_FAILURE() << "no stop, attempt " << attempt;
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             EXPECT_EQ(stop.line, attempt == 0 ? "velmor: cannot write VINT.DAT: Is a directory"
                                               : "velmor: cannot write VINT.DAT: not a regular file");
             EXPECT_TRUE(stop.onStandardError);
@@ -229,7 +231,8 @@ TEST_P(PathlineInGrid, StopsWithOneLineNamingThePointAndTheCell) {
     try {
         checkPathlineInGrid(path, grid);
         FAIL() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line, c.expected);
         EXPECT_FALSE(stop.onStandardError);
         EXPECT_TRUE(stop.diagnostic.starts_with("velmor: ")) << stop.diagnostic;
@@ -303,7 +306,8 @@ TEST(PathlineInGrid, ACoordinateOrTimeThatIsNotFiniteStopsTheRun) {
         try {
             checkPathlineInGrid(makePath(c.points, 1, 7), grid);
             ADD_FAILURE() << "no stop: " << c.expected;
-        } catch (RunStopped const& stop) {
+        } catch (Failure const& failure_) {
+            testing_support::ShownFailure const stop = testing_support::shown(failure_);
             EXPECT_EQ(stop.line, c.expected);
             EXPECT_TRUE(stop.onStandardError);
         }
@@ -322,7 +326,8 @@ TEST_F(Stretching, AVelocityThatIsNotFiniteInTheCellsOfThePathStopsTheRun) {
     try {
         checkPathVelocities(path, grid, broken);
         ADD_FAILURE() << "no stop";
-    } catch (RunStopped const& stop) {
+    } catch (Failure const& failure_) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure_);
         EXPECT_EQ(stop.line,
                   "velmor: VELOCITY.DAT block 5 (the column-direction velocity on the cell faces), "
                   "row 2, column 1: -inf, not a finite number, in the cell gradients of point 1 of "
