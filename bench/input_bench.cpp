@@ -80,17 +80,12 @@ ModelDir& model() {
     return m;
 }
 
-std::ostream& nowhere() {
-    static std::ostream s(nullptr);  // a stream with no buffer drops what it is given
-    return s;
-}
-
 void BM_ReadVelocityField(benchmark::State& state) {
     model();  // the files are written once, outside the timing
     GridGeometry grid;
     grid.nrow = grid.ncol = gridSize;
     for (auto _ : state) {
-        VelocityField const field = readVelocityField(model().dir, grid, nowhere());
+        VelocityField const field = readVelocityField(model().dir, grid);
         benchmark::DoNotOptimize(field.vRowFace(gridSize, gridSize));
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(model().velocityBytes));
@@ -123,9 +118,9 @@ void BM_PathlineEveryParticle(benchmark::State& state) {
         PathlineFile file(model().dir);
         double sum = 0.0;
         for (std::int32_t id = 1;; ++id) {
-            PathlineCount const count = file.countPoints(id, nowhere());
+            PathlineCount const count = file.countPoints(id);
             if (count.npoints == 0) break;
-            Pathline const path = file.load(id, count, nowhere());
+            Pathline const path = file.load(id, count);
             sum += path.pathDistance(path.npoints);
         }
         benchmark::DoNotOptimize(sum);

@@ -23,10 +23,10 @@ using namespace velmor;
 bool tooLarge(std::string_view text) {
     std::size_t const start = commentsEnd(text, true);
     std::string_view const line = text.substr(start, text.find('\n', start) - start);
-    std::vector<std::string_view> const words = lineWords(line);
+    std::vector<std::string_view> const words = velmor::words(line, itemSeparators);
     double cells = 1;
     for (std::size_t k = 0; k < 3 && k < words.size(); ++k)
-        if (std::optional<std::int32_t> const n = integerWord(words[k]); n && *n > 0) cells *= *n;
+        if (std::optional<std::int32_t> const n = integerWord<std::int32_t>(words[k]); n && *n > 0) cells *= *n;
     return cells > 4e6;
 }
 

@@ -14,6 +14,7 @@
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/grid_geometry.hpp"
+#include "run/input_report.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace {
@@ -60,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::ostringstream console;
     // A control record of BCF.DAT that cannot be honoured ends the run with the fixed line and
     // a diagnostic naming the line, the array and the reason: the outcome check takes those too.
-    fuzz::expectReaderOutcome([&] { readGridGeometry(dir, console); }, {"BAS.DAT", "BCF.DAT"});
+    fuzz::expectReaderOutcome([&] { readGridReported(dir, console); }, {"BAS.DAT", "BCF.DAT"});
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "fuzz_outcome.hpp"
 #include "input/pathline.hpp"
 #include "input/pathline_literal.hpp"
+#include "textio/layout.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     using namespace velmor;
@@ -26,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                     return records.count(id);
                 },
                 [&](std::int32_t id, PathlineCount count, std::ostream& out) {
-                    Pathline path = startPathline(id, count, out);
+                    std::string line = "  Number of points in trajectory";
+                    putI(line, id, 3);
+                    line += ':';
+                    putI(line, count.npoints, 5);
+                    out << " \n" << line << "\n\n";
+                    Pathline path = sizedPathline(id, count.npoints);
                     records.load(path, id, count);
                     return path;
                 },

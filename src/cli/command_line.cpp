@@ -7,6 +7,7 @@
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "files/file_identity.hpp"
 #include "files/replaced_file.hpp"
 
 
@@ -132,6 +133,7 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
     // before anything is written, the console included: a write beyond the file-size limit
     // must fail with its reason, not end the command without a word
     prepareForOutput();
+    RunFiles files;  // what the command reads, which none of its outputs may replace
     CommandArguments arguments;
     try {
         switch (parse(command, argc, argv, arguments)) {

@@ -40,7 +40,8 @@ constexpr std::string_view help =
     "  --pathline FILE            the tracker's pathline file (over the one --mpsim names)\n"
     "  --mpbas FILE               the tracker's basic data file (porosity, IBOUND), or\n"
     "  --porosity VALUE           the porosity of every cell\n"
-    "  --layer K                  the model layer (default 1)\n"
+    "  --layer K                  the model layer (default 1), or\n"
+    "  --layers A-B               layers A to B as one plan flow (velmor-velocity --layers)\n"
     "  --period P --step S        the time step, when the budget holds more than one\n"
     "  --layer-type confined|convertible\n"
     "  --variance V[,V...]        the variance of Y = ln K; a list runs each value\n"
@@ -283,7 +284,7 @@ CommandDescription const& routeCommand() {
     static CommandDescription const command{
         "velmor-route",
         "(--sim FILE [--model NAME] | --nam FILE) [--mpbas FILE | --porosity VALUE] "
-        "(--mpsim FILE | --pathline FILE) [--layer K] [--period P --step S] "
+        "(--mpsim FILE | --pathline FILE) [--layer K | --layers A-B] [--period P --step S] "
         "[--variance V[,V...]] [--correlation-length L[,L...]] [--initial-moment M | --estimate "
         "downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--out DIR]",
         help,
@@ -295,6 +296,7 @@ CommandDescription const& routeCommand() {
          {"mpsim", true},
          {"pathline", true},
          {"layer", true},
+         {"layers", true},
          {"period", true},
          {"step", true},
          {"layer-type", true},
@@ -331,6 +333,12 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
         failCommand("--out " + outFolder.string() +
                     ": the model's own folder; the route writes in a folder of its own");
     std::vector<Combination> const runs = combinations(args, outFolder);
+    // Every file named on the command line, as the working folder names it: the steps work
+    // in the output folder.
+    std::optional<fs::path> mpsim, pathlineFile, mpbasFile;
+    if (auto const v = args.value("mpsim")) mpsim = absolute(*v);
+    if (auto const v = args.value("pathline")) pathlineFile = absolute(*v);
+    if (auto const v = args.value("mpbas")) mpbasFile = absolute(*v);
 
     // The statistics of each run, checked whole before anything is written.
     auto const statisticsOf = [&](Combination const& c) {
@@ -349,7 +357,7 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
     ModelFiles const model = args.has("sim") ? simulationFiles(nameFile, args.value("model"))
                                              : modflow2005Files(nameFile);
     std::optional<TrackerFiles> tracker;
-    if (args.has("mpsim")) tracker = trackerFiles(absolute(*args.value("mpsim")));
+    if (mpsim) tracker = trackerFiles(*mpsim);
 
     fs::create_directories(outFolder, ec);
     if (ec) failCommand(outFolder.string() + ": cannot be made: " + ec.message());
@@ -359,15 +367,25 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
     }
 
     std::string log;
+    // The log is written whatever happens: after a step that failed it says how far the
+    // route came and what that step said.
+    auto const writeLog = [&] {
+        OutputSet logFile;
+        ReplacedFile& logText = logFile.add(outFolder / "ROUTE.LOG");
+        if (!logText.failed()) logText.write(log);
+        return logFile.commit() ? std::string() : logFile.failure()->reason();
+    };
     Steps steps(out, log);
+    try {
     {
         InFolder const here(outFolder);
         steps.run("velmor-velocity", "velocities", [&](std::ostringstream& console) {
             CommandArguments v;
             v.add(nameOption, nameFile.string());
-            pass(args, v, {"model", "porosity", "layer", "period", "step", "layer-type"});
-            if (auto const mpbas = args.value("mpbas"))
-                v.add("mpbas", absolute(*mpbas).string());
+            pass(args, v,
+                 {"model", "porosity", "layer", "layers", "period", "step", "layer-type"});
+            if (mpbasFile)
+                v.add("mpbas", mpbasFile->string());
             else if (tracker && tracker->mpbas && !args.has("porosity"))
                 v.add("mpbas", requiredFile(*tracker->mpbas).string());
             v.add("grid-files", "");
@@ -376,9 +394,8 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
         });
         steps.run("velmor-pathline", "pathlines", [&](std::ostringstream& console) {
             CommandArguments p;
-            if (auto const mpsim = args.value("mpsim")) p.add("mpsim", absolute(*mpsim).string());
-            if (auto const pathline = args.value("pathline"))
-                p.addOperand(absolute(*pathline).string());
+            if (mpsim) p.add("mpsim", mpsim->string());
+            if (pathlineFile) p.addOperand(pathlineFile->string());
             bool const trackerGrid = tracker && (tracker->grb || tracker->dis);
             if (!trackerGrid) {
                 std::optional<ListedFile> const& grid = args.has("sim") ? model.grb : model.dis;
@@ -442,11 +459,12 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
         return "PROFILE.SVG, " + std::to_string(profile.size()) +
                (profile.size() == 1 ? " line" : " lines");
     });
-    OutputSet logFile;
-    ReplacedFile& logText = logFile.add(outFolder / "ROUTE.LOG");
-    if (!logText.failed()) logText.write(log);
-    if (!logFile.commit())
-        failCommand("ROUTE.LOG: cannot be written: " + logFile.failure()->reason());
+    } catch (Failure const&) {
+        writeLog();
+        throw;
+    }
+    if (std::string const reason = writeLog(); !reason.empty())
+        failCommand("ROUTE.LOG: cannot be written: " + reason);
     out << "Wrote " << outFolder.string() << '\n';
 }
 

@@ -169,10 +169,11 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     TrackingDirection const direction = trackingDirection(file, said.direction);
     ConvertedPathlines const converted = renumberTracks(file);
 
-    ReplacedFile out(options.out);
+    OutputSet outputs;  // of one file, checked against the inputs as every command's outputs are
+    ReplacedFile& out = outputs.add(options.out);
     writePathline(file, converted, direction.sign, options.input.string(),
                   [&](std::string_view piece) { out.write(piece); });
-    if (!out.commit())
+    if (!outputs.commit())
         failCommand(printable(options.out.string(), 1000) + ": cannot be written: " + out.reason());
 
     console << "Read " << printable(options.input.string(), 1000) << ": " << file.version << ", "

@@ -11,8 +11,38 @@
 namespace velmor {
 namespace {
 
-using NotedFiles = std::vector<std::pair<FileLocation, std::string>>;
+struct NotedFile {
+    FileLocation location;
+    std::string description;
+    bool input = false;
+};
+using NotedFiles = std::vector<NotedFile>;
 NotedFiles* runFiles = nullptr;  // the running command's, while there is one
+
+void note(FileLocation const& location, std::string description, bool input) {
+    if (runFiles == nullptr) return;
+    for (NotedFile& known : *runFiles) {
+        if (known.location.sameAs(location)) {
+            known = {location, std::move(description), input};
+            return;
+        }
+    }
+    runFiles->push_back({location, std::move(description), input});
+}
+
+std::optional<std::string> find(FileLocation const& location, bool inputsOnly) {
+    if (runFiles == nullptr) return std::nullopt;
+    for (NotedFile const& known : *runFiles)
+        if ((known.input || !inputsOnly) && known.location.sameAs(location))
+            return known.description;
+    return std::nullopt;
+}
+
+FileLocation ofIdentity(FileIdentity identity) {
+    FileLocation location;
+    location.file = identity;
+    return location;
+}
 
 std::optional<FileIdentity> identityOf(std::filesystem::path const& path) {
     struct stat st {};
@@ -66,41 +96,32 @@ bool isFolder(std::filesystem::path const& path) {
     return st && S_ISDIR(st->st_mode);
 }
 
-RunFiles::RunFiles() { runFiles = new NotedFiles; }
+RunFiles::RunFiles() : previous_(runFiles) { runFiles = new NotedFiles; }
 RunFiles::~RunFiles() {
     delete runFiles;
-    runFiles = nullptr;
+    runFiles = static_cast<NotedFiles*>(previous_);
 }
 
 void noteRunFile(FileLocation const& location, std::string description) {
-    if (runFiles == nullptr) return;
-    for (auto& [known, what] : *runFiles) {
-        if (known.sameAs(location)) {
-            known = location;
-            what = std::move(description);
-            return;
-        }
-    }
-    runFiles->emplace_back(location, std::move(description));
+    note(location, std::move(description), false);
 }
 
 void noteRunFile(FileIdentity identity, std::string description) {
-    FileLocation location;
-    location.file = identity;
-    noteRunFile(location, std::move(description));
+    note(ofIdentity(identity), std::move(description), false);
 }
 
-std::optional<std::string> runFileAt(FileLocation const& location) {
-    if (runFiles == nullptr) return std::nullopt;
-    for (auto const& [known, what] : *runFiles)
-        if (known.sameAs(location)) return what;
-    return std::nullopt;
+void noteInputFile(FileIdentity identity, std::string_view name) {
+    note(ofIdentity(identity), std::string(name) + ", which this run reads", true);
 }
+
+std::optional<std::string> runFileAt(FileLocation const& location) { return find(location, false); }
 
 std::optional<std::string> runFileAt(FileIdentity identity) {
-    FileLocation location;
-    location.file = identity;
-    return runFileAt(location);
+    return find(ofIdentity(identity), false);
+}
+
+std::optional<std::string> inputFileAt(FileLocation const& location) {
+    return find(location, true);
 }
 
 }  // namespace velmor

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmor {
 
@@ -39,19 +40,26 @@ bool isFolder(std::filesystem::path const& path);       // links followed
 
 // The files of one command, noted as they are read or written, with what they are to it
 // ("PATHLINE, which this run reads"), while a RunFiles object lives; outside one nothing is
-// noted. One at a time.
+// noted. A second one, while the first lives, holds the files of its own part of the command.
 class RunFiles {
 public:
     RunFiles();
     ~RunFiles();
     RunFiles(RunFiles const&) = delete;
     RunFiles& operator=(RunFiles const&) = delete;
+
+private:
+    void* previous_;
 };
 // Notes a file of the running command; a later note of one identity replaces the earlier one's.
 void noteRunFile(FileIdentity identity, std::string description);
 void noteRunFile(FileLocation const& location, std::string description);
+// Notes an input: "NAME, which this run reads".
+void noteInputFile(FileIdentity identity, std::string_view name);
 // The description of the running command's file with this identity, or at this location.
 std::optional<std::string> runFileAt(FileIdentity identity);
 std::optional<std::string> runFileAt(FileLocation const& location);
+// The same of the inputs alone.
+std::optional<std::string> inputFileAt(FileLocation const& location);
 
 }  // namespace velmor

@@ -390,14 +390,15 @@ ReplacedFile& OutputSet::add(std::filesystem::path target, ReplacedFile::Kind ki
 
 ReplacedFile& OutputSet::add(std::unique_ptr<ReplacedFile> file) {
     // Two outputs of one set at one file, by two spellings or a link, would leave one of them
-    // lost under the other's text.
+    // lost under the other's text; and no input of the command is written over, whatever name
+    // led to it.
     if (!file->failed()) {
         FileLocation const here = locate(file->target());
+        if (std::optional<std::string> const input = inputFileAt(here))
+            file->reason_ = "it is " + *input;
         for (auto const& earlier : files_)
-            if (locate(earlier->target()).sameAs(here)) {
+            if (!file->failed() && locate(earlier->target()).sameAs(here))
                 file->reason_ = "it is " + earlier->target().string() + " too, written by this command";
-                break;
-            }
     }
     files_.push_back(std::move(file));
     return *files_.back();

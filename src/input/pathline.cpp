@@ -382,23 +382,8 @@ PathlineRecords const& PathlineFile::open() {
     return *records_;
 }
 
-PathlineCount PathlineFile::countPoints(std::int32_t particleId, std::ostream& console) {
-    PathlineRecords const& records = open();
-    console << " \n"
-               "  Read file PATHLINE\n";
-    return records.count(particleId);
-}
-
-Pathline startPathline(std::int32_t particleId, PathlineCount count, std::ostream& console) {
-    // " ", then I3 and I5 after the text, then an empty line
-    std::string line = "  Number of points in trajectory";
-    putI(line, particleId, 3);
-    line += ':';
-    putI(line, count.npoints, 5);
-    console << " \n" << line << "\n\n";
-    // The count sizes every per-point array exactly, once; the points are then copied in from
-    // the parse of the file that the count already made.
-    return sizedPathline(particleId, count.npoints);
+PathlineCount PathlineFile::countPoints(std::int32_t particleId) {
+    return open().count(particleId);
 }
 
 Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints) {
@@ -415,8 +400,10 @@ Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints) {
     return path;
 }
 
-Pathline PathlineFile::load(std::int32_t particleId, PathlineCount count, std::ostream& console) {
-    Pathline path = startPathline(particleId, count, console);
+Pathline PathlineFile::load(std::int32_t particleId, PathlineCount count) {
+    // The count sizes every per-point array exactly, once; the points are then copied in from
+    // the parse of the file that the count already made.
+    Pathline path = sizedPathline(particleId, count.npoints);
     open().load(path, particleId, count);
     return path;
 }

@@ -93,9 +93,6 @@ private:
 // elements, zero.
 Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints);
 
-// The start of a particle's loading pass: the point-count report on the console, then the
-// per-point arrays (sizedPathline).
-Pathline startPathline(std::int32_t particleId, PathlineCount count, std::ostream& console);
 
 // PATHLINE in one directory, read for one particle after the other. The file is opened, read
 // and parsed once, at the first count, and that parse serves the counting and loading passes of
@@ -108,11 +105,11 @@ public:
     PathlineFile(PathlineFile const&) = delete;
     PathlineFile& operator=(PathlineFile const&) = delete;
 
-    // The counting pass: writes " " and "  Read file PATHLINE", counts the particle's records.
-    PathlineCount countPoints(std::int32_t particleId, std::ostream& console);
-    // The loading pass, for a particle with points: writes the point-count report and returns
-    // the path with its direction, start point and distances.
-    Pathline load(std::int32_t particleId, PathlineCount count, std::ostream& console);
+    // The counting pass: the particle's records counted.
+    PathlineCount countPoints(std::int32_t particleId);
+    // The loading pass, for a particle with points: the path with its direction, start point and
+    // distances.
+    Pathline load(std::int32_t particleId, PathlineCount count);
     // The parse of the file as it stands now, for what the passes do not tell.
     PathlineRecords const& records() { return open(); }
 

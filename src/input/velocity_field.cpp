@@ -176,28 +176,36 @@ void parseVelocityField(std::string_view text, VelocityField& field, GridArray<d
     parse(reader, nullptr, field, scratch, [&] { return firstBlockValues(FreeFormReader(text)); });
 }
 
-VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry const& grid,
-                                std::ostream& console) {
-    // All five arrays are had before the file is opened, so a grid too large for the memory
-    // is reported as such even when VELOCITY.DAT is missing.
-    GridArray<double> scratch(grid.nrow, grid.ncol);
-    VelocityField field{
-        GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol),
-        GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol)};
+// All five arrays are had before the file is opened, so a grid too large for the memory is
+// reported as such even when VELOCITY.DAT is missing.
+VelocityFile::VelocityFile(std::filesystem::path const& dir, GridGeometry const& grid)
+    : dir_(dir),
+      scratch_(grid.nrow, grid.ncol),
+      field_{GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol),
+             GridArray<double>(grid.nrow, grid.ncol), GridArray<double>(grid.nrow, grid.ncol)},
+      file_(std::make_unique<FileLines>(dir / "VELOCITY.DAT")) {
+    if (!file_->isOpen()) stopOnOpen(ModelFile::velocity, file_->reason());
+}
+
+VelocityFile::~VelocityFile() = default;
+
+VelocityField VelocityFile::read() {
     // The file is read piece by piece, each number converted as it is met: only the arrays
     // take memory in proportion to the grid.
-    FileLines file(dir / "VELOCITY.DAT");
-    if (!file.isOpen()) stopOnOpen(ModelFile::velocity, file.reason());
-    console << " \n"
-               "  Read file VELOCITY.DAT\n";
-    FreeFormReader reader(file);
-    parse(reader, &file, field, scratch, [&]() -> std::optional<std::size_t> {
-        FileLines again(dir / "VELOCITY.DAT");
+    FreeFormReader reader(*file_);
+    parse(reader, file_.get(), field_, scratch_, [&]() -> std::optional<std::size_t> {
+        FileLines again(dir_ / "VELOCITY.DAT");
         if (!again.isOpen()) return std::nullopt;
         return firstBlockValues(FreeFormReader(again));
     });
-    field.title = file.firstLine();
-    return field;  // scratch is released here
+    field_.title = file_->firstLine();
+    file_.reset();
+    scratch_ = GridArray<double>();  // released before the run goes on
+    return std::move(field_);
+}
+
+VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry const& grid) {
+    return VelocityFile(dir, grid).read();
 }
 
 void checkPathVelocities(Pathline const& path, GridGeometry const& grid,

@@ -1,7 +1,7 @@
 #pragma once
 // The cell-by-cell velocities of the flow model, from VELOCITY.DAT.
 #include <filesystem>
-#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +10,8 @@
 #include "model/grid_geometry.hpp"
 
 namespace velmor {
+
+class FileLines;
 
 // Velocities toward increasing column (vCol...) and row (vRow...) index, addressed (row, column):
 // at the cell centres, on the face between (i, j) and (i, j+1) (vColFace), and on the face
@@ -23,10 +25,27 @@ struct VelocityField {
 // single-precision value of 1E29, which is slightly above the double 1E29.
 inline constexpr double noDataLimit = 1.0000000150474662E+29;
 
-// Reads VELOCITY.DAT in `dir` for the grid's nrow x ncol cells and writes its two console lines.
-// Every failure ends the run, as for the grid.
-VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry const& grid,
-                                std::ostream& console);
+// VELOCITY.DAT in `dir` for the grid's nrow x ncol cells: the arrays are had first
+// (std::bad_alloc for a grid too large, even when the file is missing), then the file is opened,
+// and a file that cannot be opened ends the run with its fixed message.
+class VelocityFile {
+public:
+    VelocityFile(std::filesystem::path const& dir, GridGeometry const& grid);
+    ~VelocityFile();
+    VelocityFile(VelocityFile const&) = delete;
+    VelocityFile& operator=(VelocityFile const&) = delete;
+    // The field the file holds, once; every failure ends the run, as for the grid.
+    VelocityField read();
+
+private:
+    std::filesystem::path dir_;
+    GridArray<double> scratch_;  // the two blocks that are not kept
+    VelocityField field_;
+    std::unique_ptr<FileLines> file_;
+};
+
+// Both steps, for a reader that shows nothing between them.
+VelocityField readVelocityField(std::filesystem::path const& dir, GridGeometry const& grid);
 
 // The text of VELOCITY.DAT, already in memory, into `field`, whose four arrays have the grid's
 // size, with `scratch` (of the same size) taking the two blocks that are not kept; no-data

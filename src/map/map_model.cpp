@@ -131,10 +131,7 @@ void readWells(MapRequest const& request, MapModel& model) {
 
 MapModel loadMapModel(MapRequest const& request) {
     MapModel model;
-    {
-        std::ostream discarded(nullptr);  // velmor's grid report is no part of the map's console
-        model.grid = readGridGeometry(request.dir, discarded);
-    }
+    model.grid = readGridGeometry(request.dir);
     model.filesRead = {"BAS.DAT", "BCF.DAT"};
     checkGrid(model.grid);
     if (request.layer < 1 || request.layer > model.grid.nlay)

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/counted_text.hpp"
+#include "base/text_words.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 
@@ -25,15 +26,7 @@ std::string point(double x, double y) { return "(" + number(x) + ", " + number(y
 
 std::optional<std::vector<ResultLine>> parseResultFile(std::string_view text,
                                                        std::string& failure) {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
+    std::vector<std::string_view> lines = textLines(text);
     while (!lines.empty() && isBlankLine(lines.back())) lines.pop_back();
 
     std::vector<ResultLine> result;

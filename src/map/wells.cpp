@@ -121,12 +121,7 @@ std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
         failure = "cannot be opened or read";
         return std::nullopt;
     }
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text->size();) {
-        std::size_t end = std::min(text->find('\n', start), text->size());
-        lines.push_back(std::string_view(*text).substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string_view> const lines = textLines(*text);
     std::size_t n = 0;
     auto const lineNumber = [&] { return "line " + std::to_string(n + 1); };
     while (n < lines.size() && (lines[n].starts_with('#') ||

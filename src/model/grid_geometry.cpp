@@ -1,7 +1,6 @@
 #include "model/grid_geometry.hpp"
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -16,17 +15,13 @@
 namespace velmor {
 namespace {
 
-struct Dimensions {
-    std::int32_t nlay = 0, nrow = 0, ncol = 0;
-};
-
 constexpr std::string_view basFields[] = {"NLAY", "NROW", "NCOL", "NPER", "ITMUNI"};
 constexpr std::string_view basLayout =
     "the line holds five integers in ten-column fields (5I10): NLAY in columns 1-10, NROW in "
     "11-20, NCOL in 21-30, NPER and ITMUNI";
 
 // BAS.DAT: two heading lines, then NLAY, NROW, NCOL, NPER, ITMUNI in the layout 5I10.
-Dimensions readBas(std::filesystem::path const& dir, std::string& dimensionLine) {
+BasDimensions readBas(std::filesystem::path const& dir) {
     std::string const basText = readModelFile(dir, ModelFile::bas);
     FreeFormReader in(basText);
     if (in.skipLine() != ReadStatus::ok) stopAtEndOfFile("BAS.DAT", "BAS.DAT is empty");
@@ -50,19 +45,19 @@ Dimensions readBas(std::filesystem::path const& dir, std::string& dimensionLine)
         }
         return *v;
     };
-    Dimensions d;
+    BasDimensions d;
     d.nlay = field(0);
     d.nrow = field(1);
     d.ncol = field(2);
     field(3);  // NPER and ITMUNI are read as the layout has them, and not used
     field(4);
-    dimensionLine = std::string(line);
+    d.dimensionLine = std::string(line);
     return d;
 }
 
 // A grid needs a layer, a row and a column at least: a count below 1 most often comes from a
 // dimension line written free-form, whose numbers then share the first fields.
-void checkDimensions(Dimensions const& d, std::string const& line) {
+void checkDimensions(BasDimensions const& d, std::string const& line) {
     std::int32_t const values[] = {d.nlay, d.nrow, d.ncol};
     for (std::size_t k = 0; k < 3; ++k) {
         if (values[k] >= 1) continue;
@@ -73,19 +68,6 @@ void checkDimensions(Dimensions const& d, std::string const& line) {
                                        ", NROW " + std::to_string(d.nrow) + ", NCOL " +
                                        std::to_string(d.ncol));
     }
-}
-
-void writeGridReport(std::ostream& console, GridGeometry const& grid) {
-    console << "  Read file BAS.DAT\n\n";
-    // "  Number of ...", I5
-    auto line = [&](std::string_view label, std::int32_t n) {
-        std::string text(label);
-        putI(text, n, 5);
-        console << text << '\n';
-    };
-    line("  Number of columns:", grid.ncol);
-    line("  Number of rows:   ", grid.nrow);
-    line("  Number of layers: ", grid.nlay);
 }
 
 // The plain reading: five records skipped as text, the column widths, one record skipped, the
@@ -115,10 +97,22 @@ void readBcfPlain(std::string_view text, GridGeometry& grid) {
               std::to_string(line));
 }
 
-void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream& console) {
-    std::string const text = readModelFile(dir, ModelFile::bcf);
-    console << " \n  Read file BCF.DAT\n";
+}  // namespace
 
+BasDimensions readBasDimensions(std::filesystem::path const& dir) { return readBas(dir); }
+
+GridGeometry sizedGrid(BasDimensions const& d) {
+    checkDimensions(d, d.dimensionLine);
+    GridGeometry grid;
+    grid.nlay = d.nlay;
+    grid.nrow = d.nrow;
+    grid.ncol = d.ncol;
+    grid.delr = OneBased<double>(grid.ncol);
+    grid.delc = OneBased<double>(grid.nrow);
+    return grid;
+}
+
+void readBcfWidths(std::string_view text, std::filesystem::path const& dir, GridGeometry& grid) {
     // The one decision on how this file is read. When every record in the place of a control
     // record is one, the file is read by them, wherever they put the widths (the model's own
     // files mostly give TRPY by its control record alone). Any other file is read by skipping
@@ -131,20 +125,9 @@ void readBcf(std::filesystem::path const& dir, GridGeometry& grid, std::ostream&
     }
 }
 
-}  // namespace
-
-GridGeometry readGridGeometry(std::filesystem::path const& dir, std::ostream& console) {
-    std::string dimensionLine;
-    Dimensions const d = readBas(dir, dimensionLine);  // closed before anything is reported
-    GridGeometry grid;
-    grid.nlay = d.nlay;
-    grid.nrow = d.nrow;
-    grid.ncol = d.ncol;
-    writeGridReport(console, grid);
-    checkDimensions(d, dimensionLine);
-    grid.delr = OneBased<double>(grid.ncol);
-    grid.delc = OneBased<double>(grid.nrow);
-    readBcf(dir, grid, console);
+GridGeometry readGridGeometry(std::filesystem::path const& dir) {
+    GridGeometry grid = sizedGrid(readBasDimensions(dir));
+    readBcfWidths(readModelFile(dir, ModelFile::bcf), dir, grid);
     return grid;
 }
 

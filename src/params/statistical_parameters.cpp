@@ -56,7 +56,7 @@ std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
     bool const regular = fileCalls().stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
     std::lock_guard<std::mutex> const lock(kept.mutex);
     if (regular && kept.held && sameStatus(before, kept.status)) {
-        noteRunFile({before.st_dev, before.st_ino}, "DEFAULT_PARAMETER.DAT, which this run reads");
+        noteInputFile({before.st_dev, before.st_ino}, "DEFAULT_PARAMETER.DAT");
         return kept.text;
     }
     InputText input = readInputFile(path, "DEFAULT_PARAMETER.DAT", true);

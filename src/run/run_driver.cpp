@@ -18,6 +18,7 @@
 #include "input/velocity_provenance.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/input_report.hpp"
 #include "run/particle_output.hpp"
 #include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
@@ -153,11 +154,11 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
     pauseForReturn(console);
 
     memoryFor = "the column and row widths that BAS.DAT's dimensions call for";
-    GridGeometry const grid = readGridGeometry(dir, out);
+    GridGeometry const grid = readGridReported(dir, out);
     listing.grid(grid);
     memoryFor = "the velocity field of " + std::to_string(grid.nrow) + " rows and " +
                 std::to_string(grid.ncol) + " columns";
-    VelocityField const velocity = readVelocityField(dir, grid, out);
+    VelocityField const velocity = readVelocityReported(dir, grid, out);
 
     PathlineFile pathlines(dir);
     IboundArrays ibound(dir, grid);
@@ -170,7 +171,7 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
     StatisticalParameters parameters;  // initialMoment carries over as the next default
     for (std::int32_t particleId = 1;; ++particleId) {
         memoryFor = "the records of PATHLINE";
-        PathlineCount const count = pathlines.countPoints(particleId, out);
+        PathlineCount const count = countPointsReported(pathlines, particleId, out);
         if (count.npoints == 0) {
             endOfParticles(pathlines.records(), particleId);
             if (given != nullptr) warnAboutUnusedRows(*given, particleId);
@@ -186,7 +187,7 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             ParticleInHand const inHand(particleId);  // the warnings from here are this one's
             memoryFor = "the " + std::to_string(count.npoints) + " points of particle " +
                         std::to_string(particleId);
-            Pathline path = pathlines.load(particleId, count, out);
+            Pathline path = loadPathReported(pathlines, particleId, count, out);
             // A path that leaves the grid cannot be computed: say so before anything is asked.
             checkPathlineInGrid(path, grid);
             checkPathVelocities(path, grid, velocity);
@@ -234,7 +235,7 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
                bool clearScreen, AnswerSource const& answers, GivenStatistics const* given) {
     RunFiles files;  // what this run reads and writes, which no result may overwrite
     if (answers.file)
-        noteRunFile(*answers.file, "the answers on standard input, which this run reads");
+        noteInputFile(*answers.file, "the answers on standard input");
     Console console{in, out, answers.typed};
     WarningStore warnings;
     RunListing listing(dir, &warnings);

@@ -69,7 +69,7 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
     // A UTF-8 byte-order mark, as some editors put before the first line, is no part of it.
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     result.text = std::move(text);
-    noteRunFile(file.identity, std::string(name) + ", which this run reads");
+    noteInputFile(file.identity, name);
     return result;
 }
 
@@ -90,7 +90,7 @@ FileLines::FileLines(std::filesystem::path const& path, std::size_t bufferSize)
         openFailure_ = file_.reason;
         return;
     }
-    noteRunFile(file_.identity, path.filename().string() + ", which this run reads");
+    noteInputFile(file_.identity, path.filename().string());
     fill();  // a file that cannot be read at all is told apart from the start
     std::string_view const head(buffer_.data(), filled_);
     firstLine_ = head.substr(0, std::min(head.find('\n'), head.size()));

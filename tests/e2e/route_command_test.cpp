@@ -100,10 +100,14 @@ TEST_F(RouteRun, WritesEveryStepsFilesInAFolderOfItsOwn) {
 }
 
 // Two variances: a subfolder each, whose files are those of a route run with that variance
-// alone, and one profile with a line for each.
+// alone, and one profile with a line for each. Run in the model's folder with the names as a
+// modeller types them there.
 TEST_F(RouteRun, ASweepRunsEachVarianceInItsOwnFolderAndDrawsThemInOneProfile) {
-    CommandOutcome const sweep =
-        route({"--variance", "0.5,2", "--correlation-length", "1000", "--out", "sweep"});
+    CommandOutcome const sweep = testing_support::runIn(
+        model, VELMOR_ROUTE_EXE,
+        {"--sim", "mfsim.nam", "--mpsim", "ex01a_mf6.mpsim", "--pathline", pathline.string(),
+         "--layer", "3", "--variance", "0.5,2", "--correlation-length", "1000", "--out",
+         "../work/sweep"});
     ASSERT_EQ(sweep.status, 0) << sweep.err;
     CommandOutcome const single =
         route({"--variance", "2", "--correlation-length", "1000", "--out", "single"});

@@ -168,9 +168,8 @@ TEST_F(VelocityCommand, GridFilesOfDemoSGiveTheClassicWidthsInBothReadings) {
     fs::create_directories(old);
     fs::copy_file(classic / "demo-s.bas", old / "BAS.DAT");
     fs::copy_file(classic / "demo-s.bcf", old / "BCF.DAT");
-    std::ostringstream console;
-    GridGeometry const expected = readGridGeometry(old, console);
-    GridGeometry const ours = readGridGeometry(work, console);  // by the control records
+    GridGeometry const expected = readGridGeometry(old);
+    GridGeometry const ours = readGridGeometry(work);  // by the control records
     ASSERT_EQ(ours.ncol, 27);
     ASSERT_EQ(ours.nrow, 27);
     EXPECT_EQ(ours.nlay, 5);

@@ -151,5 +151,24 @@ TEST_F(ReplacedFileTest, ASetRefusesASecondNameForOneOfItsFiles) {
     EXPECT_EQ(readFile(dir / "OUT"), "old\n");
 }
 
+// Whatever name leads to an input of the command, a set does not write over it; a file the
+// command wrote is no input.
+TEST_F(ReplacedFileTest, ASetRefusesAnInputOfTheCommandByAnyName) {
+    writeFile(dir / "TRACKS", "input\n");
+    writeFile(dir / "EARLIER", "written\n");
+    fs::create_hard_link(dir / "TRACKS", dir / "SAME");
+    RunFiles files;
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "TRACKS").c_str(), &st), 0);
+    noteInputFile({st.st_dev, st.st_ino}, "TRACKS");
+    ASSERT_EQ(stat((dir / "EARLIER").c_str(), &st), 0);
+    noteRunFile(FileIdentity{st.st_dev, st.st_ino}, "EARLIER, which this run writes");
+    OutputSet outputs;
+    EXPECT_EQ(outputs.add(dir / "SAME").reason(), "it is TRACKS, which this run reads");
+    EXPECT_FALSE(outputs.add(dir / "EARLIER").failed());
+    EXPECT_FALSE(outputs.commit());
+    EXPECT_EQ(readFile(dir / "TRACKS"), "input\n");
+}
+
 }  // namespace
 }  // namespace velmor

@@ -12,6 +12,7 @@
 
 #include "input/pathline_literal.hpp"
 #include "base/failure.hpp"
+#include "run/input_report.hpp"
 #include "test_directory.hpp"
 #include "shown_failure.hpp"
 
@@ -38,9 +39,11 @@ protected:
     std::string cachedLoop(std::int32_t particles = 6) {
         PathlineFile file(dir);
         return literal::particleLoop(
-            [&](std::int32_t id, std::ostream& out) { return file.countPoints(id, out); },
+            [&](std::int32_t id, std::ostream& out) {
+                return countPointsReported(file, id, out);
+            },
             [&](std::int32_t id, PathlineCount c, std::ostream& out) {
-                return file.load(id, c, out);
+                return loadPathReported(file, id, c, out);
             },
             particles);
     }
@@ -116,10 +119,10 @@ TEST_F(PathlineDir, SelectsThePointsOfOneParticleInFileOrder) {
           record(2, 3, 4, 1.5, 2, 3, 2) + record(1, 10, 10, 1, 5, 5) + record(2, 3, 4, 2.5, 2, 4));
     PathlineFile file(dir);
     std::ostringstream console;
-    PathlineCount const count = file.countPoints(2, console);
+    PathlineCount const count = countPointsReported(file, 2, console);
     EXPECT_EQ(count.npoints, 3);  // -2 and 2 both belong to particle 2
     EXPECT_EQ(count.recordCount, 5);
-    Pathline const path = file.load(2, count, console);
+    Pathline const path = loadPathReported(file, 2, count, console);
     EXPECT_EQ(console.str(),
               " \n  Read file PATHLINE\n \n  Number of points in trajectory  2:    3\n\n");
     ASSERT_EQ(path.pathX.size(), 3);
@@ -144,7 +147,7 @@ TEST_F(PathlineDir, DirectionComesFromTheLastRecordOfTheFile) {
           record(-3, 0, 0, 0, 1, 1));
     PathlineFile file(dir);
     std::ostringstream console;
-    Pathline const path = file.load(1, file.countPoints(1, console), console);
+    Pathline const path = loadPathReported(file, 1, countPointsReported(file, 1, console), console);
     EXPECT_EQ(path.trackingDirection, -1);  // particle 1 is written forward
 }
 
@@ -152,7 +155,7 @@ TEST_F(PathlineDir, OnePointPath) {
     write(heading + record(1, 2.5, -7.25, 3, 4, 5));
     PathlineFile file(dir);
     std::ostringstream console;
-    Pathline const path = file.load(1, file.countPoints(1, console), console);
+    Pathline const path = loadPathReported(file, 1, countPointsReported(file, 1, console), console);
     EXPECT_EQ(path.npoints, 1);
     EXPECT_EQ(path.pathDistance(1), 0.0);
     EXPECT_EQ(path.startX, 2.5);
@@ -171,7 +174,7 @@ TEST_F(PathlineDir, ReportFieldsTooNarrowShowAsterisks) {
     write(heading + record(1000, 0, 0, 0, 1, 1));
     PathlineFile file(dir);
     std::ostringstream console;
-    file.load(1000, {100000, 1}, console);
+    loadPathReported(file, 1000, {100000, 1}, console);
     EXPECT_EQ(console.str(), " \n  Number of points in trajectory***:*****\n\n");
 }
 
@@ -197,7 +200,7 @@ TEST_F(PathlineDir, WhatCannotBeOpenedSaysWhy) {
         PathlineFile file(dir);
         std::ostringstream console;
         try {
-            file.countPoints(1, console);
+            countPointsReported(file, 1, console);
             ADD_FAILURE() << "counted";
         } catch (Failure const& failure_) {
             testing_support::ShownFailure const stop = testing_support::shown(failure_);
@@ -213,14 +216,14 @@ TEST_F(PathlineDir, TheFileIsReadOnceForTheWholeRun) {
     write(heading + record(1, 0, 0, 0, 1, 1) + record(2, 0, 0, 0, 1, 1));
     PathlineFile file(dir);
     std::ostringstream console;
-    PathlineCount const count = file.countPoints(1, console);
+    PathlineCount const count = countPointsReported(file, 1, console);
     EXPECT_EQ(count.npoints, 1);
     // Neither a removed nor a changed file reaches the passes of this run.
     fs::remove(dir / "PATHLINE");
-    EXPECT_EQ(file.load(1, count, console).npoints, 1);
+    EXPECT_EQ(loadPathReported(file, 1, count, console).npoints, 1);
     write(heading + record(3, 0, 0, 0, 1, 1));
-    EXPECT_EQ(file.countPoints(2, console).npoints, 1);
-    EXPECT_EQ(file.countPoints(3, console).npoints, 0);
+    EXPECT_EQ(countPointsReported(file, 2, console).npoints, 1);
+    EXPECT_EQ(countPointsReported(file, 3, console).npoints, 0);
 }
 
 // Real pathline files of the particle tracker (one header line where three are skipped, so the
@@ -240,10 +243,10 @@ protected:
         std::ostringstream console;
         std::int32_t id = 1;
         for (;; ++id) {
-            PathlineCount const count = file.countPoints(id, console);
+            PathlineCount const count = countPointsReported(file, id, console);
             EXPECT_EQ(count.recordCount, recordCount);
             if (count.npoints == 0) break;
-            EXPECT_EQ(file.load(id, count, console).trackingDirection, 1);
+            EXPECT_EQ(loadPathReported(file, id, count, console).trackingDirection, 1);
         }
         return id - 1;
     }
@@ -263,14 +266,14 @@ TEST_F(RealPathline, ModpathFourSampleProblem) {
               "header\n");
     PathlineFile file(dir);
     std::ostringstream console;
-    Pathline const first = file.load(1, file.countPoints(1, console), console);
+    Pathline const first = loadPathReported(file, 1, countPointsReported(file, 1, console), console);
     ASSERT_EQ(first.npoints, 16);
     EXPECT_EQ(first.pathX(1), 693.353);
     EXPECT_EQ(first.pathY(1), 4029.81);
     EXPECT_EQ(first.pathTime(1), 7144.57);
     EXPECT_EQ(first.pathColumn(1), 2);
     EXPECT_EQ(first.pathRow(1), 14);
-    Pathline const second = file.load(2, file.countPoints(2, console), console);
+    Pathline const second = loadPathReported(file, 2, countPointsReported(file, 2, console), console);
     ASSERT_EQ(second.npoints, 17);
     EXPECT_EQ(second.startX, 766.0);
     EXPECT_EQ(second.pathX(17), 4010.0);
@@ -284,14 +287,14 @@ TEST_F(RealPathline, ModpathFiveFreyberg) {
     EXPECT_EQ(particles(1358), 64);
     PathlineFile file(dir);
     std::ostringstream console;
-    Pathline const first = file.load(1, file.countPoints(1, console), console);
+    Pathline const first = loadPathReported(file, 1, countPointsReported(file, 1, console), console);
     ASSERT_EQ(first.npoints, 19);
     EXPECT_EQ(first.pathX(1), 749.127563);
     EXPECT_EQ(first.pathTime(1), 90385.5547);
     EXPECT_EQ(first.pathX(19), 3169.03467);
     EXPECT_EQ(first.pathColumn(19), 13);
     EXPECT_EQ(first.pathRow(19), 11);
-    Pathline const second = file.load(2, file.countPoints(2, console), console);
+    Pathline const second = loadPathReported(file, 2, countPointsReported(file, 2, console), console);
     ASSERT_EQ(second.npoints, 21);
     EXPECT_EQ(second.startX, 531.25);
     EXPECT_EQ(second.startY, 6781.25);
@@ -303,10 +306,10 @@ TEST_F(RealPathline, CompactRecordsFailWhenLoaded) {
     if (!useFixture("modpath-demo-s/pathline-v3-compact.s3")) GTEST_SKIP() << "no shared fixtures";
     PathlineFile file(dir);
     std::ostringstream console;
-    PathlineCount const count = file.countPoints(1, console);
+    PathlineCount const count = countPointsReported(file, 1, console);
     EXPECT_EQ(count.recordCount, 241);
     try {
-        file.load(1, count, console);
+        loadPathReported(file, 1, count, console);
         ADD_FAILURE() << "loaded eight-value records";
     } catch (Failure const& failure_) {
         testing_support::ShownFailure const stop = testing_support::shown(failure_);

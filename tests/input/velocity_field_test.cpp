@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "run/input_report.hpp"
 #include "test_directory.hpp"
 #include "shown_failure.hpp"
 
@@ -38,7 +39,7 @@ protected:
     testing_support::ShownFailure stopOf(GridGeometry const& g, std::string& console) {
         std::ostringstream out;
         try {
-            readVelocityField(dir, g, out);
+            readVelocityReported(dir, g, out);
         } catch (Failure const& failure_) {
             testing_support::ShownFailure const stop = testing_support::shown(failure_);
             console = out.str();
@@ -86,7 +87,7 @@ class VelocityWrapping : public VelocityFile, public testing::WithParamInterface
 TEST_P(VelocityWrapping, GivesTheSameField) {
     write(GetParam().text);
     std::ostringstream console;
-    VelocityField const field = readVelocityField(dir, grid(2, 3), console);
+    VelocityField const field = readVelocityReported(dir, grid(2, 3), console);
     EXPECT_EQ(console.str(), " \n  Read file VELOCITY.DAT\n");
     GridArray<double> const* blocks[] = {&field.vColCentre, &field.vRowCentre, &field.vColFace,
                                          &field.vRowFace};
@@ -144,7 +145,7 @@ class VelocityNoData : public VelocityFile, public testing::WithParamInterface<N
 TEST_P(VelocityNoData, AppliesTheLimit) {
     write(singleCell(std::string(GetParam().written)));
     std::ostringstream console;
-    VelocityField const field = readVelocityField(dir, grid(1, 1), console);
+    VelocityField const field = readVelocityReported(dir, grid(1, 1), console);
     for (GridArray<double> const* block :
          {&field.vColCentre, &field.vRowCentre, &field.vColFace, &field.vRowFace}) {
         double const v = (*block)(1, 1);
@@ -282,7 +283,7 @@ TEST_F(VelocityFile, StreamedReadGivesTheValuesOfTheWholeText) {
     std::string const text = velocityText(blocks);
     write(text);
     std::ostringstream console;
-    VelocityField const streamed = readVelocityField(dir, grid(nrow, ncol), console);
+    VelocityField const streamed = readVelocityReported(dir, grid(nrow, ncol), console);
     VelocityField whole{GridArray<double>(nrow, ncol), GridArray<double>(nrow, ncol),
                         GridArray<double>(nrow, ncol), GridArray<double>(nrow, ncol)};
     GridArray<double> scratch(nrow, ncol);
@@ -326,8 +327,8 @@ TEST_F(VelocityFile, MissingFileGivesTheOpenMessageAndNoNotice) {
 
 TEST_F(VelocityFile, GridBeyondMemoryIsReportedBeforeTheFileIsOpened) {
     std::ostringstream console;  // no VELOCITY.DAT at all: the arrays come first
-    EXPECT_THROW(readVelocityField(dir, grid(INT32_MAX, INT32_MAX), console), std::bad_alloc);
-    EXPECT_THROW(readVelocityField(dir, grid(1 << 20, 1 << 20), console), std::bad_alloc);
+    EXPECT_THROW(readVelocityReported(dir, grid(INT32_MAX, INT32_MAX), console), std::bad_alloc);
+    EXPECT_THROW(readVelocityReported(dir, grid(1 << 20, 1 << 20), console), std::bad_alloc);
     EXPECT_EQ(console.str(), "");
 }
 
@@ -335,7 +336,7 @@ TEST_F(VelocityFile, NegativeCountsGiveEmptyArrays) {
     // Each block of no value still takes a line, as a read with nothing to fill does.
     write("h\n\nh\nh\n\nh\nh\n\nh\nh\n\nh\nh\n\nh\nh\n\n");
     std::ostringstream console;
-    VelocityField const field = readVelocityField(dir, grid(-3, 4), console);
+    VelocityField const field = readVelocityReported(dir, grid(-3, 4), console);
     EXPECT_EQ(field.vColCentre.nrow(), 0);
     EXPECT_EQ(field.vRowFace.values().size(), 0u);
 }

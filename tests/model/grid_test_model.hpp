@@ -14,6 +14,7 @@
 
 #include "model/grid_geometry.hpp"
 #include "base/failure.hpp"
+#include "run/input_report.hpp"
 #include "shown_failure.hpp"
 
 namespace velmor::testing_grid {
@@ -59,7 +60,7 @@ protected:
         std::ostringstream console;
         GridOutcome out;
         try {
-            out.grid = readGridGeometry(dir, console);
+            out.grid = readGridReported(dir, console);
         } catch (Failure const& failure_) {
             testing_support::ShownFailure const stop = testing_support::shown(failure_);
             out.stop = stop;
