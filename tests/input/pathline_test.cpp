@@ -336,9 +336,8 @@ class PathlineOfAnotherKind : public testing_support::TestDirectory,
 TEST_P(PathlineOfAnotherKind, SaysWhatItIsAndWhatToDo) {
     testing_support::writeFile(dir / "PATHLINE", GetParam().text);
     PathlineFile file(dir);
-    std::ostringstream console;
     try {
-        file.countPoints(1, console);
+        file.countPoints(1);
         ADD_FAILURE() << "counted";
     } catch (Failure const& failure) {
         testing_support::ShownFailure const stop = testing_support::shown(failure);
