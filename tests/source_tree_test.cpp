@@ -39,8 +39,10 @@ std::vector<Floor> const floors = {
     {"run", {"uncertainty", "params", "console", "input", "model", "cli", "textio", "files", "base"}},
     {"convert", {"tracks", "input", "model", "cli", "textio", "files", "base"}},
     {"map", {"tracks", "input", "model", "cli", "textio", "files", "base"}},
-    {"commands", {"run", "convert", "map", "uncertainty", "params", "console", "tracks", "input",
-                  "model", "cli", "textio", "files", "base"}},
+    {"ensemble", {"convert", "uncertainty", "params", "console", "tracks", "input", "model", "cli",
+                  "textio", "files", "base"}},
+    {"commands", {"ensemble", "run", "convert", "map", "uncertainty", "params", "console", "tracks",
+                  "input", "model", "cli", "textio", "files", "base"}},
     {"apps", {"commands"}},  // a main runs a command and nothing else
 };
 

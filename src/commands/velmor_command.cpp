@@ -45,6 +45,11 @@ constexpr std::string_view help =
     "                           particle,variance,correlation_length,moment_type,\n"
     "                           initial_moment,result_file (empty cells: not given)\n"
     "\n"
+    "  --refine                 cut every segment of a path into pieces of at most a tenth of\n"
+    "                           the correlation length before the moment integral sums its\n"
+    "                           pairs: the sum over the tracker's points alone (the default)\n"
+    "                           overestimates the moment where they lie far apart\n"
+    "\n"
     "From a model to the map, in the model's folder, its companion commands:\n"
     "  velmor-velocity        VELOCITY.DAT from the flow model's budget, grid and head files\n"
     "                         (--grid-files: BAS.DAT and BCF.DAT too)\n"
@@ -58,11 +63,17 @@ constexpr std::string_view help =
     "\n"
     "Environment: OMP_NUM_THREADS sets the number of threads of the moment integral.\n";
 
+std::vector<CommandOption> velmorOptions() {
+    std::vector<CommandOption> options = givenStatisticsOptions();
+    options.push_back({"refine", false});
+    return options;
+}
+
 CommandDescription const description{
     "velmor",
     "[--variance V] [--correlation-length L] [--initial-moment M | --estimate "
-    "downstream|upstream] [--result-names PATTERN] [--statistics FILE]",
-    help, givenStatisticsOptions(), 0, 0};
+    "downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine]",
+    help, velmorOptions(), 0, 0};
 
 }  // namespace
 
@@ -79,7 +90,7 @@ int velmorCommand(int argc, char const* const* argv, std::istream& in, std::ostr
             try {
                 withMemoryFor("the model arrays", [&] {
                     runVelmor(".", in, console, consoleIsTerminal, answers,
-                              given ? &*given : nullptr);
+                              given ? &*given : nullptr, arguments.has("refine"));
                 });
                 status = 0;
             } catch (Failure const& failure) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <new>
 #include <ostream>
@@ -24,6 +25,8 @@
 #include "run/run_listing.hpp"
 #include "base/failure.hpp"
 #include "uncertainty/moment_integral.hpp"
+#include "uncertainty/moment_refinement.hpp"
+#include "uncertainty/sampling_error.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -144,8 +147,32 @@ void warnAboutUnusedRows(GivenStatistics const& given, std::int32_t endingPartic
 }
 
 // The run's sequence; `memoryFor` names, at each step, what the arrays it makes are for.
+// The listing's line that says how the moment integral was formed. A refined one also takes the
+// place of the sampling check: its error is that of the pieces, not of the tracker's points.
+std::string momentIntegralEntry(Pathline const& path, StatisticalParameters const& parameters,
+                                bool refine, PathValidity& validity) {
+    std::string line = "  moment integral";
+    line.resize(26, ' ');
+    if (!refine) return line + "over the tracker's points (velmor --refine cuts them finer)\n";
+    RefinedPieces const pieces = refinedPieces(path, parameters.lambda());
+    double const length = path.npoints > 0 ? path.pathDistance(path.npoints) : 0.0;
+    double const lambda = parameters.lambda();
+    if (lambda > 0.0 && std::isfinite(lambda)) {
+        validity.samplingError =
+            samplingRelativeError(pieces.longestPiece * lambda, length, lambda);
+        if (!(validity.samplingError > samplingErrorLimit))
+            std::erase(validity.fired, std::string("sampling"));
+    }
+    char longest[32];
+    std::snprintf(longest, sizeof longest, "%.3g", pieces.longestPiece);
+    return line + "refined: " + std::to_string(pieces.total) + " pieces, the longest " + longest +
+           " correlation lengths" +
+           (pieces.capped ? " (as many pieces as one path may have)" : "") + "\n";
+}
+
 void runSequence(std::filesystem::path const& dir, Console& console, bool clearScreen,
-                 RunListing& listing, std::string& memoryFor, GivenStatistics const* given) {
+                 RunListing& listing, std::string& memoryFor, GivenStatistics const* given,
+                 bool refine) {
     GivenAnswers noAnswers, particleAnswers;
     if (given != nullptr) console.given = &noAnswers;  // the pauses pass
     std::ostream& out = console.out;
@@ -203,19 +230,22 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             ReplacedFile const& vint = writeStretchingFile(path, logStretch, dir, outputs);
             // The costly step, O(npoints^2) pair kernels on all cores; it writes nothing, so the
             // name of the result file is asked for right after it.
-            OneBased<BandPoint> const bands = bandsAlongPath(
-                path, logStretch, momentIncrements(path, logStretch, parameters), parameters);
+            OneBased<double> const increments =
+                refine ? refinedMomentIncrements(path, logStretch, parameters)
+                       : momentIncrements(path, logStretch, parameters);
+            OneBased<BandPoint> const bands = bandsAlongPath(path, logStretch, increments, parameters);
             ResultSummary const result = writeResultFile(path, bands, dir, console, outputs);
             noteRunFile(vint.written(), "VINT.DAT, which this run writes");
             std::int32_t const layer =
                 headerLayers ? headerLayers->first : mostVisitedLayer(path);
-            PathValidity const validity = checkPath(path, logStretch, bands, grid, velocity,
-                                                    parameters, ibound.of(layer), headerLayers);
+            PathValidity validity = checkPath(path, logStretch, bands, grid, velocity, parameters,
+                                              ibound.of(layer), headerLayers);
+            std::string const integral = momentIntegralEntry(path, parameters, refine, validity);
             for (ValidityWarning& warning : validityWarnings(path.particleId, validity))
                 warn(Diagnostic{std::move(warning.text), path.particleId, std::move(warning.check)});
             ++particles;
             if (!validity.fired.empty()) ++particlesWarned;
-            listing.particle(path, parameters, momentType, result, validityBlock(validity),
+            listing.particle(path, parameters, momentType, result, integral + validityBlock(validity),
                              given != nullptr ? &answers : nullptr);
         }  // the per-point arrays go here, before the next particle is counted
     }
@@ -232,7 +262,8 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
 }  // namespace
 
 void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
-               bool clearScreen, AnswerSource const& answers, GivenStatistics const* given) {
+               bool clearScreen, AnswerSource const& answers, GivenStatistics const* given,
+               bool refine) {
     RunFiles files;  // what this run reads and writes, which no result may overwrite
     if (answers.file)
         noteInputFile(*answers.file, "the answers on standard input");
@@ -241,8 +272,9 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
     RunListing listing(dir, &warnings);
     std::string memoryFor = "the model arrays";
     try {
-        withMemoryFor(memoryFor,
-                      [&] { runSequence(dir, console, clearScreen, listing, memoryFor, given); });
+        withMemoryFor(memoryFor, [&] {
+            runSequence(dir, console, clearScreen, listing, memoryFor, given, refine);
+        });
     } catch (Failure const& failure) {
         listing.stopped(failure);
         throw;

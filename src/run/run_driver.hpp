@@ -20,9 +20,11 @@ struct AnswerSource {
 // `out`. A fatal condition ends it by throwing a Failure, a lack of memory among them (named
 // with what the arrays were for), once the listing has its last line. clearScreen is set when
 // the console is a terminal. The end of input at the closing pause is a normal end. With
-// `given` statistics the prompts take their answers from it and `in` is never read.
+// `given` statistics the prompts take their answers from it and `in` is never read. With
+// `refine` the moment integral cuts every segment of a path into pieces of at most a tenth of
+// the correlation length (refinedMomentIncrements) instead of summing over the tracker's points.
 void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream& out,
                bool clearScreen, AnswerSource const& answers = {},
-               GivenStatistics const* given = nullptr);
+               GivenStatistics const* given = nullptr, bool refine = false);
 
 }  // namespace velmor

@@ -123,6 +123,7 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
               "  moment at last point    444.5747\n"
               "  band half-width there   42.16988\n"
               "  warning                 particle 1: the plan divergence integrates to 0.385 along the path beside a stretching of -0.832 (a share of 46 %): recharge, leakage or storage feeds the flow, and that share of the band's growth comes from it, not from a plan flow\n"
+              "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
               "  velocities of           layer 1 (most points of the path)\n"
               "  layers of the path      1, 0 points in other layers\n"
               "  plan divergence         0.3847713 (time integral but for the segment in the sink's cell at the path's end, which adds -1.302736)\n"
@@ -147,6 +148,7 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
               "  moment at last point    160.0498\n"
               "  band half-width there   25.30216\n"
               "  warning                 particle 2: the plan divergence integrates to -0.18 along the path beside a stretching of -1.38 (a share of 13 %): a well, a drain or leakage draws from the flow, and that share of the band's growth comes from it, not from a plan flow\n"
+              "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
               "  velocities of           layer 1 (most points of the path)\n"
               "  layers of the path      1, 0 points in other layers\n"
               "  plan divergence         -0.1803876 (time integral but for the segment in the sink's cell at the path's end, which adds -2.568284)\n"
@@ -170,6 +172,7 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
               "  result file             PASSING.DAT\n"
               "  moment at last point    4219.127\n"
               "  band half-width there   129.9096\n"
+              "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
               "  velocities of           layer 1 (most points of the path)\n"
               "  layers of the path      1, 0 points in other layers\n"
               "  plan divergence         -0.004466638 (time integral along the path)\n"
@@ -275,7 +278,7 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     testing_support::CommandOutcome const help = testing_support::runIn(model, VELMOR_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE]\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine]\n")) << help.out;
     for (char const* said : {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status",
                              "OMP_NUM_THREADS", "velmor-velocity", "velmor-pathline", "velmor-map",
                              "--grid-files"})
@@ -288,7 +291,7 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     EXPECT_FALSE(fs::exists(model / "VELMOR.LST"));  // no run was started
 }
 
-std::string const usage = "; usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] "
+std::string const usage = "; usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine] "
                           "(see --help)\n";
 
 TEST_F(VelmorRun, AnyOtherArgumentIsOneUsageLineAndStatusTwo) {

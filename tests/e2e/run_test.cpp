@@ -132,7 +132,8 @@ TEST_F(RunSequence, TheListingKeepsEachWarningInItsParticlesBlockAndInTheWarning
                                "206 % too large; track with shorter steps";
     auto checks = [](std::string const& segment, std::string const& sampling,
                      std::string const& verdict) {
-        return "  velocities of           layer 1 (most points of the path)\n"
+        return "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
+               "  velocities of           layer 1 (most points of the path)\n"
                "  layers of the path      1, 0 points in other layers\n"
                "  plan divergence         0 (time integral along the path)\n"
                "  stretching              0\n"
