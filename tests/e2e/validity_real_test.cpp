@@ -67,6 +67,12 @@ TEST_F(ValidityOfRealModels, TheTrackersExampleIntegratedOverItsLayersLeavesNoLa
     std::string const errors = velmorRun();
     EXPECT_EQ(count(errors, "of the velocities"), 0u) << errors;
     EXPECT_GE(count(errors, "recharge, leakage or storage feeds the flow"), 10u) << errors;
+    // the paths that pass beside the well before they reach it take its sink in their stretching
+    EXPECT_NE(errors.find("particle 1: the plan divergence integrates to -5.18 along the path "
+                          "beside a stretching of -0.706 (a share of 734 %): a well, a drain or "
+                          "leakage draws from the flow"),
+              std::string::npos)
+        << errors;
     // particle 1 ends in the well's cell: its last segment is the sink's
     std::string const listing = readFile(work / "VELMOR.LST");
     EXPECT_NE(listing.find("  layers                  1-3 (the plan flow integrated over them)\n"),
