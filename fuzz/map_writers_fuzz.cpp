@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "fuzz_outcome.hpp"
 #include "map/geojson.hpp"
 #include "map/map_model.hpp"
@@ -50,10 +51,10 @@ bool hasNonFiniteWord(std::string_view text) {
     return text.find("nan") != std::string_view::npos || text.find("inf") != std::string_view::npos;
 }
 
-void XMLCALL startElement(void*, XML_Char const*, XML_Char const** attributes) {
+void XMLCALL startElement(void*, XML_Char const* name, XML_Char const** attributes) {
     for (std::size_t k = 0; attributes[k] != nullptr; k += 2)
         if (hasNonFiniteWord(attributes[k + 1]))
-            fuzz::finding(std::string("SVG attribute ") + attributes[k] + "=\"" +
+            fuzz::finding(std::string("SVG attribute ") + name + " " + attributes[k] + "=\"" +
                           attributes[k + 1] + "\"");
 }
 
@@ -90,7 +91,10 @@ void checkGeoJson(std::string const& text, MapModel const& model) {
     if (document.value("type", "") != "FeatureCollection" || !document["features"].is_array())
         fuzz::finding("GeoJSON without its FeatureCollection");
     std::size_t expected = model.wells.size();
-    for (MapParticle const& p : model.particles) expected += p.hasBand && p.band.size() >= 2 ? 2 : 1;
+    for (MapParticle const& p : model.particles) {
+        ++expected;  // its path
+        for (BandOutline const& outline : p.outlines) expected += outline.polygons.empty() ? 0 : 1;
+    }
     if (document["features"].size() != expected)
         fuzz::finding("GeoJSON of " + std::to_string(document["features"].size()) +
                       " features where " + std::to_string(expected) + " are drawn");
@@ -109,8 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     model.grid.delc = OneBased<double>(model.grid.nrow);
     for (double& w : model.grid.delr.values()) w = in.positive();
     for (double& w : model.grid.delc.values()) w = in.positive();
-    model.originX = in.finite();
-    model.originY = in.finite();
+    {
+        double across = 0, down = 0;  // the reader refuses widths whose sum overflows
+        for (double const w : model.grid.delr.values()) across += w;
+        for (double const w : model.grid.delc.values()) down += w;
+        if (!std::isfinite(across) || !std::isfinite(down)) return 0;
+    }
+    if (in.byte() % 2 == 1) model.placement = WorldPlacement{in.finite(), in.finite(), in.finite(), "fuzz"};
     if (in.byte() % 2 == 1) {
         model.ibound.values = GridArray<std::int32_t>(model.grid.nrow, model.grid.ncol);
         for (std::int32_t& v : model.ibound.values.values()) v = std::int32_t(in.byte() % 3) - 1;
@@ -152,6 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         model.wells.push_back(well);
     }
     model.filesRead = {"BAS.DAT", "BCF.DAT", "PATHLINE"};
+    model.levels = {BandLevel{}};
+    try {
+        outlineBands(model);
+    } catch (Failure const&) {
+        return 0;  // bands beyond what the overlay can form are refused, not drawn
+    }
     SvgOptions options;
     options.width = minimumSvgWidth + in.byte() * 10;
     static constexpr char unitLetters[] = "<>&\"' m/2kt";

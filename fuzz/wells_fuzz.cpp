@@ -40,7 +40,7 @@ Read readFile(std::string_view text) {
     std::filesystem::path const file = fuzz::fuzzFolder("wells") / "W.WEL";
     std::ofstream(file, std::ios::binary) << text;
     Read read;
-    read.wells = readWellFile(file, read.failure);
+    read.wells = readListFile(file, 1 + std::int32_t(text.size() % 3), read.failure);
     if (read.wells ? !read.failure.empty()
                    : read.failure.empty() || read.failure.find('\n') != std::string::npos)
         fuzz::finding("a failure said as '" + read.failure + "'");

@@ -6,6 +6,8 @@ set -eu
 packages="cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev"
 # Eigen (header-only): the FFT and the sparse solver of the Monte Carlo reference.
 packages="$packages libeigen3-dev"
+# Boost.Geometry (header-only): the union and the cut to the grid of velmor-map's band outlines.
+packages="$packages libboost-dev"
 # expat and nlohmann-json (header-only): the map writers' fuzz target parses their SVG and GeoJSON back.
 packages="$packages libexpat1-dev nlohmann-json3-dev"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 
 #include "base/counted_text.hpp"
@@ -13,6 +14,10 @@ namespace velmor {
 namespace {
 
 constexpr std::size_t fieldWidth = 17;
+constexpr char const* fieldNames[7] = {"x",           "y",           "left edge's x",
+                                       "left edge's y", "right edge's x", "right edge's y",
+                                       "moment"};
+
 
 std::string number(double v) {
     char buf[40];
@@ -21,6 +26,21 @@ std::string number(double v) {
 }
 
 std::string point(double x, double y) { return "(" + number(x) + ", " + number(y) + ")"; }
+
+// Text that reads as a number only beyond the range of doubles, or as an infinity or NaN.
+bool numberBeyondDoubles(std::string_view text) {
+    std::string plain(text);
+    for (char& c : plain)
+        if (c == 'D' || c == 'd') c = 'E';
+    if (!plain.empty() && plain.front() == '+') plain.erase(0, 1);
+    // the flow model's "1.5+400", a sign alone before the exponent
+    std::size_t const sign = plain.find_first_of("+-", 1);
+    if (sign != std::string::npos && plain.find('E') == std::string::npos) plain.insert(sign, "E");
+    double value = 0.0;
+    auto const [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (end != plain.data() + plain.size()) return false;
+    return error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value));
+}
 
 }  // namespace
 
@@ -39,12 +59,29 @@ std::optional<std::vector<ResultLine>> parseResultFile(std::string_view text,
             std::string_view const field = fieldAt(lines[n], 1 + f * fieldWidth, fieldWidth);
             std::optional<double> const value =
                 isBlankLine(field) ? std::nullopt : readF8Field(field, 0);
-            if (!value || !std::isfinite(*value)) {
+            if (!value && numberBeyondDoubles(trimmed(field))) {
+                failure = "line " + std::to_string(n + 1) + ": the " + fieldNames[f] + " '" +
+                          std::string(trimmed(field)) + "' is not a finite number";
+                return std::nullopt;
+            }
+            if (!value) {
                 failure = "line " + std::to_string(n + 1) + " is not a line of a result file " +
                           "(field " + std::to_string(f + 1) + " of 7 cannot be read)";
                 return std::nullopt;
             }
+            if (!std::isfinite(*value)) {
+                failure = "line " + std::to_string(n + 1) + ": the " + fieldNames[f] + " '" +
+                          std::string(trimmed(field)) + "' is not a finite number";
+                return std::nullopt;
+            }
             v[f] = *value;
+        }
+        // a negative moment has no square root: the band would be drawn as NaN
+        if (v[6] < 0.0) {
+            failure = "line " + std::to_string(n + 1) + ": the moment " +
+                      std::string(trimmed(fieldAt(lines[n], 1 + 6 * fieldWidth, fieldWidth))) +
+                      " is negative, and a band needs a moment of 0 or more";
+            return std::nullopt;
         }
         result.push_back(ResultLine{v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
     }

@@ -7,30 +7,38 @@
 #include <string_view>
 #include <vector>
 
+#include "base/counted_text.hpp"
 #include "map/markup.hpp"
 
 namespace velmor {
 namespace {
 
-// Okabe and Ito's eight colours, which stay apart for every common kind of colour blindness;
-// the yellow and the black come last, as they stand out least from the grey cells.
-constexpr std::array<std::string_view, 8> palette = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
-                                                     "#E69F00", "#56B4E9", "#F0E442", "#000000"};
+// Okabe and Ito's eight colours first, which stay apart for every common kind of colour
+// blindness (the yellow and the black last, as they stand out least from the grey cells), then
+// Kelly's colours of maximum contrast that differ from them; beyond these the colours repeat,
+// and the number written at each path's start tells the paths apart.
+constexpr std::array<std::string_view, 22> palette = {
+    "#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9", "#F0E442", "#000000",
+    "#875692", "#BE0032", "#8DB600", "#882D17", "#F99379", "#604E97", "#C2B280", "#B3446C",
+    "#2B3D26", "#DCD300", "#654522", "#E25822", "#A1CAF1", "#008856"};
 
 std::string_view colourOf(std::size_t n) { return palette[n % palette.size()]; }
+std::size_t const paletteSize = palette.size();
 
 // The picture's layout, in pixels.
 constexpr double margin = 16;
 constexpr double titleHeight = 30;
 constexpr double columnLabelHeight = 18;
-constexpr double rowLabelWidth = 34;
+constexpr double rowLabelWidth = 30;
 constexpr double legendWidth = 300;
-constexpr double legendGap = 28;
+constexpr double legendGap = 16;
 constexpr double labelFont = 11;
 constexpr double legendFont = 12;
 constexpr std::size_t legendLineLength = 40;  // characters of a symbol's label on one line
 constexpr double minimumDrawnGap = 0.25;      // closer points of a long path add nothing visible
 constexpr double allLinesFrom = 3;            // cells narrower than this show only every tenth line
+constexpr double viewMargin = 6;    // pixels of the view beyond the grid's edge on every side
+constexpr std::size_t fullLegendUpTo = 40;  // particles a row each; more get a summary
 
 struct Point {
     double x, y;
@@ -40,8 +48,13 @@ struct Point {
 struct View {
     double x0, y1;  // the left and top edges of what is shown, in model units
     double left, top, scale;
-    double px(double x) const { return left + (x - x0) * scale; }
-    double py(double y) const { return top + (y1 - y) * scale; }
+    // in long double, where the difference of any two doubles stays finite
+    double px(double x) const {
+        return double((long double)left + ((long double)x - x0) * (long double)scale);
+    }
+    double py(double y) const {
+        return double((long double)top + ((long double)y1 - y) * (long double)scale);
+    }
     Point at(double x, double y) const { return {px(x), py(y)}; }
 };
 
@@ -212,14 +225,23 @@ private:
     void grid(std::string& out);
     void labels(std::string& out);
     void bands(std::string& out);
+    std::string outlinePath(BandOutline const& outline) const;
+    void numbers(std::string& out);
     void paths(std::string& out);
     void wells(std::string& out);
     void scaleBar(std::string& out);
     double legend(std::string& out);  // gives the legend's lowest y
     // The parts of the legend from y down, each giving the y it ends at.
     double particleTable(std::string& out, double y);
+    double particleSummary(std::string& out, double y);
+    double cutBands(std::string& out, double y);
+    double warnings(std::string& out, double y);
     double symbolList(std::string& out, double y);
-    std::vector<Point> pathPoints(MapParticle const& particle) const;
+    std::vector<std::vector<Point>> visibleRuns(MapParticle const& particle) const;
+    bool startShown(MapParticle const& particle) const;
+    bool startShownAt(double x, double y) const;
+    void boundaryCells(std::string& out);
+    void timeMarks(std::string& out);
     Point wellCentre(Well const& well) const;
 
     MapModel const& model_;
@@ -231,48 +253,31 @@ private:
 };
 
 void Picture::layOut() {
-    // What is shown: the grid, grown to hold every point of the paths and bands outside it.
-    double x0 = columns_.front(), x1 = columns_.back(), y0 = rows_.back(), y1 = rows_.front();
-    auto const hold = [&](double x, double y) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-    };
-    for (MapParticle const& particle : model_.particles) {
-        for (std::int32_t k = 1; k <= particle.path.npoints; ++k)
-            hold(particle.path.pathX(k), particle.path.pathY(k));
-        if (particle.hasBand)
-            for (ResultLine const& line : particle.band) {
-                hold(line.xLeft, line.yLeft);
-                hold(line.xRight, line.yRight);
-            }
-    }
+    // What is shown is the grid and a fixed margin round it; the bands are cut to the grid,
+    // and whatever of a path lies further out is cut at the margin, so that the view, the
+    // frame and its labels stay together whatever the files hold.
+    double const x0 = columns_.front(), x1 = columns_.back(), y0 = rows_.back(), y1 = rows_.front();
     double const width = options_.width;
-    double const left = margin + rowLabelWidth, top = margin + titleHeight + columnLabelHeight;
-    double const room = width - left - legendGap - legendWidth - margin;
-    double scale = room / (x1 - x0);
+    double const left = margin + rowLabelWidth + viewMargin;
+    double const top = margin + titleHeight + columnLabelHeight + viewMargin;
+    double const room = width - left - viewMargin - legendGap - legendWidth - margin;
+    long double const across = (long double)x1 - x0, down = (long double)y1 - y0;
+    double scale = double(room / across);
     // a tall grid is kept within a page's height
     double const tallest = 1.4 * width;
-    if ((y1 - y0) * scale > tallest) scale = tallest / (y1 - y0);
+    if (down * scale > tallest) scale = double(tallest / down);
+    // cells a rounding wide would make the scale infinite
+    scale = std::min(scale, 1e300);
     view_ = View{x0, y1, left, top, scale};
-    mapWidth_ = (x1 - x0) * scale;
-    mapHeight_ = (y1 - y0) * scale;
+    mapWidth_ = double(across * scale);
+    mapHeight_ = double(down * scale);
     legendLeft_ = width - margin - legendWidth;
-}
-
-std::vector<Point> Picture::pathPoints(MapParticle const& particle) const {
-    std::vector<Point> points;
-    points.reserve(std::size_t(particle.path.npoints));
-    for (std::int32_t k = 1; k <= particle.path.npoints; ++k)
-        points.push_back(view_.at(particle.path.pathX(k), particle.path.pathY(k)));
-    return points;
 }
 
 Point Picture::wellCentre(Well const& well) const {
     double const x =
-        0.5 * (columns_[std::size_t(well.column - 1)] + columns_[std::size_t(well.column)]);
-    double const y = 0.5 * (rows_[std::size_t(well.row - 1)] + rows_[std::size_t(well.row)]);
+        midway(columns_[std::size_t(well.column - 1)], columns_[std::size_t(well.column)]);
+    double const y = midway(rows_[std::size_t(well.row - 1)], rows_[std::size_t(well.row)]);
     return view_.at(x, y);
 }
 
@@ -299,6 +304,75 @@ void Picture::cells(std::string& out, bool inactive) {
             double const y1 = view_.py(rows_[std::size_t(i)]);
             out += rectElement(x0, y0, x1 - x0, y1 - y0);
             j = end + 1;
+        }
+    }
+    out += "</g>\n";
+}
+
+// The style of each kind of boundary cell, on the map and in the legend.
+std::string_view boundaryStyle(BoundaryKind kind) {
+    switch (kind) {
+        case BoundaryKind::constantHead:
+            return "fill=\"#000080\" fill-opacity=\"0.3\" stroke=\"#000080\" stroke-width=\"0.8\"";
+        case BoundaryKind::river: return "fill=\"#1F78B4\" fill-opacity=\"0.55\" stroke=\"none\"";
+        case BoundaryKind::drain:
+            return "fill=\"#8C510A\" fill-opacity=\"0.25\" stroke=\"#8C510A\" stroke-width=\"1.2\"";
+        case BoundaryKind::generalHead:
+            return "fill=\"#33A02C\" fill-opacity=\"0.35\" stroke=\"#33A02C\" stroke-width=\"0.8\" "
+                   "stroke-dasharray=\"2,2\"";
+    }
+    return "";
+}
+
+// The cells of the boundary packages of the period drawn, a group for each kind.
+void Picture::boundaryCells(std::string& out) {
+    for (BoundaryKind const kind : {BoundaryKind::constantHead, BoundaryKind::river,
+                                    BoundaryKind::drain, BoundaryKind::generalHead}) {
+        bool any = false;
+        for (BoundaryCell const& cell : model_.boundaries) {
+            if (cell.kind != kind) continue;
+            if (!any) {
+                std::string name = boundaryName(kind);
+                out += "<g class=\"boundary " + name + "\" " + std::string(boundaryStyle(kind)) + ">\n";
+                any = true;
+            }
+            double const x0 = view_.px(columns_[std::size_t(cell.column - 1)]);
+            double const x1 = view_.px(columns_[std::size_t(cell.column)]);
+            double const y0 = view_.py(rows_[std::size_t(cell.row - 1)]);
+            double const y1 = view_.py(rows_[std::size_t(cell.row)]);
+            out += rectElement(x0, y0, x1 - x0, y1 - y0);
+        }
+        if (any) out += "</g>\n";
+    }
+}
+
+// Travel-time marks: a tick across each path every `timeMarks` time units from its start.
+void Picture::timeMarks(std::string& out) {
+    double const every = options_.timeMarks;
+    if (!(every > 0)) return;
+    out += "<g class=\"time-marks\" stroke=\"#1a1a1a\" stroke-width=\"1.4\">\n";
+    constexpr double half = 4.5;
+    std::int64_t const most = 100000;  // marks in all; more would hide the paths
+    std::int64_t drawn = 0;
+    for (MapParticle const& particle : model_.particles) {
+        Pathline const& path = particle.path;
+        double const t0 = path.pathTime(1);
+        double next = every;
+        for (std::int32_t k = 2; k <= path.npoints && drawn < most; ++k) {
+            double const a = std::fabs(path.pathTime(k - 1) - t0), b = std::fabs(path.pathTime(k) - t0);
+            while (next <= b && b > a && drawn < most) {
+                double const f = (next - a) / (b - a);
+                double const x = path.pathX(k - 1) + f * (path.pathX(k) - path.pathX(k - 1));
+                double const y = path.pathY(k - 1) + f * (path.pathY(k) - path.pathY(k - 1));
+                Point const p = view_.at(x, y), q = view_.at(path.pathX(k), path.pathY(k)),
+                            o = view_.at(path.pathX(k - 1), path.pathY(k - 1));
+                double const dx = q.x - o.x, dy = q.y - o.y, l = std::hypot(dx, dy);
+                next += every;
+                if (!(l > 0) || !startShownAt(x, y)) continue;
+                out += lineElement(p.x - dy / l * half, p.y + dx / l * half, p.x + dy / l * half,
+                                   p.y - dx / l * half);
+                ++drawn;
+            }
         }
     }
     out += "</g>\n";
@@ -338,50 +412,111 @@ void Picture::labels(std::string& out) {
     out += "<g class=\"labels\" font-size=\"" + pixelText(labelFont) + "\" fill=\"#404040\">\n";
     std::vector<double> centres;
     for (std::size_t j = 1; j < columns_.size(); ++j)
-        centres.push_back(view_.px(0.5 * (columns_[j - 1] + columns_[j])));
+        centres.push_back(view_.px(midway(columns_[j - 1], columns_[j])));
     double const digits = double(std::to_string(model_.grid.ncol).size());
-    double const labelTop = view_.top - 5;
+    double const labelTop = view_.top - viewMargin - 3;
     for (std::int32_t j : labelled(centres, digits * labelFont * 0.62 + 5))
         out += textElement(centres[std::size_t(j - 1)], labelTop, std::to_string(j),
                            "text-anchor=\"middle\"");
     centres.clear();
     for (std::size_t i = 1; i < rows_.size(); ++i)
-        centres.push_back(view_.py(0.5 * (rows_[i - 1] + rows_[i])));
-    double const labelRight = view_.left - 5;
+        centres.push_back(view_.py(midway(rows_[i - 1], rows_[i])));
+    double const labelRight = view_.left - viewMargin - 3;
     for (std::int32_t i : labelled(centres, labelFont + 2))
         out += textElement(labelRight, centres[std::size_t(i - 1)] + labelFont * 0.36,
                            std::to_string(i), "text-anchor=\"end\"");
     out += textElement(view_.left + mapWidth_, labelTop - labelFont - 2, "column",
                        "text-anchor=\"end\" font-style=\"italic\"");
     out +=
-        textElement(labelRight, view_.top - 5, "row", "text-anchor=\"end\" font-style=\"italic\"");
+        textElement(labelRight, labelTop, "row", "text-anchor=\"end\" font-style=\"italic\"");
     out += "</g>\n";
+}
+
+// Each ring as a closed subpath; holes run the other way, so the nonzero rule leaves them open.
+std::string Picture::outlinePath(BandOutline const& outline) const {
+    std::string d;
+    auto const ring = [&](Ring const& r) {
+        for (std::size_t n = 0; n + 1 < r.size(); ++n) {
+            Point const p = view_.at(r[n].x, r[n].y);
+            d += (n == 0 ? (d.empty() ? "M" : " M") : " L") + pixelText(p.x) + "," + pixelText(p.y);
+        }
+        d += " Z";
+    };
+    for (OutlinePolygon const& polygon : outline.polygons) {
+        ring(polygon.outer);
+        for (Ring const& hole : polygon.holes) ring(hole);
+    }
+    return d;
 }
 
 void Picture::bands(std::string& out) {
     for (std::size_t n = 0; n < model_.particles.size(); ++n) {
         MapParticle const& particle = model_.particles[n];
         if (!particle.hasBand) continue;
-        std::vector<Point> leftEdge, rightEdge;
-        for (ResultLine const& line : particle.band) {
-            leftEdge.push_back(view_.at(line.xLeft, line.yLeft));
-            rightEdge.push_back(view_.at(line.xRight, line.yRight));
-        }
-        leftEdge = thinned(leftEdge);
-        rightEdge = thinned(rightEdge);
-        std::vector<Point> ring = leftEdge;
-        ring.insert(ring.end(), rightEdge.rbegin(), rightEdge.rend());
         std::string const colour(colourOf(n));
         std::string const p = std::to_string(particle.path.particleId);
-        out += "<g class=\"band p" + p + "\" stroke=\"" + colour + "\">\n";
-        out += "<polygon points=\"" + pointList(ring) + "\" fill=\"" + colour +
-               "\" fill-opacity=\"0.25\" fill-rule=\"nonzero\" stroke=\"none\"/>\n";
-        for (std::vector<Point> const* edge : {&leftEdge, &rightEdge})
-            out += "<polyline class=\"edge\" points=\"" + pointList(*edge) +
-                   "\" fill=\"none\" stroke-width=\"0.7\" stroke-opacity=\"0.8\" "
+        out += "<g class=\"band p" + p + "\" fill=\"" + colour + "\" stroke=\"" + colour + "\">\n";
+        // nested levels, the widest first, each shade adding to the ones below it
+        double const opacity = particle.outlines.size() > 1 ? 0.18 : 0.25;
+        for (BandOutline const& outline : particle.outlines) {
+            std::string const d = outlinePath(outline);
+            if (d.empty()) continue;
+            out += "<path d=\"" + d + "\" fill-opacity=\"" + pixelText(opacity) +
+                   "\" fill-rule=\"nonzero\" stroke-width=\"0.7\" stroke-opacity=\"0.8\" "
                    "vector-effect=\"non-scaling-stroke\"/>\n";
+        }
         out += "</g>\n";
     }
+}
+
+// The parts of the path within the view and its margin, each a run of pixels: a path that
+// leaves the grid is cut where it leaves it, in model coordinates, so that no pixel grows
+// beyond what a picture can hold however far out a point lies.
+std::vector<std::vector<Point>> Picture::visibleRuns(MapParticle const& particle) const {
+    // long double: the difference of two doubles of any size stays finite in it
+    using Wide = long double;
+    Wide const reach = Wide(2 * viewMargin) / Wide(view_.scale);
+    Wide const xmin = Wide(columns_.front()) - reach, xmax = Wide(columns_.back()) + reach;
+    Wide const ymin = Wide(rows_.back()) - reach, ymax = Wide(rows_.front()) + reach;
+    std::vector<std::vector<Point>> runs;
+    auto const add = [&](Wide x, Wide y, bool startsRun) {
+        if (startsRun || runs.empty()) runs.emplace_back();
+        runs.back().push_back({double(Wide(view_.left) + (x - Wide(view_.x0)) * Wide(view_.scale)),
+                               double(Wide(view_.top) + (Wide(view_.y1) - y) * Wide(view_.scale))});
+    };
+    Pathline const& path = particle.path;
+    bool open = false;  // whether the last point added ends the current run
+    if (path.npoints == 1) {
+        Wide const x = path.pathX(1), y = path.pathY(1);
+        if (x >= xmin && x <= xmax && y >= ymin && y <= ymax) add(x, y, true);
+        return runs;
+    }
+    for (std::int32_t k = 2; k <= path.npoints; ++k) {
+        Wide const ax = path.pathX(k - 1), ay = path.pathY(k - 1);
+        Wide const dx = Wide(path.pathX(k)) - ax, dy = Wide(path.pathY(k)) - ay;
+        Wide t0 = 0, t1 = 1;  // Liang and Barsky's cut of the segment to the box
+        bool inside = true;
+        for (auto const& [p, q] : {std::pair{-dx, ax - xmin}, std::pair{dx, xmax - ax},
+                                  std::pair{-dy, ay - ymin}, std::pair{dy, ymax - ay}}) {
+            if (p == 0) {
+                inside = inside && q >= 0;
+                continue;
+            }
+            Wide const r = q / p;
+            if (p < 0)
+                t0 = std::max(t0, r);
+            else
+                t1 = std::min(t1, r);
+        }
+        if (!inside || t0 > t1) {
+            open = false;
+            continue;
+        }
+        if (!open || t0 > 0) add(ax + t0 * dx, ay + t0 * dy, true);
+        add(ax + t1 * dx, ay + t1 * dy, false);
+        open = t1 == 1;
+    }
+    return runs;
 }
 
 void Picture::paths(std::string& out) {
@@ -389,23 +524,50 @@ void Picture::paths(std::string& out) {
         MapParticle const& particle = model_.particles[n];
         std::string const colour(colourOf(n));
         std::string const p = std::to_string(particle.path.particleId);
-        std::vector<Point> const points = pathPoints(particle);
         out += "<g class=\"path p" + p + "\" fill=\"" + colour + "\">\n";
-        out += "<polyline points=\"" + pointList(thinned(points)) + "\" fill=\"none\" stroke=\"" +
-               colour +
-               "\" stroke-width=\"1.8\" stroke-linejoin=\"round\" stroke-linecap=\"round\" "
-               "vector-effect=\"non-scaling-stroke\"/>\n";
-        out += arrowHeads(points, particle.direction);
+        for (std::vector<Point> const& points : visibleRuns(particle)) {
+            out += "<polyline points=\"" + pointList(thinned(points)) +
+                   "\" fill=\"none\" stroke=\"" + colour +
+                   "\" stroke-width=\"1.8\" stroke-linejoin=\"round\" stroke-linecap=\"round\" "
+                   "vector-effect=\"non-scaling-stroke\"/>\n";
+            out += arrowHeads(points, particle.direction);
+        }
         out += "</g>\n";
     }
     out += "<g class=\"start\" stroke=\"white\" stroke-width=\"0.8\">\n";
     for (std::size_t n = 0; n < model_.particles.size(); ++n) {
         MapParticle const& particle = model_.particles[n];
+        if (!startShown(particle)) continue;
         Point const start = view_.at(particle.path.pathX(1), particle.path.pathY(1));
         std::string circle = "<circle class=\"p" + std::to_string(particle.path.particleId) + "\"";
         attribute(circle, "cx", start.x);
         attribute(circle, "cy", start.y);
         out += circle + " r=\"3.5\" fill=\"" + std::string(colourOf(n)) + "\"/>\n";
+    }
+    out += "</g>\n";
+}
+
+bool Picture::startShown(MapParticle const& particle) const {
+    return startShownAt(particle.path.pathX(1), particle.path.pathY(1));
+}
+
+bool Picture::startShownAt(double x, double y) const {
+    double const reach = viewMargin / view_.scale;
+    return x >= columns_.front() - reach && x <= columns_.back() + reach &&
+           y >= rows_.back() - reach && y <= rows_.front() + reach;
+}
+
+// The particle's number beside its start point, in its colour on a white halo, so that paths
+// whose colours repeat or look alike are told apart on the map itself.
+void Picture::numbers(std::string& out) {
+    out += "<g class=\"numbers\" font-size=\"10\" font-weight=\"bold\" stroke=\"white\" "
+           "stroke-width=\"2.5\" paint-order=\"stroke\">\n";
+    for (std::size_t n = 0; n < model_.particles.size(); ++n) {
+        MapParticle const& particle = model_.particles[n];
+        if (!startShown(particle)) continue;
+        Point const start = view_.at(particle.path.pathX(1), particle.path.pathY(1));
+        out += textElement(start.x + 5, start.y - 5, std::to_string(particle.path.particleId),
+                           "fill=\"" + std::string(colourOf(n)) + "\"");
     }
     out += "</g>\n";
 }
@@ -436,6 +598,10 @@ void Picture::scaleBar(std::string& out) {
     out += textElement(x, y + 20, "0", "text-anchor=\"middle\"");
     out += textElement(x + w, y + 20, readableText(length) + " " + options_.unit,
                        "class=\"length\" text-anchor=\"middle\"");
+    // the picture is in the model's own frame, whatever the GeoJSON's placement
+    out += textElement(view_.left + mapWidth_, y + 20,
+                       "model x, y in " + options_.unit + ", (0, 0) at the lower-left corner",
+                       "class=\"axes\" text-anchor=\"end\" fill=\"#595959\" font-size=\"10\"");
     out += "</g>\n";
 }
 
@@ -452,6 +618,7 @@ double Picture::legend(std::string& out) {
 double Picture::particleTable(std::string& out, double y) {
     double const x = legendLeft_;
     out += textElement(x, y, "Particles", "font-weight=\"bold\"");
+    if (model_.particles.size() > fullLegendUpTo) return particleSummary(out, y);
     y += 16;
     constexpr double number = 36, direction = 58, points = 122, band = 170;
     std::string_view const small = "fill=\"#595959\" font-size=\"10\"";
@@ -472,7 +639,10 @@ double Picture::particleTable(std::string& out, double y) {
         attribute(line, "x2", x + 28);
         attribute(line, "y2", y - 4);
         out += line + " stroke=\"" + colour + "\" stroke-width=\"1.8\"/>\n";
-        out += textElement(x + number, y, std::to_string(particle.path.particleId));
+        // VELMOR.LST's warnings about the particle, as a mark beside its number
+        bool const warned = !particle.validity.empty() && particle.validity != "all checks hold";
+        out += textElement(x + number, y, std::to_string(particle.path.particleId) + (warned ? " !" : ""),
+                           warned ? "fill=\"#B00000\" font-weight=\"bold\"" : "");
         out += textElement(x + direction, y, particle.direction < 0 ? "backward" : "forward");
         out += textElement(x + points, y, std::to_string(particle.path.npoints));
         std::string halfWidth = "no band";
@@ -480,6 +650,88 @@ double Picture::particleTable(std::string& out, double y) {
             halfWidth = "\xC2\xB1" + readableText(2.0 * std::sqrt(particle.band.back().moment)) +
                         " " + options_.unit;
         out += textElement(x + band, y, halfWidth, particle.hasBand ? "" : "fill=\"#595959\"");
+    }
+    return warnings(out, cutBands(out, y));
+}
+
+// The particles VELMOR.LST warns about, with what it says.
+double Picture::warnings(std::string& out, double y) {
+    std::vector<std::string> lines;
+    for (MapParticle const& particle : model_.particles)
+        if (!particle.validity.empty() && particle.validity != "all checks hold")
+            lines.push_back(std::to_string(particle.path.particleId) + ": " + particle.validity);
+    if (lines.empty()) return y;
+    y += 6;
+    std::size_t const shown = std::min<std::size_t>(lines.size(), 12);
+    std::string head = "! VELMOR.LST warns of " + counted(std::int64_t(lines.size()), "particle");
+    y += 16;
+    out += textElement(legendLeft_, y, head, "fill=\"#B00000\"");
+    for (std::size_t n = 0; n < shown; ++n)
+        for (std::string const& piece : wrapped(lines[n], legendLineLength + 6)) {
+            y += 16;
+            out += textElement(legendLeft_ + 10, y, piece, "fill=\"#B00000\"");
+        }
+    if (shown < lines.size()) {
+        y += 16;
+        out += textElement(legendLeft_ + 10, y, "and " + std::to_string(lines.size() - shown) + " more",
+                           "fill=\"#B00000\"");
+    }
+    return y;
+}
+
+// Beyond a few dozen particles a row each would run far below the map: a few lines say what
+// the paths are, and the GeoJSON file and the table hold every particle.
+double Picture::particleSummary(std::string& out, double y) {
+    double const x = legendLeft_;
+    std::int64_t forward = 0, withBand = 0;
+    double widest = -1.0;
+    std::int32_t widestId = 0;
+    for (MapParticle const& particle : model_.particles) {
+        forward += particle.direction > 0;
+        if (!particle.hasBand) continue;
+        ++withBand;
+        double const halfWidth = 2.0 * std::sqrt(particle.band.back().moment);
+        if (halfWidth > widest) {
+            widest = halfWidth;
+            widestId = particle.path.particleId;
+        }
+    }
+    std::int64_t const count = std::int64_t(model_.particles.size());
+    std::vector<std::string> lines = {
+        counted(count, "particle") + ", numbered " +
+            std::to_string(model_.particles.front().path.particleId) + " to " +
+            std::to_string(model_.particles.back().path.particleId) + " at their start points",
+        std::to_string(forward) + " forward, " + std::to_string(count - forward) + " backward",
+        counted(withBand, "band") + " from result files"};
+    if (withBand > 0)
+        lines.push_back("widest at its end: \xC2\xB1" + readableText(widest) + " " + options_.unit +
+                        " (particle " + std::to_string(widestId) + ")");
+    lines.push_back("colours repeat every " + std::to_string(palette.size()) +
+                    " particles; the GeoJSON file and the --csv table hold every one");
+    for (std::string const& line : lines)
+        for (std::string const& piece : wrapped(line, legendLineLength + 6)) {
+            y += 16;
+            out += textElement(x, y, piece);
+        }
+    return warnings(out, cutBands(out, y));
+}
+
+// The particles whose bands the grid's edge cut, by number.
+double Picture::cutBands(std::string& out, double y) {
+    std::vector<std::int32_t> cut;
+    for (MapParticle const& particle : model_.particles)
+        if (particle.clipped) cut.push_back(particle.path.particleId);
+    if (cut.empty()) return y;
+    constexpr std::size_t named = 24;
+    std::string text = cut.size() == 1 ? "Band cut at the grid's edge: particle "
+                                       : "Bands cut at the grid's edge: particles ";
+    for (std::size_t n = 0; n < std::min(cut.size(), named); ++n)
+        text += (n > 0 ? ", " : "") + std::to_string(cut[n]);
+    if (cut.size() > named) text += " and " + std::to_string(cut.size() - named) + " more";
+    y += 6;
+    for (std::string const& piece : wrapped(text, legendLineLength + 6)) {
+        y += 16;
+        out += textElement(legendLeft_, y, piece, "fill=\"#8B0000\"");
     }
     return y;
 }
@@ -514,10 +766,13 @@ double Picture::symbolList(std::string& out, double y) {
     entry(arrow, "flow direction (arrows along each path)");
     if (std::any_of(model_.particles.begin(), model_.particles.end(),
                     [](MapParticle const& p) { return p.hasBand; }))
-        entry(rectElement(x, y + 11, 28, 10,
-                          "fill=\"" + std::string(grey) + "\" fill-opacity=\"0.25\""),
-              "uncertainty band, \xC2\xB1"
-              "2\xCF\x83 across the path");
+        for (BandLevel const& level : model_.levels)
+            entry(rectElement(x, y + 11, 28, 10,
+                              "fill=\"" + std::string(grey) + "\" fill-opacity=\"0.25\""),
+                  level.fromFile ? std::string("uncertainty band, \xC2\xB1"
+                                               "2\xCF\x83 across the path")
+                                 : "uncertainty band, " + level.label + " (\xC2\xB1" +
+                                       readableText(level.z) + "\xCF\x83) across the path");
     bool pumping = false, injection = false, unknown = false;
     for (Well const& well : model_.wells) {
         pumping = pumping || (well.q && *well.q < 0);
@@ -545,6 +800,21 @@ double Picture::symbolList(std::string& out, double y) {
     } else {
         entry("", "cells not shaded: " + model_.ibound.unread);
     }
+    for (BoundaryKind const kind : {BoundaryKind::constantHead, BoundaryKind::river,
+                                    BoundaryKind::drain, BoundaryKind::generalHead})
+        if (std::any_of(model_.boundaries.begin(), model_.boundaries.end(),
+                        [&](BoundaryCell const& c) { return c.kind == kind; }))
+            entry(rectElement(x, y + 10, 28, 12, boundaryStyle(kind)),
+                  boundaryName(kind) + " cell" + layer + ", period " + std::to_string(model_.period));
+    if (options_.timeMarks > 0) {
+        std::string tick = "<g stroke=\"#1a1a1a\" stroke-width=\"1.4\">\n";
+        tick += lineElement(x, y + 16, x + 28, y + 16) + lineElement(x + 14, y + 11.5, x + 14, y + 20.5);
+        std::string const time =
+            model_.provenance && !model_.provenance->timeUnit.empty() ? " " + model_.provenance->timeUnit
+                                                                      : " time units";
+        entry(tick + "</g>\n", "travel time from the start, a mark every " +
+                                   readableText(options_.timeMarks) + time);
+    }
     return y;
 }
 
@@ -567,15 +837,28 @@ std::string Picture::svg() {
     out += textElement(margin, margin + 14,
                        "Pathlines and their uncertainty bands (\xC2\xB1"
                        "2\xCF\x83), layer " +
-                           std::to_string(model_.layer),
+                           std::to_string(model_.layer) +
+                           (model_.periodFrom == "the default" || model_.periodFrom.empty()
+                                ? std::string()
+                                : ", period " + std::to_string(model_.period) + ", step " +
+                                      std::to_string(model_.step)),
                        "font-size=\"16\" font-weight=\"bold\" fill=\"#1a1a1a\"");
     cells(out, true);
     cells(out, false);
     grid(out);
     labels(out);
     bands(out);
+    // what lies beyond the grid is shown only as far as the margin round it
+    out += "<defs><clipPath id=\"view\">" +
+           rectElement(view_.left - viewMargin, view_.top - viewMargin,
+                       mapWidth_ + 2 * viewMargin, mapHeight_ + 2 * viewMargin) +
+           "</clipPath></defs>\n<g clip-path=\"url(#view)\">\n";
+    boundaryCells(out);
     wells(out);
     paths(out);
+    timeMarks(out);
+    numbers(out);
+    out += "</g>\n";
     scaleBar(out);
     out += legendText;
     out += "</svg>\n";
@@ -583,6 +866,8 @@ std::string Picture::svg() {
 }
 
 }  // namespace
+
+std::string_view particleColour(std::size_t n) { return colourOf(n); }
 
 std::string mapSvg(MapModel const& model, SvgOptions const& options) {
     return Picture(model, options).svg();

@@ -58,39 +58,52 @@ bool isComment(std::string_view line) {
            line.substr(first, 2) == "//";
 }
 
-// The form of blocks (BEGIN OPTIONS ... END OPTIONS, BEGIN PERIOD n ... END PERIOD): the wells
-// of the first PERIOD block that lists any, each "Layer Row Column Q [aux] [name]".
+// The form of blocks (BEGIN OPTIONS ... END OPTIONS, BEGIN PERIOD n ... END PERIOD): the list
+// of the last PERIOD block at or before `period`, each line "Layer Row Column Value [aux]
+// [name]"; a period without a block of its own keeps the list of the one before, as the flow
+// model does.
 std::optional<std::vector<Well>> blockWells(std::vector<std::string_view> const& lines,
-                                            std::string& failure) {
-    bool inPeriod = false;
-    std::vector<Well> wells;
+                                            std::int32_t period, std::string& failure) {
+    bool inPeriod = false, wanted = false;
+    std::vector<Well> wells, current;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         std::string_view const line = lines[n];
         if (isComment(line)) continue;
         std::vector<std::string_view> const items = words(line, " \t\r,");
-        bool const period =
+        bool const period2 =
             items.size() >= 2 && (startsWithWord(line, "BEGIN") || startsWithWord(line, "END"));
         auto const blockIs = [&](std::string_view word) {
-            return period && items[1].size() == word.size() &&
+            return period2 && items[1].size() == word.size() &&
                    std::equal(word.begin(), word.end(), items[1].begin(), [](char a, char b) {
                        return a == std::toupper(static_cast<unsigned char>(b));
                    });
         };
         if (!inPeriod) {
             inPeriod = startsWithWord(line, "BEGIN") && blockIs("PERIOD");
+            if (inPeriod) {
+                std::optional<std::int32_t> const number =
+                    items.size() >= 3 ? integerItem(items[2]) : std::nullopt;
+                if (!number) {
+                    failure = "line " + std::to_string(n + 1) + " is a PERIOD block without its number";
+                    return std::nullopt;
+                }
+                if (*number > period) return wells;  // the blocks come in the order of periods
+                wanted = true;
+                current.clear();
+            }
             continue;
         }
         if (startsWithWord(line, "END")) {
-            if (!wells.empty()) return wells;
-            inPeriod = false;
+            if (wanted) wells = current;
+            inPeriod = wanted = false;
             continue;
         }
         std::optional<Well> const well = wellLine(line);
         if (!well) {
-            failure = "line " + std::to_string(n + 1) + " is not a line Layer Row Column Q";
+            failure = "line " + std::to_string(n + 1) + " is not a line Layer Row Column Value";
             return std::nullopt;
         }
-        wells.push_back(*well);
+        current.push_back(*well);
     }
     if (inPeriod) {
         failure = "ends inside a PERIOD block";
@@ -114,8 +127,8 @@ std::optional<Well> parseWell(std::string_view text) {
     return well;
 }
 
-std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
-                                              std::string& failure) {
+std::optional<std::vector<Well>> readListFile(std::filesystem::path const& file,
+                                              std::int32_t period, std::string& failure) {
     std::optional<std::string> const text = readWholeFile(file);
     if (!text) {
         failure = "cannot be opened or read";
@@ -127,27 +140,28 @@ std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
     while (n < lines.size() && (lines[n].starts_with('#') ||
                                 lines[n].find_first_not_of(" \t\r") == std::string_view::npos))
         ++n;
-    if (n < lines.size() && startsWithWord(lines[n], "BEGIN")) return blockWells(lines, failure);
+    if (n < lines.size() && startsWithWord(lines[n], "BEGIN"))
+        return blockWells(lines, period, failure);
     if (n < lines.size() && startsWithWord(lines[n], "PARAMETER")) {
         std::optional<std::int32_t> const npwel = leadingInteger(lines[n], 1);
         if (npwel && *npwel > 0) {
             failure =
-                "defines its wells by parameters, which the map does not read; give them "
+                "defines its list by parameters, which the map does not read; give the wells "
                 "with --well";
             return std::nullopt;
         }
         ++n;
     }
     if (n >= lines.size() || !leadingInteger(lines[n], 0)) {
-        failure = "has no line MXACTW IWELCB";
+        failure = "has no line MXACT IUNITCB";
         return std::nullopt;
     }
-    ++n;  // MXACTW IWELCB [options]
-    while (n < lines.size()) {
-        if (lines[n].find_first_not_of(" \t\r") == std::string_view::npos) {
+    ++n;  // MXACT IUNITCB [options]
+    std::vector<Well> wells;  // the list in force, which ITMP < 0 keeps
+    for (std::int32_t p = 1; p <= period; ++p) {
+        while (n < lines.size() && lines[n].find_first_not_of(" \t\r") == std::string_view::npos)
             ++n;
-            continue;
-        }
+        if (n >= lines.size()) break;  // the periods not listed keep the last list
         std::optional<std::int32_t> const itmp = leadingInteger(lines[n], 0);
         if (!itmp) {
             failure = lineNumber() + " is not a line ITMP [NP]";
@@ -155,21 +169,57 @@ std::optional<std::vector<Well>> readWellFile(std::filesystem::path const& file,
         }
         std::int32_t const np = std::max(leadingInteger(lines[n], 1).value_or(0), 0);
         ++n;
-        std::vector<Well> wells;
+        if (*itmp >= 0) wells.clear();
         for (std::int32_t k = 0; k < *itmp; ++k, ++n) {
             std::optional<Well> const well = n < lines.size() ? wellLine(lines[n]) : std::nullopt;
             if (!well) {
                 failure = n < lines.size()
-                              ? lineNumber() + " is not a line Layer Row Column Q"
-                              : "ends before its " + std::to_string(*itmp) + " wells are listed";
+                              ? lineNumber() + " is not a line Layer Row Column Value"
+                              : "ends before the " + std::to_string(*itmp) + " lines of period " +
+                                    std::to_string(p) + " are listed";
                 return std::nullopt;
             }
             wells.push_back(*well);
         }
-        if (!wells.empty()) return wells;
-        n += std::size_t(np);  // the names of parameters in use, which add no listed wells
+        n += std::size_t(np);  // the names of parameters in use, which add no listed lines
     }
-    return std::vector<Well>{};
+    return wells;
 }
+
+std::string otherPackage(std::filesystem::path const& file, std::string_view wanted) {
+    static constexpr std::pair<std::string_view, std::string_view> packages[] = {
+        {"WEL", "well"},        {"RIV", "river"},       {"DRN", "drain"},
+        {"GHB", "general-head"}, {"CHD", "constant-head"}, {"RCH", "recharge"},
+        {"EVT", "evapotranspiration"}, {"STR", "stream"}, {"SFR", "stream-flow routing"},
+        {"LAK", "lake"},        {"MNW2", "multi-node well"}, {"MAW", "multi-aquifer well"},
+        {"DIS", "discretisation"}, {"BAS6", "basic"},  {"NPF", "node-property flow"},
+        {"LPF", "layer-property flow"}, {"OC", "output control"}};
+    auto const name = [&](std::string_view key) {
+        for (auto const& [k, v] : packages)
+            if (k == key) return std::string(v);
+        return std::string(key);
+    };
+    // the header words that the list packages' first line carries
+    static constexpr std::pair<std::string_view, std::string_view> headers[] = {
+        {"MXACTW", "WEL"}, {"MXACTR", "RIV"}, {"MXACTD", "DRN"}, {"MXACTB", "GHB"},
+        {"MXACTC", "CHD"}, {"NRCHOP", "RCH"}, {"NEVTOP", "EVT"}};
+    std::optional<std::string> const text = readWholeFile(file);
+    if (text) {
+        std::string_view const head = std::string_view(*text).substr(0, 4096);
+        for (auto const& [word, key] : headers)
+            if (key != wanted && head.find(word) != std::string_view::npos)
+                return name(key) + " file (" + std::string(key) + "; its heading names " +
+                       std::string(word) + ")";
+    }
+    std::string extension = file.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    for (char& c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (extension == "BAS") extension = "BAS6";
+    for (auto const& [key, what] : packages)
+        if (key == extension && key != wanted)
+            return std::string(what) + " file (" + std::string(key) + ", as its name ends)";
+    return {};
+}
+
 
 }  // namespace velmor

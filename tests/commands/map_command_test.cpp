@@ -40,6 +40,17 @@ TEST_P(BadInput, EndsWithOneLineAndLeavesTheOldPicture) {
 
 void removeFile(fs::path const& folder, char const* name) { fs::remove(folder / name); }
 
+// RESULT1.DAT with field f (0..6) of line 2 replaced by `value`, right-justified in its columns
+std::function<void(fs::path const&)> resultField(std::size_t f, std::string value) {
+    value.insert(0, 17 - value.size(), ' ');
+    return [f, value](fs::path const& folder) {
+        std::string text = readFile(folder / "RESULT1.DAT");
+        std::size_t const line2 = text.find('\n') + 1;
+        text.replace(line2 + 1 + 17 * f, 17, value);
+        writeFile(folder / "RESULT1.DAT", text);
+    };
+}
+
 // RESULT1.DAT without its last line, or with the lines of another particle
 void shorten(fs::path const& folder) {
     std::string text = readFile(folder / "RESULT1.DAT");
@@ -140,6 +151,22 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 {"--geojson", "nodir/B.GEOJSON"},
                 "nodir/B.GEOJSON: cannot be written: No such file or directory"},
+        // drawn, these gave "\u00B1NaN" in the legend and x="-nan" in the picture, status 0
+        BadCase{"NegativeMoment",
+                resultField(6, "-0.2500000000E+01"),
+                {},
+                "RESULT1.DAT: line 2: the moment -0.2500000000E+01 is negative, and a band "
+                "needs a moment of 0 or more"},
+        BadCase{"EdgeBeyondTheRangeOfDoubles",
+                resultField(2, "0.1000000000+400"),
+                {},
+                "RESULT1.DAT: line 2: the left edge's x '0.1000000000+400' is not a finite "
+                "number"},
+        BadCase{"EdgesTooFarApartToDraw",
+                resultField(4, "-.1700000000+309"),
+                {},
+                "RESULT1.DAT line 2: the band's edges lie more than a million times the grid's "
+                "extent from the point"},
         BadCase{"ResultLineUnreadable",
                 [](fs::path const& f) { writeFile(f / "RESULT2.DAT", " 0.3000000000E+03 x\n"); },
                 {},

@@ -92,6 +92,8 @@ TEST_F(ModelChain, TrackerExampleRunsFromModelOutputToTheMap) {
         EXPECT_EQ(p["q"].number(), -150000);
     }
     EXPECT_EQ(wells, 1);
+    // 20 columns and 21 rows of 500 ft: every band a valid polygon holding its cross-sections
+    EXPECT_EQ(expectValidBands(work, "BANDS.GEOJSON", 10000, 10500), 21u);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ TEST_F(GoldenMap, WritesThePictureAndTheGeoJsonCheckedByEye) {
     EXPECT_EQ(out.svg->attribute("version"), "1.1");
     EXPECT_TRUE(named(*out.svg, "script").empty());
     EXPECT_TRUE(named(*out.svg, "image").empty());
+    EXPECT_EQ(expectValidBands(folder, "BANDS.GEOJSON", gridWidth, gridHeight), 2u);
 }
 
 // One element of the picture, with the scale of the drawing found from the frame round the grid.
@@ -90,24 +91,53 @@ TEST_F(GoldenMap, EveryGroupHoldsWhatTheModelGives) {
         EXPECT_EQ(named(*path, "polyline").at(0)->attribute("vector-effect"), "non-scaling-stroke");
 }
 
-TEST_F(GoldenMap, ABandIsOneRingOfBothEdges) {
+// A result line's fields, read here by their columns as the file's layout gives them.
+std::vector<std::vector<double>> resultColumns(fs::path const& file) {
+    std::vector<std::vector<double>> lines;
+    std::istringstream in(readFile(file));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<double> fields;
+        for (std::size_t f = 0; f < 7; ++f)
+            fields.push_back(std::stod(line.substr(1 + 17 * f, 17)));
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+// The band is drawn as its outline, the same rings as in the GeoJSON file, holding both ends
+// of every cross-section of the result file.
+TEST_F(GoldenMap, ABandIsTheOutlineOfItsCrossSections) {
     MapOutcome const out = run();
     ASSERT_TRUE(out.svg);
     Frame const f = frameOf(*out.svg);
-    // RESULT1.DAT, line 1: the left and right band points of point 2
-    for (XmlElement const* band : withClass(*out.svg, "band")) {
-        XmlElement const& polygon = *named(*band, "polygon").at(0);
-        EXPECT_EQ(pointsOf(polygon).size(), 2u * (5u - 1u));  // 2 (npoints - 1)
-        EXPECT_EQ(polygon.attribute("fill-rule"), "nonzero");
-        EXPECT_EQ(polygon.attribute("fill-opacity"), "0.25");
-        EXPECT_EQ(named(*band, "polyline").size(), 2u);
+    std::optional<Json> const geo = parseJson(readFile(folder / "BANDS.GEOJSON"));
+    ASSERT_TRUE(geo);
+    std::vector<Json> bands;
+    for (Json const& feature : (*geo)["features"].array())
+        if (feature["properties"]["kind"].string() == "band") bands.push_back(feature);
+    std::vector<XmlElement const*> const drawn = withClass(*out.svg, "band");
+    ASSERT_EQ(drawn.size(), 2u);
+    ASSERT_EQ(bands.size(), 2u);
+    for (std::size_t n = 0; n < 2; ++n) {
+        XmlElement const& path = *named(*drawn[n], "path").at(0);
+        EXPECT_EQ(path.attribute("fill-rule"), "nonzero");
+        std::vector<TestPolygon> const pixels = outlineOf(path);
+        std::vector<TestPolygon> const model = polygonsOf(bands[n]["geometry"]);
+        EXPECT_EQ(polygonFault(model), "");
+        std::size_t modelRings = 0;
+        for (TestPolygon const& p : model) modelRings += p.rings.size();
+        ASSERT_EQ(pixels.size(), modelRings);
+        // the same vertices, the first of each exterior ring through the frame's scale
+        EXPECT_EQ(pixels[0].rings[0].size(), model[0].rings[0].size());
+        EXPECT_NEAR(pixels[0].rings[0][0].x, f.px(model[0].rings[0][0].x), 0.006);
+        EXPECT_NEAR(-pixels[0].rings[0][0].y, f.py(model[0].rings[0][0].y), 0.006);
+        std::vector<std::vector<double>> const lines =
+            resultColumns(folder / bands[n]["properties"]["result_file"].string());
+        for (std::vector<double> const& line : lines) {
+            EXPECT_TRUE(covers(model, {line[2], line[3]}, 1e-6)) << line[2] << ' ' << line[3];
+            EXPECT_TRUE(covers(model, {line[4], line[5]}, 1e-6)) << line[4] << ' ' << line[5];
+        }
     }
-    XmlElement const& first = *named(*withClass(*out.svg, "p1").at(0), "polygon").at(0);
-    std::vector<Pixel> const ring = pointsOf(first);
-    EXPECT_NEAR(ring.front().x, f.px(95.51487022), 0.006);
-    EXPECT_NEAR(ring.front().y, f.py(270.2108353), 0.006);
-    EXPECT_NEAR(ring.back().x, f.px(84.48512978), 0.006);  // the right edge, back to line 1
-    EXPECT_NEAR(ring.back().y, f.py(219.7891647), 0.006);
 }
 
 TEST_F(GoldenMap, TheGridLiesInTheModelFrame) {
@@ -179,19 +209,6 @@ TEST_F(GoldenMap, ArrowsPointTheWayTheWaterFlows) {
     EXPECT_GT(arrowAlongPath(*withClass(*out.svg, "p3").at(0)), 0.9);
 }
 
-// A result line's fields, read here by their columns as the file's layout gives them.
-std::vector<std::vector<double>> resultColumns(fs::path const& file) {
-    std::vector<std::vector<double>> lines;
-    std::istringstream in(readFile(file));
-    for (std::string line; std::getline(in, line);) {
-        std::vector<double> fields;
-        for (std::size_t f = 0; f < 7; ++f)
-            fields.push_back(std::stod(line.substr(1 + 17 * f, 17)));
-        lines.push_back(fields);
-    }
-    return lines;
-}
-
 TEST_F(GoldenMap, TheGeoJsonHoldsThePathsBandsAndWell) {
     ASSERT_EQ(run().run.status, 0);
     std::optional<Json> const geo = parseJson(readFile(folder / "BANDS.GEOJSON"));
@@ -202,25 +219,15 @@ TEST_F(GoldenMap, TheGeoJsonHoldsThePathsBandsAndWell) {
     for (Json const& feature : features) types.push_back(feature["geometry"]["type"].string());
     EXPECT_EQ(types, (std::vector<std::string>{"LineString", "Polygon", "LineString", "Polygon",
                                                "LineString", "Point"}));
-    for (int n : {1, 3}) {  // the bands
+    for (int n : {1, 3}) {  // the bands, each a polygon holding its cross-sections (above)
         Json const& band = features[std::size_t(n)];
+        EXPECT_EQ(band["properties"]["kind"].string(), "band");
         std::string const file = band["properties"]["result_file"].string();
         std::vector<std::vector<double>> const lines = resultColumns(folder / file);
-        std::vector<Json> const& ring = band["geometry"]["coordinates"][0].array();
-        ASSERT_EQ(ring.size(), 2 * lines.size() + 1);
-        EXPECT_EQ(ring.front()[0].number(), ring.back()[0].number());  // closed
-        EXPECT_EQ(ring.front()[1].number(), ring.back()[1].number());
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            std::size_t const back = 2 * lines.size() - 1 - k;
-            // ten digits printed in the result file
-            EXPECT_NEAR(ring[k][0].number(), lines[k][2], 1e-9 * std::fabs(lines[k][2]));
-            EXPECT_NEAR(ring[k][1].number(), lines[k][3], 1e-9 * std::fabs(lines[k][3]));
-            EXPECT_NEAR(ring[back][0].number(), lines[k][4], 1e-9 * std::fabs(lines[k][4]));
-            EXPECT_NEAR(ring[back][1].number(), lines[k][5], 1e-9 * std::fabs(lines[k][5]));
-        }
         EXPECT_NEAR(band["properties"]["half_width_last"].number(), 2 * std::sqrt(lines.back()[6]),
                     1e-9);
         EXPECT_EQ(band["properties"]["points"].number(), 5.0);
+        EXPECT_FALSE(band["properties"]["cut_at_grid_edge"].boolean());
     }
     EXPECT_EQ(features[0]["properties"]["direction"].string(), "forward");
     EXPECT_EQ(features[2]["properties"]["direction"].string(), "backward");
@@ -230,6 +237,7 @@ TEST_F(GoldenMap, TheGeoJsonHoldsThePathsBandsAndWell) {
     EXPECT_TRUE(noBand["half_width_last"].isNull());
     EXPECT_EQ(features[4]["geometry"]["coordinates"].array().size(), 4u);
     Json const& well = features[5];
+    EXPECT_EQ(well["properties"]["kind"].string(), "well");
     EXPECT_EQ(well["properties"]["q"].number(), -500.0);
     EXPECT_EQ(well["properties"]["row"].number(), 2.0);
     EXPECT_EQ(well["properties"]["column"].number(), 3.0);
@@ -245,20 +253,32 @@ namespace {
 
 using namespace testing_support;
 
-// With the grid's corner moved to x = 100, the points left of it lie outside the grid: they are
-// drawn, the view grows to hold them, and the console counts them.
-TEST_F(GoldenMap, PointsOutsideTheGridAreDrawnAndCounted) {
-    MapOutcome const out = run({"--origin", "100,0", "--width", "800"});
+// A path that starts left of the grid and runs far beyond its right edge: the points outside
+// are counted, the view stays the grid and its margin, and the path is cut at the margin (a
+// point a billion grid widths out once grew the view until the grid was a dot, or overflowed).
+TEST_F(GoldenMap, PointsOutsideTheGridAreCountedAndCutAtTheMargin) {
+    MapOutcome const before = run({"--width", "800"});
+    ASSERT_TRUE(before.svg);
+    Frame const frame = frameOf(*before.svg);
+    writeFile(folder / "PATHLINE",
+              "one\ntwo\nthree\n1 -50 150 0 0 0 1 2 1 1\n1 300 150 0 0 1 3 2 1 1\n"
+              "1 700 150 0 0 2 4 2 1 1\n1 6e11 150 0 0 3 4 2 1 1\n");
+    fs::remove(folder / "RESULT1.DAT");
+    MapOutcome const out = run({"--width", "800"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;
-    EXPECT_NE(out.run.out.find("\n2 points lie outside the grid; the picture shows them\n"),
+    EXPECT_NE(out.run.out.find("\n3 points lie outside the grid; the picture shows them as far as its margin\n"),
               std::string::npos)
         << out.run.out;
     ASSERT_TRUE(out.svg);
-    EXPECT_EQ(out.svg->attribute("width"), "800");
     Frame const f = frameOf(*out.svg);
-    XmlElement const& start = *named(*withClass(*out.svg, "start").at(0), "circle").at(0);
-    EXPECT_NEAR(start.number("cx"), f.left - 50 * f.scale, 0.01);  // x = 50, left of the grid
-    EXPECT_GT(start.number("cx"), 0);
+    EXPECT_EQ(f.left, frame.left);
+    EXPECT_EQ(f.right, frame.right);
+    EXPECT_EQ(f.bottom, frame.bottom);
+    std::vector<Pixel> const line = pointsOf(*named(*withClass(*out.svg, "p1").at(0), "polyline").at(0));
+    EXPECT_NEAR(line.front().x, f.left - 12, 0.01);  // twice the 6-pixel margin
+    EXPECT_NEAR(line.back().x, f.right + 12, 0.01);
+    EXPECT_NEAR(line.back().y, f.py(150), 0.01);
+    EXPECT_TRUE(named(*withClass(*out.svg, "start").at(0), "circle").empty());  // out of view
 }
 
 // A long path of points closer than a quarter pixel keeps only those a quarter pixel apart,

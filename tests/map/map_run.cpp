@@ -1,6 +1,7 @@
 #include "map/map_run.hpp"
 
 #include <cctype>
+#include <sstream>
 
 namespace velmor::testing_support {
 namespace {
@@ -279,6 +280,87 @@ std::vector<Pixel> pointsOf(XmlElement const& element) {
         k = end + 1;
     }
     return points;
+}
+
+std::vector<TestPolygon> polygonsOf(Json const& geometry) {
+    auto const polygon = [](Json const& rings) {
+        TestPolygon out;
+        for (Json const& ring : rings.array()) {
+            TestRing r;
+            for (Json const& p : ring.array()) r.push_back({p[0].number(), p[1].number()});
+            out.rings.push_back(r);
+        }
+        return out;
+    };
+    std::vector<TestPolygon> polygons;
+    if (geometry["type"].string() == "Polygon") {
+        polygons.push_back(polygon(geometry["coordinates"]));
+    } else {
+        for (Json const& p : geometry["coordinates"].array()) polygons.push_back(polygon(p));
+    }
+    return polygons;
+}
+
+std::vector<TestPolygon> outlineOf(XmlElement const& path) {
+    // every ring is its own polygon here: which hole belongs to which ring the picture does not
+    // say, and the nonzero fill needs no telling
+    std::vector<TestPolygon> polygons;
+    std::istringstream in(path.attribute("d"));
+    TestRing ring;
+    for (std::string item; in >> item;) {
+        if (item == "Z") {
+            ring.push_back(ring.front());
+            polygons.push_back({{ring}});
+            ring.clear();
+            continue;
+        }
+        std::string const pair = item[0] == 'M' || item[0] == 'L' ? item.substr(1) : item;
+        std::size_t const comma = pair.find(',');
+        ring.push_back({std::stod(pair.substr(0, comma)), -std::stod(pair.substr(comma + 1))});
+    }
+    return polygons;
+}
+
+std::size_t expectValidBands(fs::path const& folder, std::string const& geojson, double width,
+                             double height) {
+    std::optional<Json> const geo = parseJson(readFile(folder / geojson));
+    EXPECT_TRUE(geo) << geojson << " is not JSON";
+    if (!geo) return 0;
+    std::size_t checked = 0;
+    // the overlay rounds to about a billionth of the extent; a ten-millionth is 1 mm in 10 km
+    double const tolerance = 1e-7 * std::max(width, height);
+    for (Json const& feature : (*geo)["features"].array()) {
+        Json const& properties = feature["properties"];
+        if (properties["kind"].string() != "band") continue;
+        ++checked;
+        std::string const particle = std::to_string(int(properties["particle"].number()));
+        std::vector<TestPolygon> const polygons = polygonsOf(feature["geometry"]);
+        EXPECT_EQ(polygonFault(polygons), "") << "band of particle " << particle;
+        std::istringstream in(readFile(folder / properties["result_file"].string()));
+        std::size_t lineNumber = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++lineNumber;
+            if (line.size() < 1 + 17 * 6) continue;
+            auto const field = [&](std::size_t f) { return std::stod(line.substr(1 + 17 * f, 17)); };
+            Xy const left{field(2), field(3)}, right{field(4), field(5)};
+            for (double t : {0.0, 0.5, 1.0}) {
+                Xy const p{left.x + (right.x - left.x) * t, left.y + (right.y - left.y) * t};
+                if (p.x < 0 || p.x > width || p.y < 0 || p.y > height) continue;
+                EXPECT_TRUE(covers(polygons, p, tolerance))
+                    << "particle " << particle << ", line " << lineNumber << " at " << t;
+            }
+        }
+    }
+    if (std::system("command -v ogrinfo > /dev/null 2>&1") == 0) {
+        std::string const layer = fs::path(geojson).stem().string();
+        CommandOutcome const gdal =
+            runIn(folder, "ogrinfo",
+                  {"-q", geojson, "-dialect", "sqlite", "-sql",
+                   "select count(*) as n from \"" + layer + "\" where kind = 'band' and not ST_IsValid(geometry)"});
+        EXPECT_EQ(gdal.status, 0) << gdal.err;
+        EXPECT_NE(gdal.out.find("n (Integer) = 0"), std::string::npos) << gdal.out << gdal.err;
+    }
+    return checked;
 }
 
 }  // namespace velmor::testing_support

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command_run.hpp"
+#include "map/polygon_check.hpp"
 #include "test_directory.hpp"
 
 namespace velmor::testing_support {
@@ -77,6 +78,7 @@ struct Json {
                  std::map<std::string, Json>>
         value;
     bool isNull() const { return std::holds_alternative<std::nullptr_t>(value); }
+    bool boolean() const { return std::get<bool>(value); }
     double number() const { return std::get<double>(value); }
     std::string const& string() const { return std::get<std::string>(value); }
     std::vector<Json> const& array() const { return std::get<std::vector<Json>>(value); }
@@ -86,6 +88,19 @@ struct Json {
     Json const& operator[](std::size_t k) const { return array().at(k); }
 };
 std::optional<Json> parseJson(std::string_view text);
+
+// The polygons of a GeoJSON Polygon or MultiPolygon geometry.
+std::vector<TestPolygon> polygonsOf(Json const& geometry);
+// The rings of an SVG path's "M x,y L x,y ... Z" outline, y turned upward (pixels, negated), so
+// that a ring counter-clockwise in the model is counter-clockwise here too; each ring closed.
+std::vector<TestPolygon> outlineOf(XmlElement const& path);
+
+// Every band of a GeoJSON file the map wrote in `folder`, checked by polygon_check: valid,
+// counter-clockwise, holding (within a ten-millionth of the grid's extent) both ends and the
+// middle of each cross-section of its result file that lies within the grid [0, width] x [0, height]; and, where GDAL's ogrinfo is on the
+// machine, valid to GEOS as well. Gives the number of bands checked.
+std::size_t expectValidBands(fs::path const& folder, std::string const& geojson, double width,
+                             double height);
 
 // A test's model folder, `folder` (the command folder's `work`); files come in by copy().
 class MapFolder : public CommandFolder {
