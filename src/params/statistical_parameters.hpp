@@ -10,9 +10,9 @@
 namespace velmor {
 
 // Where a particle's value of the statistics came from: the built-in default, line 1 or 2 of
-// DEFAULT_PARAMETER.DAT, or a value typed at its prompt (an answer equal to the value offered
-// leaves the offer's source).
-enum class ParameterSource { builtIn, parameterFile, typed };
+// DEFAULT_PARAMETER.DAT, a value typed at its prompt (an answer equal to the value offered
+// leaves the offer's source), or one given on the command line.
+enum class ParameterSource { builtIn, parameterFile, typed, given };
 
 struct StatisticalParameters {
     float varianceY = 0.5f;          // as entered; used as its exact widening to double

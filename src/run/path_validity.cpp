@@ -97,6 +97,7 @@ std::string_view sourceName(ParameterSource source) {
         case ParameterSource::builtIn: return "built-in default";
         case ParameterSource::parameterFile: return "DEFAULT_PARAMETER.DAT";
         case ParameterSource::typed: return "typed";
+        case ParameterSource::given: return "given on the command line";
     }
     return "";
 }

@@ -220,6 +220,8 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             checkPathVelocities(path, grid, velocity);
             warnAboutPathLength(path);
             fixStatisticalParameters(parameters, path.pathDistance(path.npoints), dir, console);
+            if (answers.variance) parameters.varianceSource = ParameterSource::given;
+            if (answers.correlationLength) parameters.lambdaSource = ParameterSource::given;
             warnAboutStatistics(parameters, path);
             std::int32_t const momentType =
                 fixInitialMoment(parameters, path.startX, path.startY, dir, console);

@@ -103,6 +103,10 @@ TEST_F(GivenStatisticsRun, ParticlesWithoutARowTakeTheOptionsAndARowNotReachedIs
     for (char const* name : {"P0001.DAT", "P0002.DAT", "P0003.DAT"})
         EXPECT_TRUE(fs::exists(model / name)) << name;
     std::string const first = listingBlock(1), second = listingBlock(2);
+    EXPECT_NE(first.find("  statistics from         variance given on the command line, "
+                         "correlation length given on the command line\n"),
+              std::string::npos)
+        << first;
     EXPECT_NE(first.find("variance of Y           2 (from --variance)\n"), std::string::npos)
         << first;
     EXPECT_NE(first.find("correlation length      60 (from --correlation-length)\n"),
