@@ -227,8 +227,12 @@ ModelFiles simulationFiles(fs::path const& mfsim, std::optional<std::string> con
         }
     if (!nameFile) {
         if (model)
+        {
+            std::string held;
+            for (std::string const& name : models) held += (held.empty() ? "" : ", ") + name;
             failCommand(mfsim.filename().string() + ": no flow model (GWF6) named " + *model +
-                        (models.empty() ? std::string() : "; it holds " + models.front()));
+                        (held.empty() ? std::string() : "; it holds " + held));
+        }
         failCommand(mfsim.filename().string() + ": lists no flow model (GWF6) in its MODELS block");
     }
     if (auto const t = simulation.find("TIMING"); t != simulation.end())
