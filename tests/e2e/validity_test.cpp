@@ -160,6 +160,33 @@ TEST_F(ValidityCheck, TheFirstLineOfVelocityDatNamesTheLayerOfTheVelocities) {
               std::string::npos);
 }
 
+// A band that stays inside the grid but reaches cells that BAS.DAT's IBOUND makes inactive:
+// row 1, the top 10 of the grid, above a path 17 below the top.
+TEST_F(ValidityCheck, ABandInInactiveCellsIsSaid) {
+    std::string bas = basDat + " 11\n 0 0\nINTERNAL 1 (FREE) 0\n";
+    for (int i = 1; i <= nrow; ++i) {
+        for (int j = 1; j <= ncol; ++j) bas += i == 1 ? "0 " : "1 ";
+        bas += '\n';
+    }
+    writeModel(bas, bcfDat, velocityDat(0.0));
+    write("PATHLINE", pathlineOf({"", "", 2.0, 183.0, 0.0, 0, "", "", ""}));
+    write("DEFAULT_PARAMETER.DAT", "0.1\n20\n");
+    Outcome const out = run("\n\n\n\n\n\n\n");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.diagnostics, "");
+    std::string const text = block();
+    EXPECT_NE(text.find("  band edges              0 points outside the grid, 68 in inactive cells, "
+                        "the first at point 24\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("  validity                1 warning (grid)\n")) << text;
+    EXPECT_EQ(out.validity,
+              "velmor: warning: particle 1: the band's edges lie in inactive cells at 68 points "
+              "(the first is point 24): there the band spreads where the model has no aquifer\n"
+              "velmor: warning: 1 of 1 particle has a validity warning: its block in VELMOR.LST "
+              "says which checks fired\n");
+}
+
 TEST_P(ValidityCheck, FiresAloneWithItsFigure) {
     PathCase const& c = GetParam();
     Outcome const out = runCase(c);
