@@ -102,5 +102,24 @@ TEST_F(ValidityOfRealModels, FreybergsLayerReportsItsBoundaryInflow) {
               "from recharge and rivers: the flow is not two-dimensional\n");
 }
 
+// A transient step of the tracker's MODPATH 6 example: the storage of the step among the
+// sources of the layer's water.
+TEST_F(ValidityOfRealModels, ATransientStepNamesItsStorage) {
+    fs::path const f = e2e::sharedFixture("mp6-example");
+    if (f.empty()) GTEST_SKIP() << "../shared is absent";
+    CommandOutcome const out =
+        runIn(work, VELMOR_VELOCITY_EXE,
+              {"--budget", (f / "example.bud").string(), "--dis", (f / "example.dis").string(),
+               "--heads", (f / "example.hed").string(), "--mpbas", (f / "example.mpbas").string(),
+               "--period", "2", "--step", "5"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_TRUE(out.out.starts_with("inflow to layer 1, period 2, step 5: 68 % recharge, 26 % the "
+                                    "layer below, 6 % storage\n"))
+        << out.out;
+    EXPECT_EQ(out.err,
+              "velmor-velocity: warning: layer 1, period 2, step 5: 100 % of the inflow enters "
+              "from recharge, the layer below and storage: the flow is not two-dimensional\n");
+}
+
 }  // namespace
 }  // namespace velmor
