@@ -33,6 +33,10 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
 std::atomic<int> lastLineFd{-1};
+// While a set is renamed, a signal that reaches another thread (OpenMP's workers do not hold
+// signals back) is kept here and raised again once the renames are done.
+std::atomic<bool> renaming{false};
+std::atomic<int> deferredSignal{0};
 
 constexpr int removingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -40,6 +44,11 @@ constexpr int removingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // swapped a call, and it may call only what is safe in a handler.
 extern "C" void removeTemporaryFilesAndEnd(int signal) {
     int const saved = errno;
+    if (renaming.load()) {
+        deferredSignal.store(signal);
+        errno = saved;
+        return;
+    }
     for (PendingName& slot : pending)
         if (slot.inUse.load()) unlink(slot.name);
     if (int const fd = lastLineFd.load(); fd >= 0) {
@@ -58,6 +67,8 @@ extern "C" void removeTemporaryFilesAndEnd(int signal) {
 }
 
 // The signals above held back while one of these lives: a set's renames are not cut in two.
+// This thread blocks them; one that reaches another thread is deferred by the handler, and
+// raised here when the renames are done.
 class HeldSignals {
 public:
     HeldSignals() {
@@ -65,8 +76,13 @@ public:
         sigemptyset(&held);
         for (int const signal : removingSignals) sigaddset(&held, signal);
         pthread_sigmask(SIG_BLOCK, &held, &previous_);
+        renaming.store(true);
     }
-    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    ~HeldSignals() {
+        renaming.store(false);
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);  // a signal sent meanwhile comes now
+        if (int const signal = deferredSignal.exchange(0); signal != 0) raise(signal);
+    }
     HeldSignals(HeldSignals const&) = delete;
     HeldSignals& operator=(HeldSignals const&) = delete;
 
