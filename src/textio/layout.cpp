@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace velmor {
 
@@ -101,6 +102,18 @@ constexpr std::array<long double, exactPowers> powersOfTen = [] {
     return p;
 }();
 
+// The same powers up to 10^19 as integers: converting a long double to an integer switches the
+// x87 rounding mode and back, which would cost more than the rest of a field.
+constexpr std::array<std::uint64_t, 20> integerPowersOfTen = [] {
+    std::array<std::uint64_t, 20> p{};
+    std::uint64_t v = 1;
+    for (std::uint64_t& e : p) {
+        e = v;
+        v *= 10;
+    }
+    return p;
+}();
+
 __extension__ typedef unsigned __int128 Unsigned128;  // a GCC and Clang type, for exact products
 
 // Powers of five below 2^63: 5^27 is the last.
@@ -150,7 +163,10 @@ bool exactScaled(double magnitude, int shift, std::uint64_t& whole, int& against
 // within 2^-64 y of the exact quotient and, where its fraction lies clearly above or below one
 // half, rounds as the quotient does. Otherwise (a fraction near one half, a scale beyond 10^27,
 // a subnormal) false: the caller forms the digits by to_chars.
-bool scaledRoundedDigits(double magnitude, int d, char* digits, int& p) {
+// Inlined into its one caller, as the digit loop of every exponent field is the hot path of a
+// result file.
+[[gnu::always_inline]] inline bool scaledRoundedDigits(double magnitude, int d, char* digits,
+                                                       int& p) {
     if (magnitude == 0.0) {
         std::memset(digits, '0', std::size_t(d));
         p = 0;
@@ -161,7 +177,7 @@ bool scaledRoundedDigits(double magnitude, int d, char* digits, int& p) {
     std::frexp(magnitude, &binary);  // 2^(binary-1) <= magnitude < 2^binary
     // A first guess at the power, floor((binary - 1) log10 2), one too low at most.
     int power = int(std::floor((binary - 1) * 0.30102999566398120));
-    std::uint64_t const upper = std::uint64_t(powersOfTen[std::size_t(d)]);
+    std::uint64_t const upper = integerPowersOfTen[std::size_t(d)];
     std::uint64_t n = 0;
     bool found = false;
     for (int attempt = 0; attempt < 2 && !found; ++attempt) {
@@ -207,75 +223,107 @@ bool scaledRoundedDigits(double magnitude, int d, char* digits, int& p) {
 }
 
 // The decimal record of a magnitude: its d significant digits (d >= 1), correctly rounded to
-// nearest, ties to even, and their power p, d1.d2...dd x 10^p. Made once; every exponent form
-// places it, and Gw.d chooses its form from the same record.
-class Decimal {
-public:
-    Decimal(double magnitude, int d) {
-        std::size_t const count = std::size_t(d);
-        char* buffer = small_.data();
-        if (count + 16 > small_.size()) {
-            large_.assign(count + 16, '\0');
-            buffer = large_.data();
-        }
-        if (d <= 15 && scaledRoundedDigits(magnitude, d, buffer, power_)) {
-            digits_ = std::string_view(buffer, count);
-            return;
-        }
-        // The rare rest (a fraction next to one half, a scale beyond 10^27, a subnormal, more than
-        // 15 digits) from to_chars, whose only form of digits and power is "d.ddde+pp": taken
-        // apart here, the one place that reads it.
-        std::to_chars_result const r = std::to_chars(buffer, buffer + count + 16, magnitude,
-                                                     std::chars_format::scientific, d - 1);
-        char const* e = buffer;
-        while (e < r.ptr && *e != 'e') ++e;
-        if (count > 1) std::memmove(buffer + 1, buffer + 2, count - 1);  // drop the point
-        bool const negativePower = e + 1 < r.ptr && e[1] == '-';
-        int power = 0;
-        for (char const* c = e + 2; c < r.ptr; ++c) power = power * 10 + (*c - '0');
-        power_ = negativePower ? -power : power;
-        digits_ = std::string_view(buffer, count);
-    }
-    Decimal(Decimal const&) = delete;
-    Decimal& operator=(Decimal const&) = delete;
-    std::string_view digits() const { return digits_; }
-    int power() const { return power_; }
-
-private:
-    std::array<char, 64> small_;
-    std::string large_;
-    std::string_view digits_;
-    int power_ = 0;
+// nearest, ties to even, and their power p, d1.d2...dd x 10^p. Made once; the one exponent
+// placer sets it, and Gw.d chooses its form from the same record.
+struct Decimal {
+    char const* digits;  // `count` of them, in the caller's storage
+    std::size_t count;
+    int power;
 };
+
+// The digits that the exact way does not give, from to_chars.
+[[gnu::noinline]] Decimal decimalByToChars(double magnitude, int d, char* buffer);
+
+// The record of `magnitude` in `buffer`, which holds d + 16 characters at least.
+[[gnu::always_inline]] inline Decimal decimalOf(double magnitude, int d, char* buffer) {
+    Decimal decimal{buffer, std::size_t(d), 0};
+    if (d <= 15 && scaledRoundedDigits(magnitude, d, buffer, decimal.power)) return decimal;
+    return decimalByToChars(magnitude, d, buffer);
+}
+
+Decimal decimalByToChars(double magnitude, int d, char* buffer) {
+    std::size_t const count = std::size_t(d);
+    Decimal decimal{buffer, count, 0};
+    // The rare rest (a fraction next to one half, a scale beyond 10^27, a subnormal, more than
+    // 15 digits) from to_chars, whose only form of digits and power is "d.ddde+pp": taken apart
+    // here, the one place that reads it.
+    std::to_chars_result const r = std::to_chars(buffer, buffer + count + 16, magnitude,
+                                                 std::chars_format::scientific, d - 1);
+    char const* e = buffer;
+    while (e < r.ptr && *e != 'e') ++e;
+    bool const negativePower = e + 1 < r.ptr && e[1] == '-';
+    int power = 0;
+    for (char const* c = e + 2; c < r.ptr; ++c) power = power * 10 + (*c - '0');
+    decimal.power = negativePower ? -power : power;
+    if (count > 1) std::memmove(buffer + 1, buffer + 2, count - 1);  // drop the point
+    return decimal;
+}
+
+// Calls `use` with the record of `magnitude` to d digits, held on the stack for every layout of
+// the program.
+template <class Use>
+void withDecimal(double magnitude, int d, Use const& use) {
+    constexpr std::size_t onStack = 64;
+    if (std::size_t(d) + 16 <= onStack) {
+        char buffer[onStack];
+        use(decimalOf(magnitude, d, buffer));
+    } else {
+        std::vector<char> buffer(std::size_t(d) + 16);
+        use(decimalOf(magnitude, d, buffer.data()));
+    }
+}
+
+// The exponent field of placeExponent for more digits than any layout of the program has, in
+// pieces.
+void placeExponentLong(std::string& line, bool negative, bool zeroShown, Decimal const& decimal,
+                       int exponent, std::size_t blanks) {
+    int const absExp = std::abs(exponent);
+    line.append(blanks - (zeroShown ? 1 : 0), ' ');
+    if (negative) line += '-';
+    if (zeroShown) line += '0';
+    line += '.';
+    line.append(decimal.digits, decimal.count);
+    if (absExp <= 99) line += 'E';
+    line += exponent < 0 ? '-' : '+';
+    if (absExp > 99) line += char('0' + absExp / 100);
+    line += char('0' + absExp / 10 % 10);
+    line += char('0' + absExp % 10);
+}
 
 // Ew.d of a decimal record of d digits: [-][0].d1...ddE+ee, or [-][0].d1...dd+eee for an
 // exponent of three digits; the 0 only when the field has a column left for it.
 void placeExponent(std::string& line, bool negative, bool zero, Decimal const& decimal, int w) {
     // d.dd x 10^p is 0.ddd x 10^(p+1)
-    int const exponent = zero ? decimal.power() : decimal.power() + 1;
+    int const exponent = zero ? decimal.power : decimal.power + 1;
     int const absExp = std::abs(exponent);
     std::size_t const expLen = 4;  // E+ee, or +eee: a double's exponent has three digits at most
-    std::string_view const digits = decimal.digits();
-    std::size_t const len = (negative ? 1u : 0u) + 1 + digits.size() + expLen;
+    std::size_t const len = (negative ? 1u : 0u) + 1 + decimal.count + expLen;
     std::size_t const width = std::size_t(w);
     if (len > width) {
         putAsterisks(line, w);
         return;
     }
     bool const zeroShown = len < width;
-    line.append(width - len - (zeroShown ? 1 : 0), ' ');
-    if (negative) line += '-';
-    if (zeroShown) line += '0';
-    line += '.';
-    line += digits;
-    char power[4];
-    char* f = power;
+    // The field set in one piece on the stack, as every layout of the program has it, and handed
+    // to the line in one append.
+    char field[64 + 24];  // withDecimal holds at most 48 digits on the stack, and so this
+    if (len > sizeof field) {
+        placeExponentLong(line, negative, zeroShown, decimal, exponent, width - len);
+        return;
+    }
+    char* f = field;
+    if (negative) *f++ = '-';
+    if (zeroShown) *f++ = '0';
+    *f++ = '.';
+    std::memcpy(f, decimal.digits, decimal.count);
+    f += decimal.count;
     if (absExp <= 99) *f++ = 'E';
     *f++ = exponent < 0 ? '-' : '+';
     if (absExp > 99) *f++ = char('0' + absExp / 100);
     *f++ = char('0' + absExp / 10 % 10);
     *f++ = char('0' + absExp % 10);
-    line.append(power, std::size_t(f - power));
+    line.append(width - len - (zeroShown ? 1 : 0), ' ');
+    line.append(field, std::size_t(f - field));
 }
 
 void putExponentFinite(std::string& line, double value, int w, int d) {
@@ -284,8 +332,9 @@ void putExponentFinite(std::string& line, double value, int w, int d) {
         putAsterisks(line, w);
         return;
     }
-    Decimal const decimal(std::fabs(value), d);
-    placeExponent(line, std::signbit(value), value == 0.0, decimal, w);
+    withDecimal(std::fabs(value), d, [&](Decimal const& decimal) {
+        placeExponent(line, std::signbit(value), value == 0.0, decimal, w);
+    });
 }
 
 // The fixed form of Gw.d: F(w-4).decimals, then four blanks; all w columns asterisks when the
@@ -332,15 +381,16 @@ void putG(std::string& line, double value, int w, int d) {
     }
     // The choice is made on the value as it would be shown with d significant digits, so
     // 0.099999996 (0.1000000) takes the fixed form and 9999999.6 (0.1000000E+08) does not.
-    Decimal const decimal(std::fabs(value), d);
-    int const k = decimal.power() + 1;  // 10^(k-1) <= |rounded| < 10^k
-    if (k >= 0 && k <= d) {
-        putGeneralFixed(line, value, w, d - k);
-    } else if (d + 5 > w) {
-        putAsterisks(line, w);
-    } else {
-        placeExponent(line, std::signbit(value), false, decimal, w);
-    }
+    withDecimal(std::fabs(value), d, [&](Decimal const& decimal) {
+        int const k = decimal.power + 1;  // 10^(k-1) <= |rounded| < 10^k
+        if (k >= 0 && k <= d) {
+            putGeneralFixed(line, value, w, d - k);
+        } else if (d + 5 > w) {
+            putAsterisks(line, w);
+        } else {
+            placeExponent(line, std::signbit(value), false, decimal, w);
+        }
+    });
 }
 
 void putA(std::string& line, std::string_view text) { line += text; }
