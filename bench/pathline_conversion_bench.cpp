@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "convert/pathline_from_tracks.hpp"
 
@@ -46,7 +47,9 @@ void BM_ConvertModpath7(benchmark::State& state) {
     for (auto _ : state) {
         TrackFile const file = readTrackText("bench.pathline7", text, {grid, std::nullopt});
         ConvertedPathlines const converted = renumberTracks(file);
-        std::string const out = pathlineText(file, converted, 1, "bench.pathline7");
+        std::string out;  // the text as the command writes it, piece by piece
+        writePathline(file, converted, 1, "bench.pathline7",
+                      [&](std::string_view piece) { out += piece; });
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));

@@ -10,6 +10,8 @@ packages="$packages libeigen3-dev"
 packages="$packages libboost-dev"
 # expat and nlohmann-json (header-only): the map writers' fuzz target parses their SVG and GeoJSON back.
 packages="$packages libexpat1-dev nlohmann-json3-dev"
+# clang-format: scripts/check-format.sh, which CI runs over every C++ file.
+packages="$packages clang-format"
 
 missing=""
 for p in $packages; do

@@ -54,7 +54,7 @@ PathlineOptions pathlineRequest(CommandArguments const& arguments, std::ostream&
     }
     if (!arguments.operands().empty()) options.input = arguments.operands().front();
     if (auto const grid = arguments.value("grid")) options.grid = *grid;
-    if (auto const out = arguments.value("out")) options.out = *out;
+    if (auto const outName = arguments.value("out")) options.out = *outName;
     options.forward = arguments.has("forward");
     options.backward = arguments.has("backward");
     return options;

@@ -135,14 +135,6 @@ void writePathline(TrackFile const& file, ConvertedPathlines const& converted,
     write(text);
 }
 
-std::string pathlineText(TrackFile const& file, ConvertedPathlines const& converted,
-                         std::int32_t direction, std::string const& source) {
-    std::string text;
-    writePathline(file, converted, direction, source,
-                  [&](std::string_view piece) { text += piece; });
-    return text;
-}
-
 std::string particleLine(TrackFile const& file, ConvertedPathlines const& converted,
                          std::size_t k) {
     ConvertedParticle const& particle = converted.particles[k];

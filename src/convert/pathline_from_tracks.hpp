@@ -49,9 +49,6 @@ TrackingDirection trackingDirection(TrackFile const& file, std::optional<std::in
 void writePathline(TrackFile const& file, ConvertedPathlines const& converted,
                    std::int32_t direction, std::string const& source,
                    std::function<void(std::string_view)> const& write);
-// The same text in one string.
-std::string pathlineText(TrackFile const& file, ConvertedPathlines const& converted,
-                         std::int32_t direction, std::string const& source);
 
 // The console line of particle k (from 0): its number, its name in the input, its point
 // count and the layers it visits ("Particle 1: input particle 7, 18 points, layers 1-4").

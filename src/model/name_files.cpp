@@ -373,13 +373,13 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
                 where(mpsim, lines[0].number)));
     // Line 3: the simulation type (1 endpoints, 2 pathlines, 3 time series, 4 pathlines and
     // time series); the pathline file follows the endpoint file when there is one.
-    std::optional<std::int32_t> const type = integerWord<std::int32_t>(lines[2].words.front());
-    if (!type)
+    std::optional<std::int32_t> const simulationType = integerWord<std::int32_t>(lines[2].words.front());
+    if (!simulationType)
         failCommand(where(mpsim, lines[2].number) + ": '" + lines[2].words.front() +
                     "' is no simulation type");
-    if (*type != 2 && *type != 4)
+    if (*simulationType != 2 && *simulationType != 4)
         failCommand(where(mpsim, lines[2].number) + ": simulation type " +
-                    std::to_string(*type) + " writes no pathline file");
+                    std::to_string(*simulationType) + " writes no pathline file");
     note(files.listed, files.pathline,
          listed("pathline file", folder, lines[4].words.front(), where(mpsim, lines[4].number)));
     fs::path const mpnam = requiredFile(*files.nameFile);

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "velmor: end of file met while reading BAS.DAT\n"
                  "velmor: BAS.DAT ends before line 3\n",
                  "BAS.DAT ends before line 3"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the euro sign's three bytes do not fit in two: the character goes whole
         PrintableCase{"NoHalfCharacter", "a\xe2\x82\xac", 2, "a..."},
         PrintableCase{"LimitOfTheWholeText", "abc", 3, "abc"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

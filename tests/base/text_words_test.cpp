@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"Largest", "2147483647", 2147483647},
                     IntegerCase{"Smallest", "-2147483648", -2147483647 - 1},
                     IntegerCase{"TooLarge", "2147483648", std::nullopt}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 TEST(IntegerWord, TakesTheWholeRangeOfItsType) {
     EXPECT_EQ(integerWord<std::int64_t>("+9223372036854775807"), INT64_MAX);

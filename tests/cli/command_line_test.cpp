@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"ValueMissing", {"--in"}, "option '--in' needs a value"},
                     UsageCase{"ValueOnFlag", {"--flag=1"}, "option '--flag' takes no value"},
                     UsageCase{"TooManyOperands", {"a", "b"}, "unexpected argument 'b'"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 TEST(CommandLine, AMissingRequiredOptionIsAUsageMistake) {
     CommandDescription const needsIn{"velmor-demo", "--in FILE", "", {{"in", true, false, true}}, 0, 0};

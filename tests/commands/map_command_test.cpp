@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "RESULT2.DAT: line 1 is not a line of a result file (field 2 of 7 cannot be "
                 "read)"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // Run in a folder of the test's own: what the command writes lands beside it, not beside the
 // system's temporary directory.

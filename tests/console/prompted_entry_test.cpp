@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Members, PromptLine, testing::Values(
                "  Name data-file. . . . . . . .  [Char]   \n  RESULT1.DAT         \n  "},
     PromptCase{"CharModLongerThan32", charmod, "abcdefghijklmnopqrstuvwxyz0123456789",
                "  abcdefghijklmnopqrstuvwxyz012345Char]   \n  RESULT1.DAT         \n  "}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 // clang-format on
 
 // Answers at the numeric prompts: the value returned and how often the prompt was written (a
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Members, NumericAnswer, testing::Values(
     AnswerCase{"IntegerAboveRangeAsksAgain", j4mod, "2147483648\n1\n", 1.0, 2},
     // only the first 11 characters are the field: 12345678901 does not fit four bytes
     AnswerCase{"IntegerTwelveDigitsAskAgain", j4mod, "123456789012\n2\n", 2.0, 2}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 // clang-format on
 
 // The end of input at each member's prompt stops the run, naming the member.
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Members, EndOfInput, testing::Values(
     EndCase{r4mod, " *** Programm in R4MOD  mit ^Z beendet ***\n "},
     EndCase{j4mod, " *** Programm in J4MOD  mit ^Z beendet ***\n "},
     EndCase{charmod, " *** Programm in CHARMOD mit ^Z beendet ***\n "}),
-    [](auto const& info) { return std::string(info.param.member.name); });
+    [](auto const& row) { return std::string(row.param.member.name); });
 // clang-format on
 
 TEST(EndOfInput, AfterFailedAnswersStopsAtTheRepeatedPrompt) {
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(CharMod, TextAnswer, testing::Values(
     TextCase{"NulEndsTheText", std::string("AB\0CD\n", 6), "AB                  ", 2},
     // no retry: the line after the answer is not read
     TextCase{"OnlyOneLineRead", "FIRST\nSECOND\n", "FIRST               ", 5}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 // clang-format on
 
 TEST(CharMod, DefaultLongerThanTheBufferIsCut) {
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SignificantLength, testing::Values(
     LengthCase{"StopsAtNul", std::string("ab\0cd", 5), 2},
     LengthCase{"BlanksBeforeNul", std::string("ab  \0cd", 7), 2},
     LengthCase{"NulFirst", std::string("\0ab", 3), 0}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 // clang-format on
 
 TEST(PauseForReturn, WritesTheLineAndTakesOneAnswerLine) {
@@ -323,8 +323,8 @@ TEST(PauseForReturn, EndOfInputNamesTheKeyboard) {
         testing_support::ShownFailure const stop = testing_support::shown(failure_);
         try {
             stopAtEndOfFile("the keyboard", "standard input ended at the opening pause");
-        } catch (Failure const& failure_) {
-            testing_support::ShownFailure const expected = testing_support::shown(failure_);
+        } catch (Failure const& expectedFailure) {
+            testing_support::ShownFailure const expected = testing_support::shown(expectedFailure);
             EXPECT_EQ(stop.line, expected.line);
             EXPECT_EQ(stop.onStandardError, expected.onStandardError);
         }
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"LongerThanTheField", &r4mod, "0.0012345678\n",
                     "'0.0012345678', is read as '0.001234567': only its first 11 characters "
                     "count"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 TEST(AnswerLines, AByteOrderMarkBeforeTheFirstIsSkipped) {
     std::istringstream in("\xEF\xBB\xBF" "2.5\n");

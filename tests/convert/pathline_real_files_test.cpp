@@ -11,6 +11,7 @@
 #include "e2e/velmor_run.hpp"
 #include "input/pathline.hpp"
 #include "tracks/cell_grid.hpp"
+#include "convert/pathline_text.hpp"
 
 namespace velmor {
 namespace {
@@ -29,7 +30,7 @@ Converted convert(fs::path const& input, std::optional<fs::path> const& grid = s
     TrackFile file = readTrackFile(input, options);
     ConvertedPathlines pathlines = renumberTracks(file);
     std::int32_t const direction = trackingDirection(file, std::nullopt).sign;
-    PathlineRecords records(pathlineText(file, pathlines, direction, input.string()));
+    PathlineRecords records(testing_support::pathlineText(file, pathlines, direction, input.string()));
     return {std::move(file), std::move(pathlines), std::move(records)};
 }
 
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"WithAnotherModelsDis", "mp7-ex1-mf2005", "example_1.dis", std::nullopt,
                     " line 5: cell number 1623 lies outside the grid of 3 x 21 x 20 cells (an "
                     "unstructured grid is not supported)"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

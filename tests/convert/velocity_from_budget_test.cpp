@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         // (3 + 0.75) / (2 40 1.2); -1 / (2 200 1.2); 0.75 / (40 1.2): own b n
         CellCase{"LeftOfTheInactive", 2, 2, 3.75 / 96.0, -1.0 / 480.0, 0.75 / 48.0, 0.0},
         CellCase{"Inactive", 2, 3, noVelocity, noVelocity, noVelocity, noVelocity}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 TEST(VelocityRule, LayerDirectionTakesTheLowerFacesAboveAndBelow) {
     ModelGrid const g = smallGrid(2);

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "RESULT1.DAT", ParticleCase::downstream, 1.0f, 50.0f, 0.0f, false},
                     ParticleCase{"BackwardParticle2", "backward", "example_backward", 2,
                                  "RESULT2.DAT", ParticleCase::typed, 2.0f, 30.0f, 0.0f, true}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor::oracle

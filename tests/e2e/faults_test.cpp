@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         PipeCase{"BCF.DAT", "  Number of layers:     1\nError opening file BCF.DAT or file does not exist\n"},
         PipeCase{"VELOCITY.DAT", "  Read file BCF.DAT\nError opening file VELOCITY.DAT or file does not exist\n"},
         PipeCase{"PATHLINE", "  Read file VELOCITY.DAT\nError opening file PATHLINE or file does not exist\n"}),
-    [](auto const& info) {
-        std::string name = info.param.file;
+    [](auto const& row) {
+        std::string name = row.param.file;
         return name.substr(0, name.find('.'));
     });
 
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "velmor: warning: DEFAULT_PARAMETER.DAT line 3, 'abc', cannot be read as "
                           "the initial moment; the initial moment 0 is offered instead\n",
                           true}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // ---- A result file emptied before it is computed ----
 
@@ -213,7 +213,7 @@ TEST_P(KilledRun, LeavesEveryEarlierResultAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signal, KilledRun, testing::Values(SIGTERM, SIGINT),
-                         [](auto const& info) { return info.param == SIGTERM ? "Term" : "Int"; });
+                         [](auto const& row) { return row.param == SIGTERM ? "Term" : "Int"; });
 
 // A file-size limit no longer kills the run: the write fails like one to a full disk, with its
 // reason, and the earlier result stands.
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedNameCase{"Listing", "VELMOR.LST", "VELMOR.LST, the listing of this run"},
         RefusedNameCase{"LinkToAnInput", "LINK", "PATHLINE, which this run reads"},
         RefusedNameCase{"HardLinkToAnInput", "SAME.DAT", "BCF.DAT, which this run reads"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // An older listing that is a link to an input is replaced, never written through.
 TEST_F(Faults, AnOlderListingLinkedToAnInputLeavesTheInputAsItWas) {
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "velmor: VELOCITY.DAT block 6 (the row-direction velocity on the cell faces), "
                  "row 1, column 1: -inf, not a finite number, in the cell gradients of point 1 of "
                  "particle 1\n"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // Values that are only doubtful are taken, and said.
 TEST_F(Faults, AVarianceThatIsNotANumberAndAPathOfLengthZeroAreNamed) {
@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "velmor: warning: cannot create the listing file VELMOR.LST: Read-only file "
                    "system; the run goes on without it\n"
                    "velmor: cannot write VINT.DAT: Read-only file system\n"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // As a user without the right to write in the folder: permission denied, said as such.
 TEST_F(Faults, AFolderThatMayNotBeWrittenSaysPermissionDenied) {

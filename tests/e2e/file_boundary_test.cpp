@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         PipeCase{"PathlineGrid", VELMOR_PATHLINE_EXE,
                  {"--grid", "grid", "model.pth"},
                  "velmor-pathline: grid: it is a named pipe, not a regular file"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // The golden map's inputs, in `folder`.
 void copyMapInputs(fs::path const& folder) {
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "velmor-map: none/a\\nb\\x1b[31m.svg: cannot be written: No such file or "
                  "directory"},
         NameCase{"PathlineInput", VELMOR_PATHLINE_EXE, {"a\nb\x1b[2J.pth"},
-                 "velmor-pathline: a\\nb\\x1b[2J.pth: cannot be opened or read: No such file or directory"}),
-    [](auto const& info) { return std::string(info.param.name); });
+                 "velmor-pathline: a\nb\x1b[2J.pth: cannot be opened or read: No such file or directory"}),
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadGiven{"APatternWithoutTheNumber", "", {"--result-names", "OUT.DAT"},
                  "--result-names OUT.DAT: a pattern holds one %d for the particle's number, "
                  "with an optional width (P%04d.DAT)"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor::e2e

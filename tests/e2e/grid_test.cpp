@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n",
                     "velmor: BCF.DAT line 4, array DELR: binary arrays cannot be read; give the values "
                     "as text\n"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // A real model of the flow model, unmodified: TRPY by its control record alone, the widths
 // under a format over two records each.

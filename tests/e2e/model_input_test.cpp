@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
             "of a point record; line 4 holds 9 values, and the read of a record whose line "
             "holds fewer than ten runs on into the next line\n",
             1}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor::e2e

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "model.nam line 3: the output control file flow.oc is missing"},
         BadNameFile{"NoDiscretisation", "BEGIN PACKAGES\nEND PACKAGES\n",
                     "model.nam: lists no discretisation file (DIS6)"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

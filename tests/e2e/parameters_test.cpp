@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(DefaultParameterFile, ParameterPrompts, testing::Values
                       correlationPrompt(" 20.00000    ") + menu + typePrompt() +
                       momentPrompt(" 0.000000    "),
                   "velmor: answer 2, 'x', is not a number; the prompt asks again\n"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // The variance 2 and the correlation length 20 from the file, except for type 2 (1 and 50).
 INSTANTIATE_TEST_SUITE_P(InitialMoment, ParameterPrompts, testing::Values(
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(InitialMoment, ParameterPrompts, testing::Values(
                   variancePrompt(" 1.000000    ") + correlationPrompt(" 50.00000    ") + menu +
                       typePrompt() + "  N:  0.5000000E+00  Q_W:  0.5000000E+02\n" +
                       momentPrompt("0.6525441    ")}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 // clang-format on
 
 struct StopCase {
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  menu + typePrompt() +
                                  " *** Programm in J4MOD  mit ^Z beendet ***\n \n",
                              endedAt("Type", 3)}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor::e2e

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"in.pl", "--out", "no/such/PATHLINE"},
                     mp5Header + "      1  1.0  2.0  0.5  1.0  0.0    1    1    1       1\n",
                     "no/such/PATHLINE: cannot be written: No such file or directory"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 TEST_F(PathlineCommand, HelpVersionAndUsage) {
     CommandOutcome const help = run({"--help"});
@@ -284,7 +284,7 @@ TEST_P(ConvertedExample, RunsThroughVelmorAsTheOriginal) {
     EXPECT_GE(results, 6u);
 }
 INSTANTIATE_TEST_SUITE_P(Directions, ConvertedExample, testing::Values("forward", "backward"),
-                         [](auto const& info) { return std::string(info.param); });
+                         [](auto const& row) { return std::string(row.param); });
 
 }  // namespace
 }  // namespace velmor

@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "the statistics are built-in defaults (the variance 0.5 and the correlation "
                  "length a tenth of the path, 18): the bands of particles are not comparable; "
                  "give the values in DEFAULT_PARAMETER.DAT"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor::e2e

@@ -628,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto const&) {
                      return std::string("thin.dis: DELR(18) is 0, not a positive width");
                  }}),
-    [](auto const& info) { return info.param.name; });
+    [](auto const& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace velmor

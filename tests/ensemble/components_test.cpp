@@ -140,8 +140,8 @@ TEST_P(FlowSolvers, WellInAHomogeneousSquareFollowsThiem) {
 
 INSTANTIATE_TEST_SUITE_P(Ensemble, FlowSolvers,
                          testing::Values(FlowSolver::conjugateGradient, FlowSolver::cholesky),
-                         [](auto const& info) {
-                             return info.param == FlowSolver::cholesky ? "Cholesky"
+                         [](auto const& row) {
+                             return row.param == FlowSolver::cholesky ? "Cholesky"
                                                                        : "ConjugateGradient";
                          });
 

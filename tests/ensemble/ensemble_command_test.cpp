@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "velmor-ensemble: missing/OFFSETS.DAT: cannot be read\n"},
         Failure{"MergeWithSettings", {"--merge", "a", "--variance", "1"}, 1,
                 "velmor-ensemble: --variance: the parts' own settings are merged\n"}),
-    [](auto const& info) { return info.param.name; });
+    [](auto const& row) { return row.param.name; });
 
 TEST_F(EnsembleCommand, PartsOfTwoStudiesDoNotMerge) {
     ASSERT_EQ(ensemble({"--realisations", "2", "--out", "a"}).status, 0);

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "BANDS.GEOJSON: cannot be written: Invalid cross-device link"},
         SetCase{"RenameOfTheFirst", Call::rename, 1, EIO, true,
                 "BANDS.SVG: cannot be written: Input/output error"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

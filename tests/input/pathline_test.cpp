@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"DosLineEnds",
                    "h1\r\nh2\r\nh3\r\n1 0 0 0 0 0 1 1 1 1\r\n1 3 4 0 0 1 2 2 1 1\r\n"},
         LayoutCase{"NoLineEndAtTheEnd", heading + "1 0 0 0 0 0 1 1 1 1\n1 3 4 0 0 1 2 2 1 1"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // Expected values taken from the record layout by hand.
 TEST_F(PathlineDir, SelectsThePointsOfOneParticleInFileOrder) {

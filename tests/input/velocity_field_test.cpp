@@ -70,7 +70,7 @@ std::string wrapped(std::size_t perLine, std::string const& tail) {
         std::string lines;
         for (int k = 1; k <= 6; ++k) {
             lines += "  " + std::to_string(b * 10 + k) + ".5E-03";
-            if (k % perLine == 0 || k == 6) lines += (k == 6 ? tail : "") + "\n";
+            if (std::size_t(k) % perLine == 0 || k == 6) lines += (k == 6 ? tail : "") + "\n";
         }
         blocks.push_back(lines);
     }
@@ -122,12 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       "61.5E-03 62.5E-03 63.5E-03 64.5E-03 65.5E-03 66.5E-03\n"})},
                     WrapCase{"DosLineEnds",
                              [] {
-                                 std::string t = wrapped(3, ""), dos;
-                                 for (char c : t)
+                                 std::string text = wrapped(3, ""), dos;
+                                 for (char c : text)
                                      dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
                                  return dos;
                              }()}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // A 1 x 1 grid whose stored blocks all hold `value`.
 std::string singleCell(std::string const& value, std::string const& unused = "0.0") {
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NoDataCase{"InfinityIsNoData", "Infinity", 0.0},
                     NoDataCase{"NotANumberStays", "NaN", std::numeric_limits<double>::quiet_NaN()},
                     NoDataCase{"OrdinaryValue", "-0.1234567E-03", -0.1234567E-03}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 struct FailureCase {
     std::string_view name;
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     endOfFile, true, at + "6, row 1, column 1: the file ends before this value"},
         FailureCase{"EndInAHeader", "header\n0.0\nonly one header line\n", endOfFile, true,
                     at + "2: the file ends before header line 2"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // The row and column of a value that is not a number count row by row over the grid.
 TEST_F(VelocityFile, DiagnosticNamesTheRowAndColumn) {

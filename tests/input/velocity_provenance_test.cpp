@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NotANumber",
                  withBlockOne("Velocity field from ex.cbc layer one period 1 step 1"), false},
         ReadCase{"NoBlockOneTail", "Velocity field from ex.cbc layer 1 period 1 step 1", false}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     line({120, 30}, {0, 30}, 12)}),
                             [](std::size_t) { return 4.0; }),
                   PlaneBox{-10, 0, 100, 100}, 2}),
-    [](testing::TestParamInfo<ShapeCase> const& info) { return info.param.name; });
+    [](testing::TestParamInfo<ShapeCase> const& row) { return row.param.name; });
 
 TEST(BandOutline, AStraightBandIsItsRectangle) {
     std::vector<CrossSection> const sections =

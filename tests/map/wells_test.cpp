@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      {},
                      "line 2 is not a line Layer Row Column Value"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // A file of another package given where wells are asked for says what it is.
 TEST(OtherPackage, IsToldByItsHeadingOrItsName) {
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         RealWell{"Mp6ExampleKept", "mp6-example", "example.wel", 3, Well{5, 13, 13, -1.5e5}},
         RealWell{"DemoS", "mp5-demo-s", "demo-s.wel", 1, Well{4, 14, 14, -8.0e4}},
         RealWell{"Mp7Example1Mf6", "mp7-ex1-mf6", "ex01_mf6.wel", 1, Well{3, 11, 10, -150000}}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

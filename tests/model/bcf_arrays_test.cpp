@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"OpenCloseQuotedName", "open/close 'my widths.txt' 3 (free)", Source::file, 3,
                     "(free)", "my widths.txt"},
         ControlCase{"External", "EXTERNAL 21 1.0 (FREE) 0", Source::unit, 1, "(FREE)", "", 21}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 TEST(ControlRecordNot, BlankLinesTextAndValueLines) {
     for (std::string_view record : {"", "   ", "\t\r", "DELR widths", "anisotropy", "HY-1",
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "         0        5.\n",
                    {1, 2, 0},
                    {5}}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 struct FailureCase {
     std::string_view name;
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "TrpyValuesTooFew", head + "        11        1.(FREE)\n",
             "velmor: BCF.DAT line 4, array TRPY: the file ends before all 1 values are read"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // The first record tells the classic file from the later one, which holds no widths and
 // whose arrays would be taken for them: six numbers are the later file, two or seven the
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
         FirstRecordCase{"LaterExponentFree", "0,-1E30,0,0.1,1,0", true},
         FirstRecordCase{"LaterWithText", "        50 -1.0e+30         0       1.0         1         0  "
                                          "IBCFCB HDRY", true}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // Where an OPEN/CLOSE name leads once links and ".." are followed as the system follows them:
 // a regular file inside the model folder is read; anything else ends the run.
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"Fifo", "pipe", {}, notRegular},
         CompanionCase{"LinkToAFifo", "lnk", {{"lnk", "pipe"}}, notRegular},
         CompanionCase{"Folder", "sub", {}, notRegular}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // Which reading a file gets, and that the two agree on the layout both can read.
 struct ChoiceCase {
@@ -395,8 +395,8 @@ class ReadingChoice : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ReadingChoice, IsMadeOnTheRecordsInThePlacesOfControlRecords) {
     ChoiceCase const& c = GetParam();
-    std::vector<double> delr(3), delc(2);
-    EXPECT_EQ(readBcfArrays(c.bcf, ".", 1, delr, delc), c.recognised);
+    std::vector<double> columnWidths(3), rowWidths(2);
+    EXPECT_EQ(readBcfArrays(c.bcf, ".", 1, columnWidths, rowWidths), c.recognised);
 }
 
 std::string const oldLayout = head +
@@ -418,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         ChoiceCase{"FileEndsBeforeDelc", head + "         0        1.\n         0      500.\n",
                    false}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 class BothReadings : public testing_grid::ModelDirectory {};
 

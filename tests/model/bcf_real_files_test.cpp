@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"mt3dms-p08", "p8.bas", "p8.bcf", 50, 1, 27, repeated(50, 5), {5}},
         RealCase{"mt3dms-p09", "p9.bas", "p9.bcf", 14, 18, 1, repeated(14, 100),
                  repeated(18, 100)}),
-    [](auto const& info) {
-        std::string name(info.param.folder);
+    [](auto const& row) {
+        std::string name(row.param.folder);
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });

@@ -86,7 +86,7 @@ std::vector<MethodCase> methodCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, BudgetLayout, testing::ValuesIn(methodCases()),
-                         [](auto const& info) { return info.param.name; });
+                         [](auto const& row) { return row.param.name; });
 
 // Each layout gives the flow into the cells of a grid of two layers of 3 x 2 cells: a list
 // summed by cell number (one number outside the grid passed over), a layer indicator per cell,
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                          b.int32(2).text("Q").int32(1).int32(4).int32(1).real(-5).real(7);
                      },
                      {0, 0, 0, -5, 0, 0, 0, 0, 0, 0, 0, 0}}),
-    [](auto const& info) { return info.param.name; });
+    [](auto const& row) { return row.param.name; });
 
 std::string failure(std::string const& bytes) {
     return testing_support::commandFailure([&] { parseBudgetFile(bytes, "test.cbc"); });
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                    100, 7, -1},
         RealBudget{"NonCompact", "bad-noncompact", "t5.cbc", 4, 1, 1, "MNW", 101, 101, 3},
         RealBudget{"Vertices", "bad-disv", "ex02_mf6.bud", 8, 4, 1, "FLOW-JA-FACE", 12303, 1, -1}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "t\n   \n        20         1        20         1         4         1         0\n",
                 20, 1, 20},
         BasCase{"NoLineEndAtTheEnd", "t\nt\n         1         1       101", 101, 1, 1}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // A count below 1 ends the run after the report, which shows it, with the reason on standard
 // error: most often a line written free-form, whose numbers then share the first field.
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "NLAY is -1, but a grid needs 1 at least; " + std::string(layout) +
                          ", and '        -1         2         7' read so gives NLAY -1, NROW 2, "
                          "NCOL 7"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 struct BasStopCase {
     std::string_view name;
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "NROW NCOL NPER ITMUNI)"},
                     BasStopCase{"Empty", "", "velmor: end of file met while reading BAS.DAT",
                                 true, "velmor: BAS.DAT is empty"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 struct PlainBcfCase {
     std::string_view name;
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a slash ends a read early: the widths not read stay zero
         PlainBcfCase{"SlashLeavesZeros", plain("1 2 / 3\n", "5 /\n"), {1, 2, 0, 0}, {5, 0}},
         PlainBcfCase{"DosLineEnds", "a\r\nb\r\nc\r\nd\r\ne\r\n1 2\r\nf\r\n3\r\n", {1, 2}, {3}}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 class PlainBcfStop : public testing_grid::ModelDirectory {};
 

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                              0, 20},
                     RealCase{"Tlkp1Layer4", "mf96-tlkp1", "tlkp1.bas", 1, 13, 4, 0, 2},
                     RealCase{"DemoSConstants", "modpath-demo-s", "demo-s.bas", 27, 27, 5, 0, 0}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 class Ibound : public TestDirectory {};
 

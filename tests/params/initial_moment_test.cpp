@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Types, InitialMoment, testing::Values(
                " 3.250000    ", 3.25},
     MomentCase{"TypeOneZeroNWellYUnreadable", "2\n20\n\n0\n50\n30\nnone\n", "1\n\n", 2.0f,
                20.0f, 3.25, "", " 3.250000    ", 3.25}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 // clang-format on
 
 class InitialMomentStep : public ParameterDirectory {
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Prompts, InitialMomentStop,
                                                   " *** Programm in J4MOD  mit ^Z beendet ***\n "},
                                          StopCase{"AtTheMoment", "0\n",
                                                   " *** Programm in R4MOD  mit ^Z beendet ***\n "}),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

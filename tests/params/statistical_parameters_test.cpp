@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Parameters, StatisticalParameterFile, testing::Values(
              "0.8000000    ", " 30.00000    "},
     FileCase{"TypedValueRoundedToFourBytes", std::nullopt, "0.3\n\n", 0.3f, 20.0f,
              "0.5000000    ", " 20.00000    "}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 // clang-format on
 
 class StatisticalParameterStep : public ParameterDirectory {};
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Prompts, StatisticalParameterStop,
                                          StopCase{"AtTheCorrelationLength", "\n",
                                                   readNotice + variancePrompt("0.5000000    ") +
                                                       correlationPrompt(" 20.00000    ")}),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

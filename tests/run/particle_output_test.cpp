@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Particle257", 257, "RESULT257.DAT       "},
                     NameCase{"Particle1000", 1000, "RESULT1000.DAT      "},
                     NameCase{"LargestFitsTheTwentyCharacters", 2147483647, "RESULT2147483647.DAT"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 class ResultFile : public testing_support::TestDirectory {
 protected:

@@ -14,7 +14,7 @@
 namespace velmor {
 namespace {
 
-auto caseName = [](auto const& info) { return std::string(info.param.name); };
+auto caseName = [](auto const& row) { return std::string(row.param.name); };
 
 struct IntCase {
     std::string_view name;

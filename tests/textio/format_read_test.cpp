@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "next"},
         FormatCase{
             "RealUnderIntegerField", "(2I4)", "   1 2.5\n", {1, -1}, ReadStatus::error, "<end>"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 struct ParseCase {
     std::string_view name;
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"ZeroRepeat", "(0F5.0)"}, ParseCase{"ZeroWidth", "(F0.0)"},
                     ParseCase{"BlanksAsZeros", "(BZ,F5.0)"}, ParseCase{"Free", "(FREE)"},
                     ParseCase{"Binary", "(BINARY)"}, ParseCase{"Blank", "   "}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

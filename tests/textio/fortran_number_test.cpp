@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Tokens, OneGrammar, testing::Values(
     GrammarCase{"Overflow", "-1e400", refused, -inf},
     GrammarCase{"HugeExponent", "1e99999999999999999999", refused, inf},
     GrammarCase{"Underflow", "-1e-400", -0.0, -0.0}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 // clang-format on
 
 TEST(FortranNumber, ScanGivesThePartsAndStopsWhereTheNumberDoes) {

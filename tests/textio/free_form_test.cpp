@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         DoublesCase{"EmptyText", "", {-1}, ReadStatus::endOfFile, 0},
         DoublesCase{"LettersAreAnError", "1 abc 3\n", {1, -1, -1}, ReadStatus::error, 8},
         DoublesCase{"ZeroRepeatIsAnError", "0*1\n", {-1}, ReadStatus::error, 4}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 struct NumberCase {
     std::string_view name;
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"NaN", "NaN", std::nan("")},
                     NumberCase{"OverflowIsInfinite", "1e400", inf},
                     NumberCase{"UnderflowIsZero", "1e-400", 0.0}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // The short form of most model numbers is converted by one exact operation; it must agree
 // with the correctly rounded conversion everywhere, also where the fast way gives up.

@@ -28,7 +28,7 @@ struct FieldCase {
     std::string_view expected;
 };
 
-auto caseName = [](auto const& info) { return std::string(info.param.name); };
+auto caseName = [](auto const& row) { return std::string(row.param.name); };
 
 using PutReal = void (*)(std::string&, double, int, int);
 

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "CONSTANT 100.0 TOP\nCONSTANT 0.0 BOTM\n  1.0 1 1.0 SS\n",
                  {1, 3, 4}},
         GridCase{"DisWhoseThirdLineIsLayerCodesInTenColumns", disWithLayerCodes, {5, 3, 4}}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 class UnstructuredGrid : public testing_support::TestDirectory,
                          public testing::WithParamInterface<std::string_view> {};
@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RealGrid{"mp5-demo-s", "demo-s.dis", {5, 27, 27}},
                     RealGrid{"mp6-example", "example.dis", {5, 25, 25}},
                     RealGrid{"mp7-ex1-mf6", "ex01_mf6.dis.grb", {3, 21, 20}}),
-    [](auto const& info) {
-        std::string name(info.param.file);
+    [](auto const& row) {
+        std::string name(row.param.file);
         for (char& c : name)
             if (c == '.' || c == '-') c = '_';
         return name;

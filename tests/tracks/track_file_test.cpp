@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {grid, std::nullopt},
                 "in.pl line 5: cell number 421 lies in layer 2 of the grid, the record says layer "
                 "1: the grid is not the model's"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

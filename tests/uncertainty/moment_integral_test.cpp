@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"CorrelationShortAgainstTheSteps", 700, 0.5, 0.1, 0.3f},
                     // exponents beyond 300 keep the factor of each pair whole
                     PathCase{"HugeStretchingKeepsThePairFactor", 400, 15.0, 320.0, 10.0f}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // The increments' bits, NaN included, for comparisons that must be exact.
 std::vector<std::uint64_t> bitsOf(OneBased<double> const& increments, std::int32_t last) {
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"AllPairsKeepTheirFactorWhole", 400, 15.0, 320.0, 10.0f},
                     // the long path of the benchmarks, whose result file depends on these bits
                     PathCase{"TwentyThousandPoints", 20'000, 0.4, 0.0, 2000.0f}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 TEST(PairLoops, AgreeOnANaNStretchingAndOnNaNAndInfiniteCoordinates) {
     auto [path, logStretch] = curvingPath(200, 0.5, 0.1, 3);

@@ -48,7 +48,7 @@ TEST_P(StraightPathAtOneLambda, RefinedMomentIsTheClosedFormWithinOnePercent) {
 
 INSTANTIATE_TEST_SUITE_P(Refinement, StraightPathAtOneLambda,
                          testing::Values(1, 2, 5, 10, 20, 50, 100),
-                         [](auto const& info) { return "L" + std::to_string(info.param); });
+                         [](auto const& row) { return "L" + std::to_string(row.param); });
 
 TEST(Refinement, PiecesKeepThePathsPointsAndInterpolateBetweenThem) {
     Pathline const path = makePath({{0, 0, 0}, {1, 0, 2}, {1, 0.35, 3}, {1, 0.35, 4}});

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // a zero of either sign is zero and not negative
                     AngleCase{"NegativeZeroDx", -0.0, 1.0, singlePi * 0.5},
                     AngleCase{"NegativeZeroDy", 1.0, -0.0, 0.0}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 TEST(ThreePointSlope, IsTheSlopeOfTheParabolaThroughUnequallySpacedCentres) {
     // Widths 1, 3, 2 put the centres at s = 0, 2, 4.5; f(s) = 1 + 2 s + s^2 / 2, f'(2) = 4.
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       3,
                       "Point 2 of particle 7 lies outside the grid: row 2 (the grid has 1 row)"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 // A coordinate or time that is not a finite number stops the run where the path is loaded,
 // whatever the cells; a path of one point too, as its start point feeds the initial moment.

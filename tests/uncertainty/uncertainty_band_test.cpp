@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Points, UncertaintyBand,
                                                   std::nan(""),
                                                   0.0,
                                                   {5.0, 0.0, 5.0, 0.0, 0.0, std::nan("")}}),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& row) { return std::string(row.param.name); });
 
 TEST(MomentSum, ANegativeOrNaNRunningSumStartsAgainFromZero) {
     for (double before : {-1e-30, -3.0, std::nan("")}) {
