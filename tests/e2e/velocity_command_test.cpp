@@ -552,6 +552,23 @@ INSTANTIATE_TEST_SUITE_P(
                          f, {"--porosity", "0.1", "--layer", "4", "--layer-type", "confined"});
                  },
                  [](auto const&) { return std::string("--layer 4: the grid has 3 layers"); }},
+        BadInput{"LayersReversed", nothing,
+                 [](auto const& f) {
+                     return ex1Args(f, {"--porosity", "0.1", "--layers", "3-1"});
+                 },
+                 [](auto const&) {
+                     return std::string("--layers 3-1: give the first and the last layer, A-B, A <= B");
+                 }},
+        BadInput{"LayersOutOfRange", nothing,
+                 [](auto const& f) {
+                     return ex1Args(f, {"--porosity", "0.1", "--layers", "2-4"});
+                 },
+                 [](auto const&) { return std::string("--layers 2-4: the grid has 3 layers"); }},
+        BadInput{"LayerAndLayers", nothing,
+                 [](auto const& f) {
+                     return ex1Args(f, {"--porosity", "0.1", "--layer", "1", "--layers", "1-3"});
+                 },
+                 [](auto const&) { return std::string("--layer and --layers: give one"); }},
         BadInput{"ConvertibleWithoutHeads", nothing,
                  [](auto const& f) {
                      auto a = ex1Args(f, {"--mpbas", ex1(f, "example_1.mpbas").string()});
