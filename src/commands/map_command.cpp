@@ -234,9 +234,14 @@ void report(MapModel const& model, std::ostream& out) {
         out << '\n';
     }
     for (std::string const& note : model.boundaryNotes) out << note << '\n';
-    if (model.layerFrom == "VELOCITY.DAT" || model.periodFrom == "VELOCITY.DAT")
+    if (model.layerFrom == "VELOCITY.DAT" && model.periodFrom == "VELOCITY.DAT")
         out << "Layer " << model.layer << ", period " << model.period << ", step " << model.step
             << " as VELOCITY.DAT's first line says\n";
+    else if (model.periodFrom == "VELOCITY.DAT")
+        out << "Period " << model.period << ", step " << model.step
+            << " as VELOCITY.DAT's first line says\n";
+    if (model.layerFrom == "VELOCITY.DAT" && model.periodFrom != "VELOCITY.DAT")
+        out << "Layer " << model.layer << " as VELOCITY.DAT's first line says\n";
     else if (model.layerFrom.starts_with("PATHLINE") && model.layer != 1)
         out << "Layer " << model.layer << ", where most points of PATHLINE lie (--layer K "
             << "draws another)\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <exception>
 #include <optional>
 #include <ostream>
@@ -123,6 +124,14 @@ void checkCell(std::int32_t layer, std::int32_t row, std::int32_t column, GridGe
                     counted(grid.nrow, "row") + " and " + counted(grid.ncol, "column"));
 }
 
+// "layer 1", "layers 1, 3"
+std::string layerList(std::set<std::int32_t> const& layers) {
+    std::string text = layers.size() == 1 ? "layer " : "layers ";
+    for (std::int32_t const layer : layers)
+        text += (text.back() == ' ' ? "" : ", ") + std::to_string(layer);
+    return text;
+}
+
 // A list file of the package `wanted`, refused when it is plainly another package's file.
 std::vector<Well> listOf(MapRequest const& request, std::string const& name, std::string_view wanted,
                          std::string const& option, MapModel& model) {
@@ -161,18 +170,18 @@ void readBoundaries(MapRequest const& request, MapModel& model) {
         std::size_t const k = std::size_t(file.kind);
         std::vector<Well> const cells =
             listOf(request, file.name, keys[k], std::string(options[k]), model);
-        std::int64_t drawn = 0;
+        // a plan view shows a river or a drain of any layer: the paths pass over and under it
+        std::set<std::int32_t> layers;
         for (Well const& cell : cells) {
             checkCell(cell.layer, cell.row, cell.column, model.grid, file.name,
                       boundaryName(file.kind) + " cell");
-            if (cell.layer != model.layer) continue;
             model.boundaries.push_back({file.kind, cell.layer, cell.row, cell.column});
-            ++drawn;
+            layers.insert(cell.layer);
         }
-        model.boundaryNotes.push_back(
-            file.name + ": " + counted(drawn, boundaryName(file.kind) + " cell") + " in layer " +
-            std::to_string(model.layer) + " in period " + std::to_string(model.period) + " (" +
-            std::to_string(std::int64_t(cells.size()) - drawn) + " in other layers)");
+        model.boundaryNotes.push_back(file.name + ": " +
+                                      counted(std::int64_t(cells.size()), boundaryName(file.kind) + " cell") +
+                                      " in period " + std::to_string(model.period) +
+                                      (layers.empty() ? std::string() : " (" + layerList(layers) + ")"));
     }
 }
 

@@ -82,7 +82,7 @@ struct MapModel {
     std::optional<WorldPlacement> placement;      // none: the GeoJSON is in model coordinates
     std::string lengthUnit;                       // "feet"; empty when nothing says
     std::vector<BandLevel> levels;
-    std::vector<BoundaryCell> boundaries;         // of the period and layer drawn
+    std::vector<BoundaryCell> boundaries;         // of the period drawn, every layer
     std::vector<std::string> boundaryNotes;       // one line each for the console
     IboundLayer ibound;
     std::vector<MapParticle> particles;  // particles 1, 2, ... up to the first without records

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "map/markup.hpp"
 #include "map/svg.hpp"
@@ -76,6 +78,7 @@ std::string profileSvg(MapModel const& model, int width, std::string const& unit
                 "class=\"y-label\" font-size=\"12\" text-anchor=\"middle\" transform=\"rotate(-90 18 " +
                     pixelText((top + bottom) / 2) + ")\"");
     bool const numbered = model.particles.size() <= 40;
+    std::vector<std::pair<double, double>> labels;
     for (std::size_t n = 0; n < model.particles.size(); ++n) {
         MapParticle const& particle = model.particles[n];
         if (!particle.hasBand || particle.band.empty()) continue;
@@ -92,7 +95,18 @@ std::string profileSvg(MapModel const& model, int width, std::string const& unit
         if (numbered) {
             double const d = particle.path.pathDistance(particle.path.npoints);
             double const s = std::sqrt(particle.band.back().moment);
-            out += text(px(d) + 3, py(s) - 3, id, "font-size=\"10\" fill=\"" + colour + "\"");
+            // paths alike end alike: a number moves down until it stands clear of the others
+            double lx = px(d) + 3, ly = py(s) - 3;
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (auto const& [ox, oy] : labels)
+                    if (std::fabs(ox - lx) < 16 && std::fabs(oy - ly) < 10) {
+                        ly = oy + 11;
+                        moved = true;
+                    }
+            }
+            labels.emplace_back(lx, ly);
+            out += text(lx, ly, id, "font-size=\"10\" fill=\"" + colour + "\"");
         }
         out += "</g>\n";
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -560,8 +561,12 @@ bool Picture::startShownAt(double x, double y) const {
 // The particle's number beside its start point, in its colour on a white halo, so that paths
 // whose colours repeat or look alike are told apart on the map itself.
 void Picture::numbers(std::string& out) {
-    out += "<g class=\"numbers\" font-size=\"10\" font-weight=\"bold\" stroke=\"white\" "
-           "stroke-width=\"2.5\" paint-order=\"stroke\">\n";
+    // hundreds of halos would whiten the map round the starts: there the numbers stand small
+    // and bare
+    out += model_.particles.size() <= 200
+               ? "<g class=\"numbers\" font-size=\"10\" font-weight=\"bold\" stroke=\"white\" "
+                 "stroke-width=\"2.5\" paint-order=\"stroke\">\n"
+               : "<g class=\"numbers\" font-size=\"5\">\n";
     for (std::size_t n = 0; n < model_.particles.size(); ++n) {
         MapParticle const& particle = model_.particles[n];
         if (!startShown(particle)) continue;
@@ -639,10 +644,12 @@ double Picture::particleTable(std::string& out, double y) {
         attribute(line, "x2", x + 28);
         attribute(line, "y2", y - 4);
         out += line + " stroke=\"" + colour + "\" stroke-width=\"1.8\"/>\n";
-        // VELMOR.LST's warnings about the particle, as a mark beside its number
+        // VELMOR.LST's warnings about the particle, as a mark at the end of its row
         bool const warned = !particle.validity.empty() && particle.validity != "all checks hold";
-        out += textElement(x + number, y, std::to_string(particle.path.particleId) + (warned ? " !" : ""),
-                           warned ? "fill=\"#B00000\" font-weight=\"bold\"" : "");
+        out += textElement(x + number, y, std::to_string(particle.path.particleId));
+        if (warned)
+            out += textElement(x + legendWidth - 8, y, "!",
+                               "class=\"warned\" fill=\"#B00000\" font-weight=\"bold\"");
         out += textElement(x + direction, y, particle.direction < 0 ? "backward" : "forward");
         out += textElement(x + points, y, std::to_string(particle.path.npoints));
         std::string halfWidth = "no band";
@@ -654,26 +661,42 @@ double Picture::particleTable(std::string& out, double y) {
     return warnings(out, cutBands(out, y));
 }
 
-// The particles VELMOR.LST warns about, with what it says.
+// The particles VELMOR.LST warns about, grouped by what it says of them.
 double Picture::warnings(std::string& out, double y) {
-    std::vector<std::string> lines;
-    for (MapParticle const& particle : model_.particles)
-        if (!particle.validity.empty() && particle.validity != "all checks hold")
-            lines.push_back(std::to_string(particle.path.particleId) + ": " + particle.validity);
-    if (lines.empty()) return y;
-    y += 6;
-    std::size_t const shown = std::min<std::size_t>(lines.size(), 12);
-    std::string head = "! VELMOR.LST warns of " + counted(std::int64_t(lines.size()), "particle");
-    y += 16;
-    out += textElement(legendLeft_, y, head, "fill=\"#B00000\"");
-    for (std::size_t n = 0; n < shown; ++n)
-        for (std::string const& piece : wrapped(lines[n], legendLineLength + 6)) {
+    std::vector<std::pair<std::string, std::vector<std::int32_t>>> groups;
+    std::int64_t warned = 0;
+    for (MapParticle const& particle : model_.particles) {
+        if (particle.validity.empty() || particle.validity == "all checks hold") continue;
+        ++warned;
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](auto const& g) { return g.first == particle.validity; });
+        if (group == groups.end()) {
+            groups.push_back({particle.validity, {}});
+            group = groups.end() - 1;
+        }
+        group->second.push_back(particle.path.particleId);
+    }
+    if (groups.empty()) return y;
+    y += 22;
+    out += textElement(legendLeft_, y,
+                       "! VELMOR.LST warns of " + counted(warned, "particle") + ":",
+                       "fill=\"#B00000\"");
+    constexpr std::size_t shownGroups = 6, namedInGroup = 12;
+    for (std::size_t g = 0; g < std::min(groups.size(), shownGroups); ++g) {
+        std::vector<std::int32_t> const& ids = groups[g].second;
+        std::string text = groups[g].first + ": ";
+        for (std::size_t n = 0; n < std::min(ids.size(), namedInGroup); ++n)
+            text += (n > 0 ? ", " : "") + std::to_string(ids[n]);
+        if (ids.size() > namedInGroup) text += " and " + std::to_string(ids.size() - namedInGroup) + " more";
+        for (std::string const& piece : wrapped(text, legendLineLength + 6)) {
             y += 16;
             out += textElement(legendLeft_ + 10, y, piece, "fill=\"#B00000\"");
         }
-    if (shown < lines.size()) {
+    }
+    if (groups.size() > shownGroups) {
         y += 16;
-        out += textElement(legendLeft_ + 10, y, "and " + std::to_string(lines.size() - shown) + " more",
+        out += textElement(legendLeft_ + 10, y,
+                           "and " + std::to_string(groups.size() - shownGroups) + " other verdicts",
                            "fill=\"#B00000\"");
     }
     return y;
@@ -801,11 +824,16 @@ double Picture::symbolList(std::string& out, double y) {
         entry("", "cells not shaded: " + model_.ibound.unread);
     }
     for (BoundaryKind const kind : {BoundaryKind::constantHead, BoundaryKind::river,
-                                    BoundaryKind::drain, BoundaryKind::generalHead})
-        if (std::any_of(model_.boundaries.begin(), model_.boundaries.end(),
-                        [&](BoundaryCell const& c) { return c.kind == kind; }))
-            entry(rectElement(x, y + 10, 28, 12, boundaryStyle(kind)),
-                  boundaryName(kind) + " cell" + layer + ", period " + std::to_string(model_.period));
+                                    BoundaryKind::drain, BoundaryKind::generalHead}) {
+        std::set<std::int32_t> layers;
+        for (BoundaryCell const& c : model_.boundaries)
+            if (c.kind == kind) layers.insert(c.layer);
+        if (layers.empty()) continue;
+        std::string which = layers.size() == 1 ? "layer " : "layers ";
+        for (std::int32_t const l : layers) which += (which.back() == ' ' ? "" : ", ") + std::to_string(l);
+        entry(rectElement(x, y + 10, 28, 12, boundaryStyle(kind)),
+              boundaryName(kind) + " cell, period " + std::to_string(model_.period) + " (" + which + ")");
+    }
     if (options_.timeMarks > 0) {
         std::string tick = "<g stroke=\"#1a1a1a\" stroke-width=\"1.4\">\n";
         tick += lineElement(x, y + 16, x + 28, y + 16) + lineElement(x + 14, y + 11.5, x + 14, y + 20.5);

@@ -102,9 +102,9 @@ TEST_F(MapOptions, BoundaryCellsAreDrawnAndWrittenWithWhatTheyAre) {
         EXPECT_EQ(named(*groups[0], "rect").size(), cells) << cls;
     }
     std::string const svg = readFile(folder / "BANDS.SVG");
-    EXPECT_NE(svg.find(">river cell of layer 1, period 1</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">drain cell of layer 1, period 1</text>"), std::string::npos);
-    EXPECT_NE(out.run.out.find("M.RIV: 2 river cells in layer 1 in period 1 (0 in other layers)\n"),
+    EXPECT_NE(svg.find(">river cell, period 1 (layer 1)</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">drain cell, period 1 (layer 1)</text>"), std::string::npos);
+    EXPECT_NE(out.run.out.find("M.RIV: 2 river cells in period 1 (layer 1)\n"),
               std::string::npos)
         << out.run.out;
     std::vector<Json> const rivers = ofKind("river cell");
@@ -266,9 +266,11 @@ TEST_F(MapOptions, VelmorsWarningsMarkTheirParticles) {
     MapOutcome const out = runMapOn(folder, {"--geojson", "BANDS.GEOJSON"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     std::string const svg = readFile(folder / "BANDS.SVG");
-    EXPECT_NE(svg.find(">2 !</text>"), std::string::npos);
-    EXPECT_EQ(svg.find(">1 !</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">2: 2 warnings (layers, sources)</text>"), std::string::npos);
+    std::optional<XmlElement> const picture = parseXml(svg);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(withClass(*picture, "warned").size(), 1u);  // the mark in particle 2's row
+    EXPECT_NE(svg.find(">! VELMOR.LST warns of 1 particle:</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">2 warnings (layers, sources): 2</text>"), std::string::npos);
     std::vector<Json> const paths = ofKind("path");
     EXPECT_EQ(paths.at(1)["properties"]["validity"].string(), "2 warnings (layers, sources)");
     EXPECT_TRUE(paths.at(2)["properties"]["validity"].isNull());
