@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
 #include "cli/option_values.hpp"
 #include "cli/output_files.hpp"
 #include "convert/grid_files.hpp"
@@ -101,11 +102,7 @@ std::optional<bool> layerTypeOption(CommandArguments const& args) {
     failCommand("--layer-type " + *v + ": confined or convertible");
 }
 
-std::string shortest(double v) {
-    char buf[32];
-    char const* const end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, std::size_t(end - buf));
-}
+std::string shortest(double v) { return shortestText(v); }
 
 bool porosityFits(double n) { return n > 0.0 && n <= 1.0; }
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/number_text.hpp"
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
 #include "model/binary_stream.hpp"
@@ -151,8 +152,7 @@ void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& w
     auto check = [&](std::int32_t m) {
         double const w = widths(m);
         if (w > 0.0 && std::isfinite(w)) return;
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%g", w);
+        std::string const shown = significantText(w, 6);
         stopWithConsoleLine(pointName(path, k) + ": " + what + " " + std::to_string(m) +
                                 " has a width of " + shown + "; a width must be above 0",
                             "BCF.DAT: the velocity gradients of the cell of point " +
@@ -169,8 +169,7 @@ void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& w
 // A coordinate or time of the path that is not a finite number.
 void checkFinite(Pathline const& path, std::int32_t k, double value, char const* what) {
     if (std::isfinite(value)) return;
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", value);
+    std::string const shown = significantText(value, 6);
     stopWithDiagnostic("PATHLINE, point " + std::to_string(k) + " of particle " +
                        std::to_string(path.particleId) + ": the " + what + " is " + shown +
                        ", not a finite number");

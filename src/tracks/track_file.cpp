@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/number_text.hpp"
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
 #include "textio/text_file.hpp"
@@ -35,11 +36,7 @@ std::int32_t cellHolding(std::vector<double> const& at, double v) {
     return std::int32_t(std::min<std::ptrdiff_t>(above - at.begin(), std::ptrdiff_t(at.size() - 1)));
 }
 
-std::string shortest(double v) {
-    char buf[32];
-    char const* const end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, std::size_t(end - buf));
-}
+std::string shortest(double v) { return shortestText(v); }
 
 }  // namespace
 
