@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "velmor-map: none/a\\nb\\x1b[31m.svg: cannot be written: No such file or "
                  "directory"},
         NameCase{"PathlineInput", VELMOR_PATHLINE_EXE, {"a\nb\x1b[2J.pth"},
-                 "velmor-pathline: a\\nb\\x1b[2J.pth: cannot be opened or read"}),
+                 "velmor-pathline: a\\nb\\x1b[2J.pth: cannot be opened or read: No such file or "
+                 "directory"}),
     [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
