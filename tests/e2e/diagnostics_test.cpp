@@ -322,7 +322,7 @@ TEST_F(VelmorRun, ABatchOfThreeHundredParticlesWritesThreeHundredResultFiles) {
     int const raw = std::system(("cd '" + model.string() + "' && yes '' | '" VELMOR_EXE
                                  "' > ../transcript 2> ../diagnostics")
                                     .c_str());
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+    EXPECT_EQ(testing_support::exitStatus(raw), 0);
     std::string diagnostics = readFile(root / "diagnostics");
     takeValidityWarnings(diagnostics);
     EXPECT_EQ(diagnostics, "");

@@ -69,7 +69,7 @@ CommandOutcome underNoFileSize(fs::path const& folder, std::string const& comman
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
     int const raw = pclose(pipe);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), "", err};
+    return {exitStatus(raw), "", err};
 }
 
 std::vector<std::string> hiddenFiles(fs::path const& folder) {

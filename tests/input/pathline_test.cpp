@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "the tracker's pathlines"},
         OtherKind{"OtherBinary", std::string("\x7f" "ELF\2\1\1\0\0\0", 10) + "\n\n\n",
                   "a binary file, not the text of pathlines"}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor
