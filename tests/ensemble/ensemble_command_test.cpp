@@ -26,9 +26,9 @@ using testing_support::shellQuoted;
 
 // A small study: 120 x 60 cells of 3 a correlation length, the path 10 long; and a tiny one,
 // 96 x 40, for what does not need the statistics (the sanitizer's build runs these too).
-std::vector<std::string> const small = {"--cells-per-length", "3", "--length", "40", "--width", "20",
+std::vector<std::string> const smallStudy = {"--cells-per-length", "3", "--length", "40", "--width", "20",
                                         "--start", "10", "--travel", "10"};
-std::vector<std::string> const tiny = {"--cells-per-length", "4", "--length", "24", "--width", "10",
+std::vector<std::string> const tinyStudy = {"--cells-per-length", "4", "--length", "24", "--width", "10",
                                        "--start", "6", "--travel", "8"};
 
 class EnsembleCommand : public testing_support::CommandFolder {
@@ -38,8 +38,8 @@ protected:
     enum class Size { none, tiny, small };
     CommandOutcome ensemble(std::vector<std::string> args, int threads = 0,
                             Size size = Size::tiny) {
-        std::vector<std::string> all = size == Size::small  ? small
-                                       : size == Size::tiny ? tiny
+        std::vector<std::string> all = size == Size::small  ? smallStudy
+                                       : size == Size::tiny ? tinyStudy
                                                             : std::vector<std::string>{};
         all.insert(all.end(), args.begin(), args.end());
         std::string command = "cd " + shellQuoted(work.string()) + " && ";
@@ -48,7 +48,7 @@ protected:
         for (std::string const& a : all) command += " " + shellQuoted(a);
         command += " < /dev/null > ../out 2> ../err";
         int const raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out"), readFile(dir / "err")};
+        return {testing_support::exitStatus(raw), readFile(dir / "out"), readFile(dir / "err")};
     }
     std::map<std::string, std::string> filesIn(std::string const& folder) {
         std::map<std::string, std::string> files;
