@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -127,8 +128,25 @@ std::vector<char> convertibleCells(ModelGrid const& grid, std::int32_t layer,
 }
 
 // The heads of the layer in the step, into the state.
+// The time of the step in a compact budget (the only form that records it), or nullopt.
+std::optional<double> budgetTime(BudgetFile const& budget, BudgetStep step) {
+    for (BudgetRecord const& r : budget.records)
+        if (r.kper == step.kper && r.kstp == step.kstp && r.totim) return r.totim;
+    return std::nullopt;
+}
+
+// A time as a person reads it: seven significant digits, the precision of 4-byte reals.
+std::string timeText(double t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", t);
+    return text;
+}
+
+// Times of the two files alike to the precision of 4-byte reals, which either may have.
+bool sameTime(double a, double b) { return std::fabs(a - b) <= 1e-5 * std::max(std::fabs(a), std::fabs(b)); }
+
 void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep step,
-                    LayerState& state) {
+                    BudgetFile const& budget, LayerState& state) {
     HeadFile const file = readHeadFile(path);
     HeadRecord const* record = findHeads(file, step.kper, step.kstp, state.layer);
     if (!record)
@@ -139,6 +157,13 @@ void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep s
         failCommand(file.name + ": its heads are " + std::to_string(record->ncol) + " x " +
                     std::to_string(record->nrow) + " (columns x rows) where the grid is " +
                     std::to_string(grid.ncol) + " x " + std::to_string(grid.nrow));
+    // Heads and flows of one step of one run share its time: other times mean another run.
+    if (std::optional<double> const flowsAt = budgetTime(budget, step);
+        flowsAt && !sameTime(*flowsAt, record->totim))
+        failCommand(file.name + ": period " + std::to_string(step.kper) + ", step " +
+                    std::to_string(step.kstp) + " ends at time " + timeText(record->totim) +
+                    " here and at time " + timeText(*flowsAt) + " in " + budget.name +
+                    ": the heads and the budget belong to different runs");
     state.heads = headValues(file, *record);
     state.headBytes = file.realBytes;
 }
@@ -378,7 +403,7 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
                                            1) != state.convertible.end();
         anyConvertible = anyConvertible || convertible;
         if (args.has("heads"))
-            readLayerHeads(given(args.value("heads")), grid, step, state);
+            readLayerHeads(given(args.value("heads")), grid, step, budget, state);
         else if (convertible)
             failCommand("layer " + std::to_string(layer) +
                         " is convertible: its saturated thickness needs the heads (--heads FILE)");

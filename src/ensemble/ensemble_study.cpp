@@ -105,11 +105,13 @@ CaseSetup caseSetup(EnsembleSettings const& s) {
     c.startX = (std::floor(s.start * s.cellsPerLength) + 0.5) * h;
     c.reach = std::min(10.0, 0.5 * s.width) * s.lambda;
     if (s.flowCase == EnsembleCase::well) {
-        // Five correlation lengths beyond the mean path's end; it takes the mean flow of a strip
-        // ten correlation lengths wide (unit mean velocity, unit thickness and porosity).
+        // Two correlation lengths beyond the mean path's end, taking the mean flow of a strip
+        // twenty wide (unit mean velocity, thickness and porosity): its stagnation point lies
+        // 3.2 correlation lengths downstream, and over the path's last ten the flow toward it
+        // grows from a third of the mean velocity to more than it, so the paths converge.
         c.wellRow = middleRow;
-        c.wellColumn = std::int32_t(std::floor((s.start + s.travel + 5.0) * s.cellsPerLength)) + 1;
-        c.wellRate = 10.0 * s.lambda;
+        c.wellColumn = std::int32_t(std::floor((s.start + s.travel + 2.0) * s.cellsPerLength)) + 1;
+        c.wellRate = 20.0 * s.lambda;
     } else if (s.flowCase == EnsembleCase::recharge) {
         // No flow at the upstream edge, a divide: the mean velocity grows from 0 there with the
         // recharge taken up, to 1 at the start.

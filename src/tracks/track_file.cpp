@@ -96,10 +96,14 @@ TrackFile readTrackText(std::string const& name, std::string_view text,
 }
 
 TrackFile readTrackFile(std::filesystem::path const& path, TrackOptions const& options) {
-    std::optional<std::string> const text = readWholeFile(path);
+    InputText const input = readInputFile(path, path.filename().string());
     std::string const name = printable(path.string(), 1000);
-    if (!text) failCommand(name + ": cannot be opened or read");
-    return readTrackText(name, *text, options);
+    if (!input.text)
+        failCommand(name + ": " +
+                    (input.notRegular ? input.reason
+                                      : "cannot be opened or read" +
+                                            (input.reason.empty() ? "" : ": " + input.reason)));
+    return readTrackText(name, *input.text, options);
 }
 
 }  // namespace velmor
