@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -170,6 +171,8 @@ void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep s
 
 struct Output {
     std::string file, text, line;  // the file's name and text, its console line
+    // Or, for a text too large to hold, what writes it piece by piece as it is formatted.
+    std::function<void(std::function<void(std::string_view)> const&)> writer = {};
 };
 
 // BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND, the constant-head cells by a
@@ -214,7 +217,12 @@ void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
     OutputSet files;
     for (Output const& o : outputs) {
         ReplacedFile& file = files.add(fs::path(o.file));
-        if (!file.failed()) file.write(o.text);
+        if (!file.failed() && o.writer)
+            o.writer([&](std::string_view piece) {
+                if (!file.failed()) file.write(piece);
+            });
+        else if (!file.failed())
+            file.write(o.text);
         if (file.failed()) failCommand(o.file + ": cannot be written: " + file.reason());
     }
     if (!files.commit()) {
@@ -459,8 +467,11 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
     }
     LayerVelocities const velocities =
         integrated ? layerVelocities(grid, sums->flows, cells) : layerVelocities(grid, flows, cells);
-    outputs.push_back({"VELOCITY.DAT", velocityFileText(velocities, provenanceLine(provenance)),
-                       "VELOCITY.DAT" + line});
+    std::string const firstLine = provenanceLine(provenance);
+    outputs.push_back({"VELOCITY.DAT", {}, "VELOCITY.DAT" + line,
+                       [&](std::function<void(std::string_view)> const& write) {
+                           writeVelocityFile(velocities, firstLine, write);
+                       }});
     writeAll(outputs, out);
 }
 
