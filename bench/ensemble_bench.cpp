@@ -1,6 +1,7 @@
 // The cost of one realisation of the Monte Carlo study on 800 x 400 cells (100 x 50 correlation
-// lengths at 8 cells each, the default study): the field by circulant embedding, the flow by
-// each sparse solver, the path, and the whole realisation as velmor-ensemble runs it.
+// lengths at 8 cells each; the default study is 800 x 320): the field by circulant embedding,
+// the flow by each sparse solver, the path, and the whole realisation as velmor-ensemble runs
+// it, on one thread.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,6 +29,7 @@ struct Study {
     static EnsembleSettings withVariance(double v) {
         EnsembleSettings s;
         s.variance = v;
+        s.width = 50.0;
         return s;
     }
     FlowProblem problem(std::int64_t k, std::vector<char>& stops) const {

@@ -14,6 +14,7 @@
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/model_grid.hpp"
+#include "base/text_words.hpp"
 #include "model/model_text.hpp"
 
 namespace {

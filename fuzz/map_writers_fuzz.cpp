@@ -1,7 +1,8 @@
 // The map's two writers on a model made from the input: a grid of 1 to 5 columns and rows,
 // widths, points, bands, an origin and wells from the bytes as they come (every double finite,
-// as the map's reader lets through, and below 1e100 in magnitude, so that no extent of the
-// picture overflows), and a unit of characters that need escaping. The SVG picture is parsed back by expat and the GeoJSON file by nlohmann::json:
+// as the map's reader lets through, below 1e100 in magnitude and the widths above 1e-100, so
+// that neither an extent of the picture nor its scale overflows), and a unit of characters
+// that need escaping. The SVG picture is parsed back by expat and the GeoJSON file by nlohmann::json:
 // both are well formed, neither holds a value that is not finite, and the GeoJSON file holds a
 // feature for every particle and every well drawn.
 #include <expat.h>
@@ -38,7 +39,7 @@ public:
     }
     double positive() {
         double const v = std::fabs(finite());
-        return v > 0 ? v : 1.0;
+        return v > 1e-100 ? v : 1.0;
     }
 
 private:

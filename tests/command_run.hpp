@@ -17,6 +17,10 @@ struct CommandOutcome {
     std::string out, err;
 };
 
+// A child's exit status as the shell reports it: its own status, or 128 and the number of the
+// signal that ended it. `raw` is what std::system, pclose or waitpid gives.
+inline int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
 // A shell word for any text: in single quotes, each quote written as '\''.
 inline std::string shellQuoted(std::string const& text) {
     std::string quoted = "'";
@@ -33,8 +37,7 @@ inline CommandOutcome runIn(fs::path const& folder, std::string const& exe,
     fs::path const out = folder.parent_path() / (folder.filename().string() + ".out");
     fs::path const err = folder.parent_path() / (folder.filename().string() + ".err");
     command += " < /dev/null > " + shellQuoted(out.string()) + " 2> " + shellQuoted(err.string());
-    int const raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+    return {exitStatus(std::system(command.c_str())), readFile(out), readFile(err)};
 }
 
 // A test's own folder with the folder `work` in it, where the command under test runs.

@@ -93,17 +93,40 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// What writes a missing file from the flow model's and the tracker's own files.
+std::string madeBy(ModelFile file) {
+    switch (file) {
+        case ModelFile::bas:
+        case ModelFile::bcf:
+            return "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow "
+                   "model's files";
+        case ModelFile::velocity:
+            return "; velmor-velocity writes it from the flow model's budget, grid and head "
+                   "files (--grid-files: BAS.DAT and BCF.DAT too)";
+        case ModelFile::pathline:
+            return "; velmor-pathline writes it from the tracker's pathline file";
+        case ModelFile::other:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
 void stopOnOpen(ModelFile file) {
     int const error = errno;  // of the open, the read or the status that just failed
     stopOn(file, Failure::Phase::open,
            "cannot open " + std::string(fileName(file)) + " in the working folder" +
-               (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
+               (error != 0 ? ": " + std::string(std::strerror(error)) : "") +
+               (error == ENOENT ? madeBy(file) : ""));
 }
 
 void stopOnOpen(ModelFile file, std::string_view reason) {
     stopOn(file, Failure::Phase::open,
            "cannot open " + std::string(fileName(file)) + " in the working folder: " +
-               std::string(reason));
+               std::string(reason) + (reason == std::strerror(ENOENT) ? madeBy(file) : ""));
 }
 
 void stopOnRead(ModelFile file) { stopOn(file, Failure::Phase::read, {}); }

@@ -72,10 +72,10 @@ double positiveOption(CommandArguments const& a, std::string_view name, double f
 std::string number(double v);
 
 void checkSetup(EnsembleSettings const& s) {
-    if (s.start + s.travel + (s.flowCase == EnsembleCase::well ? 6.0 : 1.0) > s.length)
+    if (s.start + s.travel + (s.flowCase == EnsembleCase::well ? 3.0 : 1.0) > s.length)
         failCommand("--start " + number(s.start) + " and --travel " + number(s.travel) +
                     " do not fit a rectangle " + number(s.length) + " correlation lengths long" +
-                    (s.flowCase == EnsembleCase::well ? " with the well 5 beyond the path" : ""));
+                    (s.flowCase == EnsembleCase::well ? " with the well 2 beyond the path" : ""));
     double const cells = s.length * s.width * double(s.cellsPerLength) * double(s.cellsPerLength);
     if (cells > 5e7) failCommand("the rectangle would have more than 5e7 cells");
     if (std::lround(s.width * s.cellsPerLength) < 3)

@@ -54,10 +54,10 @@ constexpr std::string_view help =
     "  --help, --version\n"
     "\n"
     "Written in DIR: VELOCITY.DAT, BAS.DAT, BCF.DAT, PATHLINE, the result files, VINT.DAT,\n"
-    "VELMOR.LST, BANDS.SVG, BANDS.GEOJSON, PROFILE.SVG (the band's half-width along the path)\n"
-    "and ROUTE.LOG (what each step said). With lists, each combination of a variance and a\n"
-    "correlation length runs in a subfolder of its own (variance-0.5, ...), and PROFILE.SVG\n"
-    "draws one line for each.\n";
+    "VELMOR.LST, BANDS.SVG, BANDS.GEOJSON, BANDS.CSV, PROFILE.SVG (the map's) and ROUTE.LOG\n"
+    "(what each step said). With lists, each combination of a variance and a correlation\n"
+    "length runs in a subfolder of its own (variance-0.5, ...), and PROFILE.SVG in DIR draws\n"
+    "the band's half-width along one particle's path with one line for each.\n";
 
 // The working folder, changed for the steps that work in it and put back whatever happens.
 class InFolder {
@@ -431,8 +431,10 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
             InFolder const here(c.folder);
             CommandArguments m;
             m.add(nameOption, nameFile.string());
-            pass(args, m, {"model", "layer"});
+            pass(args, m, {"model", "layer", "period", "step"});
             m.add("geojson", "BANDS.GEOJSON");
+            m.add("csv", "BANDS.CSV");
+            m.add("profile", "PROFILE.SVG");
             for (std::int32_t particle = 1;; ++particle) {
                 std::string const name = resultFileOf(statistics[n], particle);
                 if (!fs::exists(name)) break;
@@ -440,25 +442,28 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
                     m.add("result", std::to_string(particle) + "=" + name);
             }
             runMap(m, console);
-            return std::string("BANDS.SVG, BANDS.GEOJSON");
+            return std::string("BANDS.SVG, BANDS.GEOJSON, BANDS.CSV, PROFILE.SVG");
         });
         std::string const resultFile = resultFileOf(statistics[n], profileParticle);
-        if (fs::exists(c.folder / resultFile))
+        if (runs.size() > 1 && fs::exists(c.folder / resultFile))
             profile.push_back(profileLine(c.folder, resultFile, c.label));
     }
-    steps.run("velmor-route", "profile", [&](std::ostringstream&) {
-        if (profile.empty())
-            failCommand("particle " + std::to_string(profileParticle) +
-                        " has no result file to draw the profile from");
-        std::string const unit = model.lengthUnit.empty() ? "model units" : model.lengthUnit;
-        OutputSet files;
-        ReplacedFile& svg = files.add(outFolder / "PROFILE.SVG");
-        if (!svg.failed()) svg.write(profileSvg(profile, profileParticle, unit));
-        if (!files.commit())
-            failCommand("PROFILE.SVG: cannot be written: " + files.failure()->reason());
-        return "PROFILE.SVG, " + std::to_string(profile.size()) +
-               (profile.size() == 1 ? " line" : " lines");
-    });
+    // One run has the map's profile; a sweep adds one that sets the runs side by side.
+    if (runs.size() > 1) {
+        steps.run("velmor-route", "profile", [&](std::ostringstream&) {
+            if (profile.empty())
+                failCommand("particle " + std::to_string(profileParticle) +
+                            " has no result file to draw the profile from");
+            std::string const unit = model.lengthUnit.empty() ? "model units" : model.lengthUnit;
+            OutputSet files;
+            ReplacedFile& svg = files.add(outFolder / "PROFILE.SVG");
+            if (!svg.failed()) svg.write(profileSvg(profile, profileParticle, unit));
+            if (!files.commit())
+                failCommand("PROFILE.SVG: cannot be written: " + files.failure()->reason());
+            return "PROFILE.SVG, " + std::to_string(profile.size()) +
+                   (profile.size() == 1 ? " line" : " lines");
+        });
+    }
     } catch (Failure const&) {
         writeLog();
         throw;

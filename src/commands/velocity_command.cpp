@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
 #include "cli/option_values.hpp"
 #include "cli/output_files.hpp"
 #include "convert/grid_files.hpp"
@@ -100,11 +103,7 @@ std::optional<bool> layerTypeOption(CommandArguments const& args) {
     failCommand("--layer-type " + *v + ": confined or convertible");
 }
 
-std::string shortest(double v) {
-    char buf[32];
-    char const* const end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, std::size_t(end - buf));
-}
+std::string shortest(double v) { return shortestText(v); }
 
 bool porosityFits(double n) { return n > 0.0 && n <= 1.0; }
 
@@ -130,8 +129,25 @@ std::vector<char> convertibleCells(ModelGrid const& grid, std::int32_t layer,
 }
 
 // The heads of the layer in the step, into the state.
+// The time of the step in a compact budget (the only form that records it), or nullopt.
+std::optional<double> budgetTime(BudgetFile const& budget, BudgetStep step) {
+    for (BudgetRecord const& r : budget.records)
+        if (r.kper == step.kper && r.kstp == step.kstp && r.totim) return r.totim;
+    return std::nullopt;
+}
+
+// A time as a person reads it: seven significant digits, the precision of 4-byte reals.
+std::string timeText(double t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", t);
+    return text;
+}
+
+// Times of the two files alike to the precision of 4-byte reals, which either may have.
+bool sameTime(double a, double b) { return std::fabs(a - b) <= 1e-5 * std::max(std::fabs(a), std::fabs(b)); }
+
 void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep step,
-                    LayerState& state) {
+                    BudgetFile const& budget, LayerState& state) {
     HeadFile const file = readHeadFile(path);
     HeadRecord const* record = findHeads(file, step.kper, step.kstp, state.layer);
     if (!record)
@@ -142,12 +158,21 @@ void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep s
         failCommand(file.name + ": its heads are " + std::to_string(record->ncol) + " x " +
                     std::to_string(record->nrow) + " (columns x rows) where the grid is " +
                     std::to_string(grid.ncol) + " x " + std::to_string(grid.nrow));
+    // Heads and flows of one step of one run share its time: other times mean another run.
+    if (std::optional<double> const flowsAt = budgetTime(budget, step);
+        flowsAt && !sameTime(*flowsAt, record->totim))
+        failCommand(file.name + ": period " + std::to_string(step.kper) + ", step " +
+                    std::to_string(step.kstp) + " ends at time " + timeText(record->totim) +
+                    " here and at time " + timeText(*flowsAt) + " in " + budget.name +
+                    ": the heads and the budget belong to different runs");
     state.heads = headValues(file, *record);
     state.headBytes = file.realBytes;
 }
 
 struct Output {
     std::string file, text, line;  // the file's name and text, its console line
+    // Or, for a text too large to hold, what writes it piece by piece as it is formatted.
+    std::function<void(std::function<void(std::string_view)> const&)> writer = {};
 };
 
 // BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND, the constant-head cells by a
@@ -192,7 +217,12 @@ void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
     OutputSet files;
     for (Output const& o : outputs) {
         ReplacedFile& file = files.add(fs::path(o.file));
-        if (!file.failed()) file.write(o.text);
+        if (!file.failed() && o.writer)
+            o.writer([&](std::string_view piece) {
+                if (!file.failed()) file.write(piece);
+            });
+        else if (!file.failed())
+            file.write(o.text);
         if (file.failed()) failCommand(o.file + ": cannot be written: " + file.reason());
     }
     if (!files.commit()) {
@@ -381,7 +411,7 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
                                            1) != state.convertible.end();
         anyConvertible = anyConvertible || convertible;
         if (args.has("heads"))
-            readLayerHeads(given(args.value("heads")), grid, step, state);
+            readLayerHeads(given(args.value("heads")), grid, step, budget, state);
         else if (convertible)
             failCommand("layer " + std::to_string(layer) +
                         " is convertible: its saturated thickness needs the heads (--heads FILE)");
@@ -437,8 +467,11 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
     }
     LayerVelocities const velocities =
         integrated ? layerVelocities(grid, sums->flows, cells) : layerVelocities(grid, flows, cells);
-    outputs.push_back({"VELOCITY.DAT", velocityFileText(velocities, provenanceLine(provenance)),
-                       "VELOCITY.DAT" + line});
+    std::string const firstLine = provenanceLine(provenance);
+    outputs.push_back({"VELOCITY.DAT", {}, "VELOCITY.DAT" + line,
+                       [&](std::function<void(std::string_view)> const& write) {
+                           writeVelocityFile(velocities, firstLine, write);
+                       }});
     writeAll(outputs, out);
 }
 

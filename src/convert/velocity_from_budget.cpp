@@ -1,5 +1,7 @@
 #include "convert/velocity_from_budget.hpp"
 
+#include <functional>
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
@@ -227,7 +229,8 @@ std::string headingSafe(std::string text) {
     return text;
 }
 
-std::string velocityFileText(LayerVelocities const& v, std::string const& firstLine) {
+void writeVelocityFile(LayerVelocities const& v, std::string const& firstLine,
+                       std::function<void(std::string_view)> const& write) {
     static constexpr std::string_view headings[6][2] = {
         {"", ""},
         {"Block 2", "Column direction velocity at the cell centres"},
@@ -236,8 +239,10 @@ std::string velocityFileText(LayerVelocities const& v, std::string const& firstL
         {"Block 5", "Column direction velocity on the right cell faces"},
         {"Block 6", "Row direction velocity on the front cell faces"},
     };
+    // Handed on in pieces of about a megabyte: the text of a large grid is never held whole.
+    constexpr std::size_t piece = std::size_t(1) << 20;
     std::string text = firstLine + '\n';
-    text.reserve(text.size() + 6 * v.blocks[0].size() * 24 + 1024);
+    text.reserve(piece + 1024);
     for (std::size_t b = 0; b < 6; ++b) {
         if (b > 0) {
             text.append(headings[b][0]).append("\n");
@@ -248,8 +253,18 @@ std::string velocityFileText(LayerVelocities const& v, std::string const& firstL
                 text += ' ';
                 text += exactE(v.blocks[b][std::size_t(i) * std::size_t(v.ncol) + std::size_t(j)]);
                 if ((j + 1) % 10 == 0 || j + 1 == v.ncol) text += '\n';
+                if (text.size() >= piece) {
+                    write(text);
+                    text.clear();
+                }
             }
     }
+    write(text);
+}
+
+std::string velocityFileText(LayerVelocities const& v, std::string const& firstLine) {
+    std::string text;
+    writeVelocityFile(v, firstLine, [&](std::string_view piece) { text += piece; });
     return text;
 }
 

@@ -14,7 +14,9 @@
 // FLF(k) / (delr delc n). Inactive and dry cells get 1.0E+30 in all six blocks.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/budget_file.hpp"
@@ -94,6 +96,9 @@ IntegratedLayers integratedLayers(ModelGrid const& grid, FaceFlows const& flows,
 // them gives back the same doubles. Every heading line starts with a letter and holds no
 // quote, comma or slash, which a free-form text read would take for more than text.
 std::string velocityFileText(LayerVelocities const& velocities, std::string const& firstLine);
+// The same text handed to `write` piece by piece, as it is formatted.
+void writeVelocityFile(LayerVelocities const& velocities, std::string const& firstLine,
+                       std::function<void(std::string_view)> const& write);
 
 // A value in E form with 17 significant digits: "-1.2345678901234567E+02".
 std::string exactE(double value);

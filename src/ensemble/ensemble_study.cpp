@@ -105,11 +105,13 @@ CaseSetup caseSetup(EnsembleSettings const& s) {
     c.startX = (std::floor(s.start * s.cellsPerLength) + 0.5) * h;
     c.reach = std::min(10.0, 0.5 * s.width) * s.lambda;
     if (s.flowCase == EnsembleCase::well) {
-        // Five correlation lengths beyond the mean path's end; it takes the mean flow of a strip
-        // ten correlation lengths wide (unit mean velocity, unit thickness and porosity).
+        // Two correlation lengths beyond the mean path's end, taking the mean flow of a strip
+        // twenty wide (unit mean velocity, thickness and porosity): its stagnation point lies
+        // 3.2 correlation lengths downstream, and over the path's last ten the flow toward it
+        // grows from a third of the mean velocity to more than it, so the paths converge.
         c.wellRow = middleRow;
-        c.wellColumn = std::int32_t(std::floor((s.start + s.travel + 5.0) * s.cellsPerLength)) + 1;
-        c.wellRate = 10.0 * s.lambda;
+        c.wellColumn = std::int32_t(std::floor((s.start + s.travel + 2.0) * s.cellsPerLength)) + 1;
+        c.wellRate = 20.0 * s.lambda;
     } else if (s.flowCase == EnsembleCase::recharge) {
         // No flow at the upstream edge, a divide: the mean velocity grows from 0 there with the
         // recharge taken up, to 1 at the start.
@@ -449,11 +451,12 @@ std::string listingText(EnsembleResult const& result, CaseSetup const& c, MeanPa
          std::to_string(g.nrow) + " rows of " + shown(g.cellSize) + " m\n";
     t += label("start") + "x " + shown(c.startX) + ", y " + shown(c.startY) + " (" +
          shown(s.start) + " correlation lengths from the upstream edge, the middle row)\n";
-    t += label("mean field") + "K = 1 (the geometric mean), unit thickness and porosity, heads "
-         "at the long sides' ends a unit gradient apart\n";
+    t += label("mean field") + "K = 1 (the geometric mean), unit thickness and porosity" +
+         (s.flowCase == EnsembleCase::recharge ? std::string("\n")
+                                                : std::string(", the fixed heads a unit gradient apart\n"));
     t += label("field") + "circulant embedding on " + std::to_string(generator.embeddingRows()) +
          " x " + std::to_string(generator.embeddingColumns()) +
-         " cells by FFT (Eigen, kissfft); largest eigenvalue set to 0: " +
+         " cells by FFT (Eigen, kissfft); the most negative eigenvalue, set to 0: " +
          shown(generator.clippedEigenvalue(), 3) + " of the largest\n";
     t += label("flow") + "cell-centred finite differences, harmonic-mean conductances; "
          "sparse LDL' factorisation (Eigen's SimplicialLDLT, AMD ordering)\n";

@@ -9,8 +9,10 @@
 #include <ostream>
 #include <string>
 
+#include "base/number_text.hpp"
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "model/binary_stream.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 
@@ -150,8 +152,7 @@ void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& w
     auto check = [&](std::int32_t m) {
         double const w = widths(m);
         if (w > 0.0 && std::isfinite(w)) return;
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%g", w);
+        std::string const shown = significantText(w, 6);
         stopWithConsoleLine(pointName(path, k) + ": " + what + " " + std::to_string(m) +
                                 " has a width of " + shown + "; a width must be above 0",
                             "BCF.DAT: the velocity gradients of the cell of point " +
@@ -168,8 +169,7 @@ void checkWidths(Pathline const& path, std::int32_t k, OneBased<double> const& w
 // A coordinate or time of the path that is not a finite number.
 void checkFinite(Pathline const& path, std::int32_t k, double value, char const* what) {
     if (std::isfinite(value)) return;
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", value);
+    std::string const shown = significantText(value, 6);
     stopWithDiagnostic("PATHLINE, point " + std::to_string(k) + " of particle " +
                        std::to_string(path.particleId) + ": the " + what + " is " + shown +
                        ", not a finite number");
@@ -331,9 +331,43 @@ std::int32_t PathlineRecords::ownDirection(std::int32_t particleId, PathlineCoun
 PathlineFile::PathlineFile(std::filesystem::path dir) : path_(std::move(dir)) {}
 PathlineFile::~PathlineFile() = default;
 
+namespace {
+
+// A file of another kind given as PATHLINE, said with what to do about it: the tracker's own
+// files go through velmor-pathline, the flow model's binary outputs through velmor-velocity.
+void refuseOtherKinds(std::string_view text) {
+    std::string_view const first = text.substr(0, std::min(text.find('\n'), text.size()));
+    auto const say = [](std::string const& what) {
+        stopOnRead(ModelFile::pathline, "PATHLINE: " + what);
+    };
+    for (char const* version : {"6", "7"}) {
+        if (first.starts_with("MODPATH_PATHLINE_FILE") &&
+            first.substr(21).find_first_not_of(" ") != std::string_view::npos &&
+            first.substr(first.find_first_not_of(" ", 21), 1) == version)
+            say("this is a MODPATH " + std::string(version) +
+                " file: convert it with velmor-pathline");
+    }
+    if (first.starts_with("MODPATH_ENDPOINT_FILE") || first.starts_with("MODPATH_TIMESERIES_FILE"))
+        say("this is a MODPATH " +
+            std::string(first.starts_with("MODPATH_ENDPOINT") ? "endpoint" : "time-series") +
+            " file, not pathlines: velmor-pathline converts the tracker's pathline file");
+    if (text.substr(0, 4096).find('\0') == std::string_view::npos) return;
+    BinaryKind const kind = binaryKindOf(text);
+    if (kind != BinaryKind::other)
+        say("this is " + binaryKindName(kind) + ", not the tracker's pathlines");
+    if (text.size() > 12 && text.substr(4, 7) == "MODPATH")
+        say("this is a binary MODPATH pathline file: have MODPATH write it as text, then convert "
+            "it with velmor-pathline");
+    say("a binary file, not the text of pathlines");
+}
+
+}  // namespace
+
 PathlineRecords const& PathlineFile::open() {
     if (records_) return *records_;
-    records_ = std::make_unique<PathlineRecords>(readModelFile(path_, ModelFile::pathline));
+    std::string text = readModelFile(path_, ModelFile::pathline);
+    refuseOtherKinds(text);
+    records_ = std::make_unique<PathlineRecords>(text);
     std::vector<std::size_t> const& headerPoints = records_->pointsAmongHeaders();
     if (!headerPoints.empty()) {
         bool const both = headerPoints.size() > 1;

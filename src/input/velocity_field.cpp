@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "base/number_text.hpp"
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
 #include "textio/free_form.hpp"
@@ -217,8 +218,7 @@ void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
         auto check = [&](VelocityBlock const& block, std::int32_t row, std::int32_t column) {
             double const v = (velocity.*block.array)(row, column);
             if (std::isfinite(v)) return;
-            char shown[32];
-            std::snprintf(shown, sizeof shown, "%g", v);
+            std::string const shown = significantText(v, 6);
             stopWithDiagnostic("VELOCITY.DAT block " + std::to_string(block.block) + " (" +
                                block.what + "), row " + std::to_string(row) + ", column " +
                                std::to_string(column) + ": " + shown +

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/number_text.hpp"
 #include "base/text_words.hpp"
 
 namespace velmor {
@@ -27,11 +28,7 @@ std::string oneWord(std::string_view text) {
 }
 
 // Shortest text that reads back to the same double.
-std::string shortest(double value) {
-    char buf[32];
-    auto const r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
+std::string shortest(double value) { return shortestText(value); }
 
 bool readInt(std::string_view text, std::int32_t& value) {
     std::optional<std::int32_t> const read = integerWord<std::int32_t>(text);

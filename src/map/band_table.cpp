@@ -1,15 +1,10 @@
 #include "map/band_table.hpp"
 
-#include <charconv>
 #include <cmath>
 
-namespace velmor {
+#include "base/number_text.hpp"
 
-std::string shortestText(double value) {
-    char buf[32];
-    auto const end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    return std::string(buf, end);
-}
+namespace velmor {
 
 std::string bandTable(MapModel const& model) {
     bool const placed = model.placement.has_value();

@@ -14,7 +14,4 @@ namespace velmor {
 // double.
 std::string bandTable(MapModel const& model);
 
-// The shortest decimal text that reads back to `value` exactly ("0.1", "1e+300", "-0").
-std::string shortestText(double value);
-
 }  // namespace velmor

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/counted_text.hpp"
+#include "base/number_text.hpp"
 #include "base/text_words.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
@@ -19,11 +20,7 @@ constexpr char const* fieldNames[7] = {"x",           "y",           "left edge'
                                        "moment"};
 
 
-std::string number(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
+std::string number(double v) { return significantText(v, 10); }
 
 std::string point(double x, double y) { return "(" + number(x) + ", " + number(y) + ")"; }
 

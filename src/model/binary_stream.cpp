@@ -61,4 +61,27 @@ std::string readBinaryFile(std::filesystem::path const& path) {
     return std::move(*input.text);
 }
 
+BinaryKind binaryKindOf(std::string_view bytes) {
+    auto const labelAt = [&](std::size_t at) {
+        return bytes.size() >= at + 16 && isPrintableLabel(bytes.substr(at, 16));
+    };
+    if (bytes.starts_with("GRID ")) return BinaryKind::gridFile;
+    // KSTP and KPER as binary integers: a text is none of the kinds
+    if (bytes.size() < 8 || isPrintableLabel(bytes.substr(0, 8))) return BinaryKind::other;
+    if (labelAt(8)) return BinaryKind::budget;
+    if (labelAt(16) || labelAt(24)) return BinaryKind::heads;
+    return BinaryKind::other;
+}
+
+std::string binaryKindName(BinaryKind kind) {
+    switch (kind) {
+        case BinaryKind::budget: return "a budget file of cell-by-cell flows (velmor-velocity --budget)";
+        case BinaryKind::heads: return "a head file (velmor-velocity --heads)";
+        case BinaryKind::gridFile:
+            return "a MODFLOW 6 binary grid file (velmor-velocity --grb, velmor-pathline --grid)";
+        case BinaryKind::other: break;
+    }
+    return {};
+}
+
 }  // namespace velmor

@@ -34,6 +34,15 @@ private:
 
 // Every character printable ASCII (32..126), as the labels of the model's records are.
 bool isPrintableLabel(std::string_view text);
+// What a binary output of the flow model is, by where its first label stands: a budget file
+// (after KSTP and KPER), a head file (after KSTP, KPER and two times of 4 or 8 bytes), a MODFLOW
+// 6 binary grid file ("GRID "), or none of them.
+enum class BinaryKind { budget, heads, gridFile, other };
+BinaryKind binaryKindOf(std::string_view bytes);
+// What a file that is not of the kind wanted should be given as, for a message: "a head file
+// (velmor-velocity --heads)"; empty for BinaryKind::other.
+std::string binaryKindName(BinaryKind kind);
+
 // The label without its leading and trailing blanks.
 std::string_view trimmedLabel(std::string_view text);
 

@@ -43,7 +43,8 @@ std::optional<Walk::Ending> compactRecord(BinaryStream& in, BudgetRecord& r, std
     if (!in.has(std::size_t(4 + 3 * real))) return Ending::overrun;
     r.imeth = in.int32();
     if (r.imeth < 0 || r.imeth > 6) return Ending::misfit;
-    in.skip(std::size_t(3 * real));  // DELT, PERTIM, TOTIM
+    in.skip(std::size_t(2 * real));  // DELT, PERTIM
+    r.totim = in.real(real);
     r.values = in.position();
     bool whole = true;
     switch (r.imeth) {
@@ -144,6 +145,8 @@ BudgetFile parseBudgetFile(std::string bytes, std::string name) {
                         " runs past the end of the file (after " +
                         std::to_string(w->records.size()) + " whole records of " +
                         (w == &single ? "4" : "8") + "-byte reals)");
+    if (BinaryKind const kind = binaryKindOf(bytes); kind != BinaryKind::other && kind != BinaryKind::budget)
+        failCommand(name + ": not a budget file but " + binaryKindName(kind));
     failCommand(name + ": not a budget file: its records fit neither 4- nor 8-byte reals");
 }
 

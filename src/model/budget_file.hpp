@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ struct BudgetRecord {
     std::string text;                           // the label, its blanks trimmed
     std::int32_t ncol = 0, nrow = 0, nlay = 0;  // as written: NLAY < 0 in the compact form
     std::int32_t imeth = 0;                     // 0 for the non-compact form
+    std::optional<double> totim;                // the compact form's time since the start
     std::size_t values = 0;                     // where the values (or the list) begin
     std::size_t end = 0;                        // where the next record begins
 

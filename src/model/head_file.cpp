@@ -16,6 +16,9 @@ bool labelPrintableAt(std::string_view bytes, std::size_t at) {
 
 HeadFile parseHeadFile(std::string bytes, std::string name) {
     if (bytes.empty()) failCommand(name + ": is empty, not a head file");
+    // a budget's label stands where a head file has its times
+    if (BinaryKind const kind = binaryKindOf(bytes); kind != BinaryKind::heads && kind != BinaryKind::other)
+        failCommand(name + ": not a head file but " + binaryKindName(kind));
     // The label follows KSTP, KPER and the two times.
     int const real = labelPrintableAt(bytes, 8 + 2 * 4)   ? 4
                      : labelPrintableAt(bytes, 8 + 2 * 8) ? 8
@@ -30,7 +33,8 @@ HeadFile parseHeadFile(std::string bytes, std::string name) {
         HeadRecord r;
         r.kstp = in.int32();
         r.kper = in.int32();
-        in.skip(std::size_t(2 * real));  // PERTIM, TOTIM
+        in.skip(std::size_t(real));  // PERTIM
+        r.totim = in.real(real);
         std::string_view const text = in.text(labelLength);
         if (!isPrintableLabel(text))
             failCommand(where + " is not a head record: its label is not text");

@@ -15,6 +15,7 @@ struct HeadRecord {
     std::int32_t kstp = 0, kper = 0;
     std::string text;  // its blanks trimmed: "HEAD", "DRAWDOWN", ...
     std::int32_t ncol = 0, nrow = 0, ilay = 0;
+    double totim = 0;        // the time since the start of the run
     std::size_t values = 0;  // where the NCOL x NROW values begin
 };
 

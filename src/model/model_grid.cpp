@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
 #include "files/input_file.hpp"
 #include "model/binary_stream.hpp"
 #include "model/model_text.hpp"
@@ -14,10 +15,8 @@ void requirePositiveWidths(ModelGrid const& grid, std::string const& name) {
     auto check = [&](std::vector<double> const& widths, char const* array) {
         for (std::size_t k = 0; k < widths.size(); ++k)
             if (!(widths[k] > 0)) {
-                char value[32];
-                char const* end = std::to_chars(value, value + sizeof value, widths[k]).ptr;
                 failCommand(name + ": " + array + "(" + std::to_string(k + 1) + ") is " +
-                            std::string(value, std::size_t(end - value)) +
+                            shortestText(widths[k]) +
                             ", not a positive width");
             }
     };

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <ostream>
 
+#include "base/number_text.hpp"
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
 #include "files/file_calls.hpp"
@@ -92,11 +93,7 @@ void warnUnreadableParameter(std::string_view text, std::size_t offset, std::str
          " offered instead");
 }
 
-std::string shownValue(float value) {
-    char text[32];
-    auto const end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
+std::string shownValue(float value) { return shortestText(value); }
 
 void fixStatisticalParameters(StatisticalParameters& parameters, double pathLength,
                               std::filesystem::path const& dir, Console& console) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "base/number_text.hpp"
 #include "console/prompted_entry.hpp"
 #include "model/grid_geometry.hpp"
 #include "model/ibound.hpp"
@@ -163,9 +164,8 @@ std::string momentIntegralEntry(Pathline const& path, StatisticalParameters cons
         if (!(validity.samplingError > samplingErrorLimit))
             std::erase(validity.fired, std::string("sampling"));
     }
-    char longest[32];
-    std::snprintf(longest, sizeof longest, "%.3g", pieces.longestPiece);
-    return line + "refined: " + std::to_string(pieces.total) + " pieces, the longest " + longest +
+    return line + "refined: " + std::to_string(pieces.total) + " pieces, the longest " +
+           significantText(pieces.longestPiece, 3) +
            " correlation lengths" +
            (pieces.capped ? " (as many pieces as one path may have)" : "") + "\n";
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
 #include "textio/layout.hpp"
 #include "files/file_identity.hpp"
 #include "files/replaced_file.hpp"
@@ -38,11 +39,7 @@ std::string entry(std::string_view label, std::string_view value) {
 
 // A number for a person to read: seven significant digits, the precision of a typed value,
 // in the shortest form ("1059.684", "0.5", "1.25e-05").
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", value);
-    return text;
-}
+std::string number(double value) { return significantText(value, 7); }
 
 // An input file of the folder: its size and modification time, or that it is absent.
 std::string inputFile(fs::path const& dir, std::string_view name) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/number_text.hpp"
 #include "base/printable_text.hpp"
 #include "base/failure.hpp"
 #include "textio/text_file.hpp"
@@ -35,11 +36,7 @@ std::int32_t cellHolding(std::vector<double> const& at, double v) {
     return std::int32_t(std::min<std::ptrdiff_t>(above - at.begin(), std::ptrdiff_t(at.size() - 1)));
 }
 
-std::string shortest(double v) {
-    char buf[32];
-    char const* const end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, std::size_t(end - buf));
-}
+std::string shortest(double v) { return shortestText(v); }
 
 }  // namespace
 
@@ -99,10 +96,14 @@ TrackFile readTrackText(std::string const& name, std::string_view text,
 }
 
 TrackFile readTrackFile(std::filesystem::path const& path, TrackOptions const& options) {
-    std::optional<std::string> const text = readWholeFile(path);
+    InputText const input = readInputFile(path, path.filename().string());
     std::string const name = printable(path.string(), 1000);
-    if (!text) failCommand(name + ": cannot be opened or read");
-    return readTrackText(name, *text, options);
+    if (!input.text)
+        failCommand(name + ": " +
+                    (input.notRegular ? input.reason
+                                      : "cannot be opened or read" +
+                                            (input.reason.empty() ? "" : ": " + input.reason)));
+    return readTrackText(name, *input.text, options);
 }
 
 }  // namespace velmor

@@ -50,8 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
                      stopOnOpen(ModelFile::bcf);
                  },
                  "Error opening file BCF.DAT or file does not exist\n",
-                 "velmor: cannot open BCF.DAT in the working folder: No such file or directory\n",
-                 "cannot open BCF.DAT in the working folder: No such file or directory"},
+                 "velmor: cannot open BCF.DAT in the working folder: No such file or directory; "
+                 "velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's "
+                 "files\n",
+                 "cannot open BCF.DAT in the working folder: No such file or directory; "
+                 "velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's "
+                 "files"},
         StopCase{"ReadFailure", [] { stopOnRead(ModelFile::velocity); },
                  "Error reading file VELOCITY.DAT\n", "", "Error reading file VELOCITY.DAT"},
         StopCase{"ReadFailureWithItsReason",

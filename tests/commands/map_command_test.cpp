@@ -64,15 +64,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoBasDat",
                 [](fs::path const& f) { removeFile(f, "BAS.DAT"); },
                 {},
-                "cannot open BAS.DAT in the working folder: No such file or directory"},
+                "cannot open BAS.DAT in the working folder: No such file or directory"
+    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files"},
         BadCase{"NoBcfDat",
                 [](fs::path const& f) { removeFile(f, "BCF.DAT"); },
                 {},
-                "cannot open BCF.DAT in the working folder: No such file or directory"},
+                "cannot open BCF.DAT in the working folder: No such file or directory"
+    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files"},
         BadCase{"NoPathline",
                 [](fs::path const& f) { removeFile(f, "PATHLINE"); },
                 {},
-                "cannot open PATHLINE in the working folder: No such file or directory"},
+                "cannot open PATHLINE in the working folder: No such file or directory"
+    "; velmor-pathline writes it from the tracker's pathline file"},
         BadCase{"NoParticle",
                 [](fs::path const& f) { writeFile(f / "PATHLINE", "one\ntwo\nthree\n"); },
                 {},

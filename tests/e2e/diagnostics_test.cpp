@@ -222,7 +222,8 @@ TEST_F(ExampleCopy, AStoppedRunEndsItsListingWithTheLinesThatStoppedIt) {
     EXPECT_NE(listing.find(end), std::string::npos);
     std::string const stopped =
         "\nthe run stopped:\nError opening file VELOCITY.DAT or file does not exist\n"
-        "velmor: cannot open VELOCITY.DAT in the working folder: No such file or directory\n";
+        "velmor: cannot open VELOCITY.DAT in the working folder: No such file or directory"
+    "; velmor-velocity writes it from the flow model's budget, grid and head files (--grid-files: BAS.DAT and BCF.DAT too)\n";
     EXPECT_EQ(listing.substr(listing.size() - stopped.size()), stopped);
 }
 
@@ -321,7 +322,7 @@ TEST_F(VelmorRun, ABatchOfThreeHundredParticlesWritesThreeHundredResultFiles) {
     int const raw = std::system(("cd '" + model.string() + "' && yes '' | '" VELMOR_EXE
                                  "' > ../transcript 2> ../diagnostics")
                                     .c_str());
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+    EXPECT_EQ(testing_support::exitStatus(raw), 0);
     std::string diagnostics = readFile(root / "diagnostics");
     takeValidityWarnings(diagnostics);
     EXPECT_EQ(diagnostics, "");

@@ -69,7 +69,7 @@ CommandOutcome underNoFileSize(fs::path const& folder, std::string const& comman
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
     int const raw = pclose(pipe);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), "", err};
+    return {exitStatus(raw), "", err};
 }
 
 std::vector<std::string> hiddenFiles(fs::path const& folder) {
@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "velmor-map: none/a\\nb\\x1b[31m.svg: cannot be written: No such file or "
                  "directory"},
         NameCase{"PathlineInput", VELMOR_PATHLINE_EXE, {"a\nb\x1b[2J.pth"},
-                 "velmor-pathline: a\\nb\\x1b[2J.pth: cannot be opened or read"}),
+                 "velmor-pathline: a\\nb\\x1b[2J.pth: cannot be opened or read: No such file or "
+                 "directory"}),
     [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -14,7 +14,8 @@ using testing_support::gridReport;
 std::string const bcfNotice = testing_support::bcfNotice();
 std::string const noVelocity = "Error opening file VELOCITY.DAT or file does not exist\n";
 std::string const noVelocityWhy =
-    "velmor: cannot open VELOCITY.DAT in the working folder: No such file or directory\n";
+    "velmor: cannot open VELOCITY.DAT in the working folder: No such file or directory"
+    "; velmor-velocity writes it from the flow model's budget, grid and head files (--grid-files: BAS.DAT and BCF.DAT too)\n";
 std::string const bas3x2 = "grid\n\n         1         2         3         1         4\n";
 
 struct GridRunCase {
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         GridRunCase{"MissingBas", std::nullopt, std::nullopt,
                     "Error opening file BAS.DAT or file does not exist\n",
                     "velmor: cannot open BAS.DAT in the working folder: No such file or "
-                    "directory\n"},
+                    "directory"
+    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files\n"},
         GridRunCase{"BasReadError", "t\nt\n         1        2x         3\n", std::nullopt,
                     "Error reading file BAS.DAT\n",
                     "velmor: BAS.DAT line 3, columns 11-20 (NROW): '2x' is not an integer; the "
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         GridRunCase{"MissingBcf", bas3x2, std::nullopt,
                     gridReport(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n",
                     "velmor: cannot open BCF.DAT in the working folder: No such file or "
-                    "directory\n"},
+                    "directory"
+    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files\n"},
         GridRunCase{"BcfReadError", bas3x2, "a\nb\nc\nd\ne\n1 2 three\nf\n4 5\n",
                     gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n",
                     "velmor: BCF.DAT line 6, the 3 column widths DELR begun on line 6: 'three' "

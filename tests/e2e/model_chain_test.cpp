@@ -47,8 +47,7 @@ TEST_F(ModelChain, TrackerExampleRunsFromModelOutputToTheMap) {
         std::system(("cd " + shellQuoted(work.string()) + " && " + shellQuoted(VELMOR_EXE) +
                      " < ../answers > ../transcript 2> ../errors")
                         .c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0) << readFile(dir / "errors");
+    EXPECT_EQ(testing_support::exitStatus(raw), 0) << readFile(dir / "errors");
     // The velocities are layer 1's, and every path descends through layers 1 to 3 to the well:
     // each particle is warned of it, and the run counts them.
     std::string errors = readFile(dir / "errors");

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"VelocityMissing", std::nullopt, pathHeading,
                   "Error opening file VELOCITY.DAT or file does not exist\n",
                   "velmor: cannot open VELOCITY.DAT in the working folder: No such file or "
-                  "directory\n",
+                  "directory"
+    "; velmor-velocity writes it from the flow model's budget, grid and head files (--grid-files: BAS.DAT and BCF.DAT too)\n",
                   1},
         // The fixed line on the console, and where the file failed on standard error.
         InputCase{"VelocityBadValueInAnUnusedBlock", velocityDat("  0.1 0.2\n", " 4*0.0 x 0\n"),
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"PathlineMissing", velocityDat(), std::nullopt,
                   velocityNotice + "Error opening file PATHLINE or file does not exist\n",
                   "velmor: cannot open PATHLINE in the working folder: No such file or "
-                  "directory\n",
+                  "directory"
+    "; velmor-pathline writes it from the tracker's pathline file\n",
                   1},
         // no record of particle 1: nothing is computed, which must not look like success
         InputCase{"PathlineWithoutParticleOne", velocityDat(),

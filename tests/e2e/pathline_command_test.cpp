@@ -115,11 +115,11 @@ TEST_P(PathlineCommandFails, WithOneLineExitOneAndTheOldPathlineUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, PathlineCommandFails,
     testing::Values(
-        FailureCase{"InputMissing", {"none.pl"}, "", "none.pl: cannot be opened or read"},
+        FailureCase{"InputMissing", {"none.pl"}, "", "none.pl: cannot be opened or read: No such file or directory"},
         FailureCase{"GridMissing",
                     {"in.pl", "--grid", "none.dis"},
                     mp5Header,
-                    "none.dis: cannot be opened or read"},
+                    "none.dis: cannot be opened or read: No such file or directory"},
         FailureCase{"BadRecord",
                     {"in.pl"},
                     mp5Header + "      1  1.0  2.0  0.5  1.0  0.0    1    1    1       1\n"
@@ -177,6 +177,9 @@ TEST_F(PathlineCommand, HelpVersionAndUsage) {
     EXPECT_EQ(unknown.err,
               "velmor-pathline: unknown option '--grd'; usage: velmor-pathline [--mpsim FILE] "
               "[--grid FILE] [--backward | --forward] [--out FILE] [INPUT] (see --help)\n");
+    CommandOutcome const bare = run({});  // neither INPUT nor a simulation file naming it
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_TRUE(bare.err.starts_with("velmor-pathline: missing operand; usage: ")) << bare.err;
     EXPECT_FALSE(fs::exists(work / "PATHLINE"));
 }
 

@@ -71,7 +71,7 @@ TEST_F(RouteRun, WritesEveryStepsFilesInAFolderOfItsOwn) {
         "velocities: VELOCITY\\.DAT: 21 rows x 20 columns, layer 3, period 1, step 1" + end +
         "pathlines: Wrote PATHLINE: 21 particles, 636 points \\(17 repeated points dropped\\)" +
         end + "bands \\(variance 0\\.5, correlation length 1000\\): 21 particles, VELMOR\\.LST" +
-        end + "map: BANDS\\.SVG, BANDS\\.GEOJSON" + end + "profile: PROFILE\\.SVG, 1 line" + end +
+        end + "map: BANDS\\.SVG, BANDS\\.GEOJSON, BANDS\\.CSV, PROFILE\\.SVG" + end +
         "Wrote .*/model/velmor-out\n");
     EXPECT_TRUE(std::regex_match(out.out, lines)) << out.out;
     EXPECT_EQ(out.err, "");
@@ -79,7 +79,7 @@ TEST_F(RouteRun, WritesEveryStepsFilesInAFolderOfItsOwn) {
     fs::path const written = model / "velmor-out";
     for (char const* file : {"VELOCITY.DAT", "BAS.DAT", "BCF.DAT", "PATHLINE", "VELMOR.LST",
                              "RESULT1.DAT", "RESULTE.DAT", "BANDS.SVG", "BANDS.GEOJSON",
-                             "PROFILE.SVG", "ROUTE.LOG"})
+                             "BANDS.CSV", "PROFILE.SVG", "ROUTE.LOG"})
         EXPECT_TRUE(fs::exists(written / file)) << file;
     EXPECT_EQ(filesOf(model), modelBefore);  // the model's own files only read
     std::string const log = readFile(written / "ROUTE.LOG");
@@ -119,9 +119,9 @@ TEST_F(RouteRun, ASweepRunsEachVarianceInItsOwnFolderAndDrawsThemInOneProfile) {
             return std::find(names.begin(), names.end(), f.first) != names.end();
         });
     };
-    // the listing holds the date and the folder; the profile and the log are the route's
+    // the listing holds the date and the folder; the log is the route's
     drop(swept, {"VELMOR.LST"});
-    drop(alone, {"VELMOR.LST", "PROFILE.SVG", "ROUTE.LOG"});
+    drop(alone, {"VELMOR.LST", "ROUTE.LOG"});
     EXPECT_EQ(swept, alone);
     EXPECT_TRUE(fs::exists(work / "sweep" / "variance-0.5" / "RESULT1.DAT"));
     std::string const profile = readFile(work / "sweep" / "PROFILE.SVG");

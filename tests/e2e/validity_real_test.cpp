@@ -22,7 +22,7 @@ protected:
         int const raw = std::system(("cd " + shellQuoted(work.string()) + " && yes '' | " +
                                      shellQuoted(VELMOR_EXE) + " > ../transcript 2> ../errors")
                                         .c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readFile(dir / "errors");
+        EXPECT_EQ(testing_support::exitStatus(raw), 0) << readFile(dir / "errors");
         return readFile(dir / "errors");
     }
     static std::size_t count(std::string const& text, std::string const& what) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "command_run.hpp"
+
 namespace velmor::e2e {
 
 struct ChildSetup {
@@ -97,7 +99,6 @@ private:
     int raw_ = 0;
 };
 
-// The exit status of a child that ended normally, or -1.
-inline int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+using testing_support::exitStatus;
 
 }  // namespace velmor::e2e

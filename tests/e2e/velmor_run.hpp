@@ -12,6 +12,7 @@
 #include <string_view>
 #include <algorithm>
 
+#include "command_run.hpp"
 #include "test_directory.hpp"
 
 namespace velmor::e2e {
@@ -84,7 +85,7 @@ protected:
         int const raw = std::system(("cd '" + model.string() + "' && '" VELMOR_EXE
                                      "' < ../answers > ../transcript 2> ../diagnostics")
                                         .c_str());
-        Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(root / "transcript"),
+        Outcome outcome{testing_support::exitStatus(raw), readFile(root / "transcript"),
                         readFile(root / "diagnostics"), {}};
         outcome.validity = takeValidityWarnings(outcome.diagnostics);
         return outcome;

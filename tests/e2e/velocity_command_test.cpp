@@ -361,7 +361,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "--porosity",   "0.1",
                          "--layer-type", "confined"};
                  },
-                 [](auto const& f) { return ex1(f, "example_1.hed").string() + notBudget; }},
+                 [](auto const& f) {
+                     return ex1(f, "example_1.hed").string() +
+                            ": not a budget file but a head file (velmor-velocity --heads)";
+                 }},
         BadInput{"TextFileAsBudget", nothing,
                  [](auto const& f) {
                      return std::vector<std::string>{
@@ -377,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                      a[1] = "none.BUD";
                      return a;
                  },
-                 [](auto const&) { return std::string("none.BUD: cannot be opened or read"); }},
+                 [](auto const&) { return std::string("none.BUD: cannot be opened or read: No such file or directory"); }},
         // a file written in the working directory must not replace one the run reads
         BadInput{"InputNamedAsAnOutput",
                  [](auto const& w, auto const& f) {
@@ -482,6 +485,24 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto const& f) {
                      return (f / "mp6-example" / "example.hed").string() +
                             ": its heads are 25 x 25 (columns x rows) where the grid is 20 x 21";
+                 }},
+        // heads of the grid's size from another run: the times of the step differ
+        BadInput{"HeadsOfAnotherRun",
+                 [](auto const& w, auto const&) {
+                     testing_support::ModelBytes b(4);
+                     b.int32(1).int32(1).real(365.0).real(365.0).text("HEAD", 16, true);
+                     b.int32(20).int32(21).int32(1).reals(std::vector<double>(420, 5.0));
+                     writeFile(w / "other.hed", b.bytes());
+                 },
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "convertible"});
+                     a[5] = "other.hed";
+                     return a;
+                 },
+                 [](auto const& f) {
+                     return "other.hed: period 1, step 1 ends at time 365 here and at time 1 in " +
+                            ex1(f, "example_1.BUD").string() +
+                            ": the heads and the budget belong to different runs";
                  }},
         BadInput{"FlowJaFaceOfAnotherGrid", nothing,
                  [](auto const& f) {

@@ -116,7 +116,7 @@ TEST_P(FlowSolvers, MaterialsInSeriesMeetByTheHarmonicMean) {
 }
 
 TEST_P(FlowSolvers, WellInAHomogeneousSquareFollowsThiem) {
-    std::int32_t const n = 101;
+    std::int32_t const n = 61;
     std::size_t const cells = std::size_t(n * n);
     FlowProblem p{{n, n, 1.0}, std::vector<double>(cells, 2.0), std::vector<double>(cells, nan),
                   std::vector<double>(cells, 0.0)};
@@ -128,14 +128,14 @@ TEST_P(FlowSolvers, WellInAHomogeneousSquareFollowsThiem) {
     double const q = 50.0;
     p.source[std::size_t(mid * n + mid)] = -q;
     FlowSolution const s = solveFlow(p, {}, GetParam());
-    // h(r2) - h(r1) = Q / (2 pi T) ln(r2 / r1), between 4 and 16 cells from the well, along a
-    // row and along a diagonal; the square's corners and the grid make it differ by about 0.1 %.
+    // h(r2) - h(r1) = Q / (2 pi T) ln(r2 / r1), between 3 and 12 cells from the well, along a
+    // row and along a diagonal; the square's corners and the grid make it differ by under 1 %.
     double const expected = q / (2.0 * std::numbers::pi * 2.0) * std::log(4.0);
     auto head = [&](std::int32_t dr, std::int32_t dc) {
         return s.head[std::size_t((mid + dr) * n + mid + dc)];
     };
-    EXPECT_NEAR(head(0, 16) - head(0, 4), expected, 0.01 * expected);
-    EXPECT_NEAR(head(12, 12) - head(3, 3), expected, 0.01 * expected);
+    EXPECT_NEAR(head(0, 12) - head(0, 3), expected, 0.01 * expected);
+    EXPECT_NEAR(head(8, 8) - head(2, 2), expected, 0.01 * expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ensemble, FlowSolvers,

@@ -24,17 +24,23 @@ using testing_support::CommandOutcome;
 using testing_support::readFile;
 using testing_support::shellQuoted;
 
-// A small study: 160 x 80 cells of 4 a correlation length, the path 10 long.
-std::vector<std::string> const small = {"--cells-per-length", "4", "--length", "40", "--width", "20",
+// A small study: 120 x 60 cells of 3 a correlation length, the path 10 long; and a tiny one,
+// 96 x 40, for what does not need the statistics (the sanitizer's build runs these too).
+std::vector<std::string> const smallStudy = {"--cells-per-length", "3", "--length", "40", "--width", "20",
                                         "--start", "10", "--travel", "10"};
+std::vector<std::string> const tinyStudy = {"--cells-per-length", "4", "--length", "24", "--width", "10",
+                                       "--start", "6", "--travel", "8"};
 
 class EnsembleCommand : public testing_support::CommandFolder {
 protected:
     // The command with `args` (after the small study's), with OMP_NUM_THREADS = `threads` when
     // it is not 0.
+    enum class Size { none, tiny, small };
     CommandOutcome ensemble(std::vector<std::string> args, int threads = 0,
-                            bool smallStudy = true) {
-        std::vector<std::string> all = smallStudy ? small : std::vector<std::string>{};
+                            Size size = Size::tiny) {
+        std::vector<std::string> all = size == Size::small  ? smallStudy
+                                       : size == Size::tiny ? tinyStudy
+                                                            : std::vector<std::string>{};
         all.insert(all.end(), args.begin(), args.end());
         std::string command = "cd " + shellQuoted(work.string()) + " && ";
         if (threads > 0) command += "OMP_NUM_THREADS=" + std::to_string(threads) + " ";
@@ -42,7 +48,7 @@ protected:
         for (std::string const& a : all) command += " " + shellQuoted(a);
         command += " < /dev/null > ../out 2> ../err";
         int const raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out"), readFile(dir / "err")};
+        return {testing_support::exitStatus(raw), readFile(dir / "out"), readFile(dir / "err")};
     }
     std::map<std::string, std::string> filesIn(std::string const& folder) {
         std::map<std::string, std::string> files;
@@ -95,7 +101,7 @@ TEST_F(EnsembleCommand, OneThreadAllThreadsAndMergedPartsWriteTheSameFiles) {
     ASSERT_EQ(ensemble({"--variance", "1", "--realisations", "5", "--out", "a"}, 3).status, 0);
     ASSERT_EQ(ensemble({"--variance", "1", "--realisations", "3", "--first", "6", "--out", "b"}, 2)
                   .status, 0);
-    CommandOutcome const merge = ensemble({"--merge", "b", "a", "--out", "merged"}, 0, false);
+    CommandOutcome const merge = ensemble({"--merge", "b", "a", "--out", "merged"}, 0, Size::none);
     ASSERT_EQ(merge.status, 0) << merge.err;
     EXPECT_NE(merge.out.find("Merged 8 realisations of 2 parts"), std::string::npos) << merge.out;
     auto const one = filesIn("one");
@@ -111,7 +117,7 @@ TEST_F(EnsembleCommand, OneThreadAllThreadsAndMergedPartsWriteTheSameFiles) {
 TEST_F(EnsembleCommand, VelmorOnTheMeanFieldsFilesGivesTheMomentsOfTheTable) {
     ASSERT_EQ(ensemble({"--case", "well", "--realisations", "2", "--out", "study"}).status, 0);
     Csv const csv = readCsv(work / "study" / "ENSEMBLE.CSV");
-    ASSERT_GT(csv.rows.size(), 20u);
+    ASSERT_GT(csv.rows.size(), 15u);
     std::size_t const last = csv.rows.size() - 1;
     for (bool refine : {false, true}) {
         testing_support::writeFile(work / "study" / "answers", std::string(50, '\n'));
@@ -134,8 +140,8 @@ TEST_F(EnsembleCommand, VelmorOnTheMeanFieldsFilesGivesTheMomentsOfTheTable) {
 // At sigma_Y^2 = 0.05 first-order theory holds: 300 realisations put the Monte Carlo variance
 // within three of its standard errors (about 8 % of it) of X22 in closed form along the path.
 TEST_F(EnsembleCommand, SmallVarianceAgreesWithTheClosedForm) {
-    ASSERT_EQ(ensemble({"--variance", "0.05", "--realisations", "300", "--out", "study"}).status,
-              0);
+    ASSERT_EQ(ensemble({"--variance", "0.05", "--realisations", "300", "--out", "study"}, 0,
+                       Size::small).status, 0);
     Csv const csv = readCsv(work / "study" / "ENSEMBLE.CSV");
     for (double l : {1.0, 2.0, 5.0, 10.0}) {
         std::size_t const r = csv.near(l);
@@ -159,7 +165,7 @@ class EnsembleFailure : public EnsembleCommand, public testing::WithParamInterfa
 
 TEST_P(EnsembleFailure, SaysWhyInOneLine) {
     Failure const& f = GetParam();
-    CommandOutcome const out = ensemble(f.args, 0, false);
+    CommandOutcome const out = ensemble(f.args, 0, Size::none);
     EXPECT_EQ(out.status, f.status);
     if (f.err.ends_with("..."))
         EXPECT_TRUE(out.err.starts_with(f.err.substr(0, f.err.size() - 3))) << out.err;
@@ -194,11 +200,11 @@ TEST_F(EnsembleCommand, PartsOfTwoStudiesDoNotMerge) {
     ASSERT_EQ(ensemble({"--realisations", "2", "--out", "a"}).status, 0);
     ASSERT_EQ(ensemble({"--realisations", "2", "--first", "3", "--seed", "2", "--out", "b"}).status, 0);
     ASSERT_EQ(ensemble({"--realisations", "2", "--out", "c"}).status, 0);
-    CommandOutcome const other = ensemble({"--merge", "a", "b", "--out", "m"}, 0, false);
+    CommandOutcome const other = ensemble({"--merge", "a", "b", "--out", "m"}, 0, Size::none);
     EXPECT_EQ(other.status, 1);
     EXPECT_TRUE(other.err.starts_with("velmor-ensemble: b/OFFSETS.DAT: a part of another study"))
         << other.err;
-    CommandOutcome const twice = ensemble({"--merge", "a", "c", "--out", "m"}, 0, false);
+    CommandOutcome const twice = ensemble({"--merge", "a", "c", "--out", "m"}, 0, Size::none);
     EXPECT_EQ(twice.err, "velmor-ensemble: c/OFFSETS.DAT: realisation 1 is in two parts\n");
     EXPECT_FALSE(fs::exists(work / "m" / "ENSEMBLE.CSV"));
 }

@@ -186,7 +186,9 @@ TEST_F(PathlineDir, WhatCannotBeOpenedSaysWhy) {
         char const* reason;
     };
     for (Case const& c : {
-             Case{"missing", [](fs::path const&) {}, "No such file or directory"},
+             Case{"missing", [](fs::path const&) {},
+                  "No such file or directory; velmor-pathline writes it from the tracker's "
+                  "pathline file"},
              Case{"folder", [](fs::path const& p) { fs::create_directory(p); },
                   "it is a directory, not a regular file"},
              Case{"pipe", [](fs::path const& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
@@ -314,6 +316,63 @@ TEST_F(RealPathline, CompactRecordsFailWhenLoaded) {
         EXPECT_EQ(stop.line, "Error reading file PATHLINE");
     }
 }
+
+}  // namespace
+}  // namespace velmor
+
+namespace velmor {
+namespace {
+
+// A file of another kind given as PATHLINE says what it is and which command reads it; no byte
+// of a binary file is shown.
+struct OtherKind {
+    std::string_view name;
+    std::string text;
+    std::string_view said;
+};
+class PathlineOfAnotherKind : public testing_support::TestDirectory,
+                              public testing::WithParamInterface<OtherKind> {};
+
+TEST_P(PathlineOfAnotherKind, SaysWhatItIsAndWhatToDo) {
+    testing_support::writeFile(dir / "PATHLINE", GetParam().text);
+    PathlineFile file(dir);
+    try {
+        file.countPoints(1);
+        ADD_FAILURE() << "counted";
+    } catch (Failure const& failure) {
+        testing_support::ShownFailure const stop = testing_support::shown(failure);
+        EXPECT_EQ(stop.line, "Error reading file PATHLINE");
+        EXPECT_EQ(stop.diagnostic, "velmor: PATHLINE: " + std::string(GetParam().said));
+    }
+}
+
+std::string binary(std::string_view label, std::size_t at) {
+    std::string bytes(at, '\0');
+    bytes[0] = 1;
+    bytes += std::string(label) + std::string(16 - label.size(), ' ');
+    return bytes + std::string(64, '\x01');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PathlineOfAnotherKind,
+    testing::Values(
+        OtherKind{"Modpath7",
+                  "MODPATH_PATHLINE_FILE         7         2\n 2 0.0 1.0 2.0 3.0\nEND HEADER\n"
+                  "1 1 1 1 1 1 7.75000000E+03 1.0 1.0 0.5 0.5 0.5 1 1\n",
+                  "this is a MODPATH 7 file: convert it with velmor-pathline"},
+        OtherKind{"Modpath6", "MODPATH_PATHLINE_FILE 6 0\nEND HEADER\n",
+                  "this is a MODPATH 6 file: convert it with velmor-pathline"},
+        OtherKind{"Endpoints", "MODPATH_ENDPOINT_FILE 7 2\nEND HEADER\n",
+                  "this is a MODPATH endpoint file, not pathlines: velmor-pathline converts the "
+                  "tracker's pathline file"},
+        OtherKind{"HeadFile", binary("            HEAD", 16),
+                  "this is a head file (velmor-velocity --heads), not the tracker's pathlines"},
+        OtherKind{"BudgetFile", binary("FLOW RIGHT FACE", 8),
+                  "this is a budget file of cell-by-cell flows (velmor-velocity --budget), not "
+                  "the tracker's pathlines"},
+        OtherKind{"OtherBinary", std::string("\x7f" "ELF\2\1\1\0\0\0", 10) + "\n\n\n",
+                  "a binary file, not the text of pathlines"}),
+    [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmor

@@ -170,7 +170,8 @@ TEST(BudgetFile, FilesThatFitNeitherPrecisionAreNoBudget) {
     EXPECT_EQ(failure(auxiliary.bytes()), notBudget);
     ModelBytes heads(4);  // a head file: its times stand where the budget's label begins
     heads.headRecord(3, 2, 1, rightFace);
-    EXPECT_EQ(failure(heads.bytes()), notBudget);
+    EXPECT_EQ(failure(heads.bytes()),
+              "test.cbc: not a budget file but a head file (velmor-velocity --heads)");
     EXPECT_EQ(failure("# a text file\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n"),
               notBudget);
     EXPECT_EQ(failure(""), "test.cbc: is empty, not a budget file");

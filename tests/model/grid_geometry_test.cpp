@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BasStopCase{"Missing", std::nullopt,
                                 "Error opening file BAS.DAT or file does not exist", false,
                                 "velmor: cannot open BAS.DAT in the working folder: No such "
-                                "file or directory"},
+                                "file or directory"
+    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files"},
                     BasStopCase{"LetterInAField", "t\nt\n         1        2x        30\n",
                                 "Error reading file BAS.DAT", false,
                                 "velmor: BAS.DAT line 3, columns 11-20 (NROW): '2x' is not an "

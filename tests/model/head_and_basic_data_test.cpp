@@ -36,7 +36,8 @@ TEST(HeadFile, ABudgetIsNoHeadFile) {
     ModelBytes b(4);
     b.compactHeader("FLOW RIGHT FACE", 3, 2, 1, 1).reals({1, 2, 3, 4, 5, 6});
     EXPECT_EQ(commandFailure([&] { parseHeadFile(b.bytes(), "m.cbc"); }),
-              "m.cbc: not a head file: its first label is not text");
+              "m.cbc: not a head file but a budget file of cell-by-cell flows (velmor-velocity "
+              "--budget)");
 }
 
 TEST(HeadFile, RealFileGivesTheKnownHead) {
