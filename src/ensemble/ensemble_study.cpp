@@ -451,11 +451,12 @@ std::string listingText(EnsembleResult const& result, CaseSetup const& c, MeanPa
          std::to_string(g.nrow) + " rows of " + shown(g.cellSize) + " m\n";
     t += label("start") + "x " + shown(c.startX) + ", y " + shown(c.startY) + " (" +
          shown(s.start) + " correlation lengths from the upstream edge, the middle row)\n";
-    t += label("mean field") + "K = 1 (the geometric mean), unit thickness and porosity, heads "
-         "at the long sides' ends a unit gradient apart\n";
+    t += label("mean field") + "K = 1 (the geometric mean), unit thickness and porosity" +
+         (s.flowCase == EnsembleCase::recharge ? std::string("\n")
+                                                : std::string(", the fixed heads a unit gradient apart\n"));
     t += label("field") + "circulant embedding on " + std::to_string(generator.embeddingRows()) +
          " x " + std::to_string(generator.embeddingColumns()) +
-         " cells by FFT (Eigen, kissfft); largest eigenvalue set to 0: " +
+         " cells by FFT (Eigen, kissfft); the most negative eigenvalue, set to 0: " +
          shown(generator.clippedEigenvalue(), 3) + " of the largest\n";
     t += label("flow") + "cell-centred finite differences, harmonic-mean conductances; "
          "sparse LDL' factorisation (Eigen's SimplicialLDLT, AMD ordering)\n";

@@ -81,7 +81,7 @@ GaussianFieldGenerator::GaussianFieldGenerator(FieldGrid grid, double variance, 
             double const n = double(cells);
             for (std::size_t m = 0; m < cells; ++m)
                 scale_[m] = std::sqrt(std::max(c[m].real(), 0.0) / n);
-            clipped_ = largest > 0.0 ? -lowest / largest : 0.0;
+            clipped_ = largest > 0.0 && lowest < 0.0 ? -lowest / largest : 0.0;
             return;
         }
         if (attempt == 3)
