@@ -94,7 +94,9 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
                          [&](std::string_view other) { return arguments.has(other); }))
             throw UsageError{"option '--" + std::string(option.name) + "' is required"};
     std::size_t const n = arguments.operands().size();
-    if (n < command.minOperands) throw UsageError{"missing operand"};
+    if (n < command.minOperands &&
+        (command.operandsOrInstead.empty() || !arguments.has(command.operandsOrInstead)))
+        throw UsageError{"missing operand"};
     if (n > command.maxOperands)
         throw UsageError{"unexpected argument '" + printable(arguments.operands()[command.maxOperands]) + "'"};
     return Request::run;

@@ -32,6 +32,9 @@ struct CommandDescription {
     std::string_view help;   // the text of --help after the usage line
     std::vector<CommandOption> options;            // --help and --version are always known
     std::size_t minOperands = 0, maxOperands = 0;  // arguments that are not options
+    // An option that stands in for the operands when they are missing (a tracker's simulation
+    // file, which names the pathline file); empty when none does.
+    std::string_view operandsOrInstead = {};
 };
 
 // The options given, in the order given, and the other arguments.

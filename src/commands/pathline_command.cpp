@@ -26,8 +26,9 @@ CommandDescription const command{
     "  --out FILE    the file written (default PATHLINE in the working directory)\n"
     "  --help, --version\n",
     {{"mpsim", true}, {"grid", true}, {"backward", false}, {"forward", false}, {"out", true}},
-    0,
-    1};
+    1,
+    1,
+    "mpsim"};
 
 }  // namespace
 
@@ -49,8 +50,6 @@ PathlineOptions pathlineRequest(CommandArguments const& arguments, std::ostream&
         }
         if (!inputGiven) options.input = requiredFile(*files.pathline);
         if (!gridGiven && grid) options.grid = requiredFile(*grid);
-    } else if (arguments.operands().empty()) {
-        failCommand("the pathline file is required: INPUT, or --mpsim FILE");
     }
     if (!arguments.operands().empty()) options.input = arguments.operands().front();
     if (auto const grid = arguments.value("grid")) options.grid = *grid;

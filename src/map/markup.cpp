@@ -5,40 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/printable_text.hpp"
+
 namespace velmor {
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// The length of the valid UTF-8 sequence that starts at text[k], or 0 when none does.
-std::size_t utf8Length(std::string_view text, std::size_t k) {
-    auto const byte = [&](std::size_t n) { return static_cast<unsigned char>(text[n]); };
-    unsigned char const lead = byte(k);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (k + length > text.size()) return 0;
-    for (std::size_t n = 1; n < length; ++n) {
-        if ((byte(k + n) & 0xC0u) != 0x80u) return 0;
-        code = (code << 6) | (byte(k + n) & 0x3Fu);
-    }
-    bool const overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    bool const surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (overlong || surrogate || code > 0x10FFFF || code == 0xFFFE || code == 0xFFFF) return 0;
-    return length;
-}
 
 // The text with each invalid byte replaced and each ASCII character passed through `ascii`.
 template <class Ascii>

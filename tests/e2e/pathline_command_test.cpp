@@ -177,6 +177,9 @@ TEST_F(PathlineCommand, HelpVersionAndUsage) {
     EXPECT_EQ(unknown.err,
               "velmor-pathline: unknown option '--grd'; usage: velmor-pathline [--mpsim FILE] "
               "[--grid FILE] [--backward | --forward] [--out FILE] [INPUT] (see --help)\n");
+    CommandOutcome const bare = run({});  // neither INPUT nor a simulation file naming it
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_TRUE(bare.err.starts_with("velmor-pathline: missing operand; usage: ")) << bare.err;
     EXPECT_FALSE(fs::exists(work / "PATHLINE"));
 }
 
