@@ -1,9 +1,9 @@
 // A whole run of many short particles, in-process, as a batch user runs it: 1000 particles of
-// 200 points each on a small grid, every prompt but the result name answered with its default, the console to
-// nowhere. What a particle costs besides its moments shows here: the passes over PATHLINE, the
-// reads of DEFAULT_PARAMETER.DAT, VINT.DAT and the result file, the formatting of their lines,
-// and the system calls for them. The model is written once, before the first run; from its
-// second second on, its DEFAULT_PARAMETER.DAT counts as settled and is kept between reads, as
+// 200 points each on a small grid, every prompt but the result name answered with its default, the
+// console to nowhere. What a particle costs besides its moments shows here: the passes over
+// PATHLINE, the reads of DEFAULT_PARAMETER.DAT, VINT.DAT and the result file, the formatting of
+// their lines, and the system calls for them. The model is written once, before the first run; from
+// its second second on, its DEFAULT_PARAMETER.DAT counts as settled and is kept between reads, as
 // in a run over a model prepared beforehand.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -3,11 +3,11 @@
 // the flow by each sparse solver, the path, and the whole realisation as velmor-ensemble runs
 // it, on one thread.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "ensemble/cell_tracker.hpp"
@@ -24,7 +24,8 @@ struct Study {
     CaseSetup setup;
     GaussianFieldGenerator generator;
     explicit Study(double variance)
-        : settings(withVariance(variance)), setup(caseSetup(settings)),
+        : settings(withVariance(variance)),
+          setup(caseSetup(settings)),
           generator(setup.grid, settings.variance, settings.lambda) {}
     static EnsembleSettings withVariance(double v) {
         EnsembleSettings s;
@@ -58,13 +59,14 @@ void BM_Flow(benchmark::State& state) {
     std::vector<double> guess;
     {
         std::vector<char> s2;
-        FlowProblem const mean =
-            flowProblem(study.settings, study.setup, std::vector<double>(p.conductivity.size(), 1.0), s2);
+        FlowProblem const mean = flowProblem(study.settings, study.setup,
+                                             std::vector<double>(p.conductivity.size(), 1.0), s2);
         guess = solveFlow(mean).head;
     }
     int iterations = 0;
     FlowFactorisation reuse;  // as a thread of the study keeps it, from the second field on
-    if (state.range(0) == int(FlowSolver::cholesky)) solveFlow(p, guess, FlowSolver::cholesky, &reuse);
+    if (state.range(0) == int(FlowSolver::cholesky))
+        solveFlow(p, guess, FlowSolver::cholesky, &reuse);
     for (auto _ : state) {
         FlowSolution const s = solveFlow(p, guess, FlowSolver(state.range(0)), &reuse);
         iterations = s.iterations;
@@ -83,15 +85,15 @@ void BM_Track(benchmark::State& state) {
     FlowProblem const p = study.problem(1, stops);
     FaceVelocities const v = faceVelocities(solveFlow(p), study.setup.grid, 1.0, stops);
     for (auto _ : state)
-        benchmark::DoNotOptimize(trackParticle(v, study.setup.startX, study.setup.startY,
-                                               40.0 * study.settings.lambda));
+        benchmark::DoNotOptimize(
+            trackParticle(v, study.setup.startX, study.setup.startY, 40.0 * study.settings.lambda));
 }
 BENCHMARK(BM_Track)->Unit(benchmark::kMicrosecond);
 
 void BM_Realisation(benchmark::State& state) {
     Study const study(double(state.range(0)) / 10.0);
-    std::filesystem::path const scratch =
-        std::filesystem::temp_directory_path() / ("velmor-ensemble-bench-" + std::to_string(getpid()));
+    std::filesystem::path const scratch = std::filesystem::temp_directory_path() /
+                                          ("velmor-ensemble-bench-" + std::to_string(getpid()));
     MeanPath const mean = meanPath(study.settings, study.setup, scratch);
     std::int64_t k = 1;
     FlowFactorisation reuse;
@@ -99,6 +101,10 @@ void BM_Realisation(benchmark::State& state) {
         benchmark::DoNotOptimize(
             runRealisation(study.settings, study.setup, study.generator, mean, k++, reuse));
 }
-BENCHMARK(BM_Realisation)->Arg(10)->ArgName("variance_x10")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Realisation)
+    ->Arg(10)
+    ->ArgName("variance_x10")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace

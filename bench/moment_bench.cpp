@@ -18,9 +18,9 @@
 #include "input/pathline.hpp"
 #include "long_path.hpp"
 #include "params/statistical_parameters.hpp"
+#include "run/particle_output.hpp"
 #include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/moment_integral.hpp"
-#include "run/particle_output.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace {

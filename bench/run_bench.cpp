@@ -19,8 +19,8 @@
 
 #include "input/pathline.hpp"
 #include "long_path.hpp"
-#include "textio/layout.hpp"
 #include "run/particle_output.hpp"
+#include "textio/layout.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -89,8 +89,8 @@ void BM_ResultTail(benchmark::State& state) {
         } else {
             std::istringstream keyboard("\n");
             velmor::Console console{keyboard, screen};
-            velmor::writeResultFile(
-                path, velmor::bandsAlongPath(path, stretch, increments, s), dir.path, console);
+            velmor::writeResultFile(path, velmor::bandsAlongPath(path, stretch, increments, s),
+                                    dir.path, console);
         }
     }
     omp_set_num_threads(omp_get_num_procs());
@@ -187,10 +187,10 @@ BENCHMARK(BM_WholeRun)->Apply(wholeRunCases);
 
 int const registered = [] {
     if (char const* before = std::getenv("VELMOR_BEFORE_EXE"))
-        benchmark::RegisterBenchmark(
-            "BM_WholeRunBefore",
-            [exe = std::string(before)](benchmark::State& state) { runCommand(state, exe); })
-            ->Apply(wholeRunCases);
+        benchmark::RegisterBenchmark("BM_WholeRunBefore", [exe = std::string(before)](
+                                                              benchmark::State& state) {
+            runCommand(state, exe);
+        })->Apply(wholeRunCases);
     return 0;
 }();
 

@@ -29,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     grid.layerTop.assign(grid.cells(), 0.0);
     std::string_view const text(reinterpret_cast<char const*>(data) + 4, size - 4);
     try {
-        BasicData const b = parseBasicDataFile(text, fuzz::fuzzFolder("basic_data"), "f.mpbas", grid);
+        BasicData const b =
+            parseBasicDataFile(text, fuzz::fuzzFolder("basic_data"), "f.mpbas", grid);
         if (b.modflow6 != grid.binary) fuzz::finding("the file read in the other model's form");
         if (b.porosity.size() != grid.cells()) fuzz::finding("POROSITY not of the grid's size");
-        if (!b.modflow6 && (b.ibound.size() != grid.cells() ||
-                            b.laytyp.size() != std::size_t(grid.nlay)))
+        if (!b.modflow6 &&
+            (b.ibound.size() != grid.cells() || b.laytyp.size() != std::size_t(grid.nlay)))
             fuzz::finding("IBOUND or LAYTYP not of the grid's size");
     } catch (Failure const& failed) {
-        if (!failed.reason.starts_with("f.mpbas") ||
-            failed.reason.find('\n') != std::string::npos)
+        if (!failed.reason.starts_with("f.mpbas") || failed.reason.find('\n') != std::string::npos)
             fuzz::finding("failure said as '" + failed.reason + "'");
         for (char c : failed.reason)
             if (static_cast<unsigned char>(c) < 32 || c == 127)

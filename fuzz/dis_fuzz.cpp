@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "base/failure.hpp"
+#include "base/text_words.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/model_grid.hpp"
-#include "base/text_words.hpp"
 #include "model/model_text.hpp"
 
 namespace {
@@ -27,7 +27,8 @@ bool tooLarge(std::string_view text) {
     std::vector<std::string_view> const words = velmor::words(line, itemSeparators);
     double cells = 1;
     for (std::size_t k = 0; k < 3 && k < words.size(); ++k)
-        if (std::optional<std::int32_t> const n = integerWord<std::int32_t>(words[k]); n && *n > 0) cells *= *n;
+        if (std::optional<std::int32_t> const n = integerWord<std::int32_t>(words[k]); n && *n > 0)
+            cells *= *n;
     return cells > 4e6;
 }
 

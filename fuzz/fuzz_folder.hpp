@@ -15,8 +15,9 @@ namespace velmor::fuzz {
 // velmor-<name>-fuzz-<process> under the temporary folder, made at the first call.
 inline std::filesystem::path const& fuzzFolder(char const* name) {
     static std::filesystem::path const dir = [name] {
-        std::filesystem::path d = std::filesystem::temp_directory_path() /
-                                  ("velmor-" + std::string(name) + "-fuzz-" + std::to_string(getpid()));
+        std::filesystem::path d =
+            std::filesystem::temp_directory_path() /
+            ("velmor-" + std::string(name) + "-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
         std::atexit([] { std::filesystem::remove_all(dir); });
         return d;

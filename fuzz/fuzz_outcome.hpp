@@ -29,15 +29,15 @@ void expectReaderOutcome(Read read, std::initializer_list<std::string_view> file
         bool known = false;
         for (std::string_view name : files) {
             std::string const file(name);
-            known = known ||
-                    (!stop.onStandardError &&
-                     (stop.line == "Error reading file " + file ||
-                      stop.line == "Error opening file " + file + " or file does not exist")) ||
-                    (stop.onStandardError &&
-                     // the reader may say where in the file, after a comma
-                     (stop.line == "velmor: end of file met while reading " + file ||
-                      stop.line.starts_with("velmor: end of file met while reading " + file +
-                                            ", ")));
+            known =
+                known ||
+                (!stop.onStandardError &&
+                 (stop.line == "Error reading file " + file ||
+                  stop.line == "Error opening file " + file + " or file does not exist")) ||
+                (stop.onStandardError &&
+                 // the reader may say where in the file, after a comma
+                 (stop.line == "velmor: end of file met while reading " + file ||
+                  stop.line.starts_with("velmor: end of file met while reading " + file + ", ")));
         }
         if (!known) finding("unexpected stop: " + stop.line);
         // where and why, when said, is one more line of the program's own

@@ -53,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             fuzz::finding("an unstructured grid file read as a structured grid");
         if (grid.binary != (kind == GridFileKind::dis))
             fuzz::finding("the grid read by the other kind's reader");
-        if (cells && (cells->nlay != grid.nlay || cells->nrow != grid.nrow ||
-                      cells->ncol != grid.ncol) && kind == GridFileKind::dis)
+        if (cells &&
+            (cells->nlay != grid.nlay || cells->nrow != grid.nrow || cells->ncol != grid.ncol) &&
+            kind == GridFileKind::dis)
             fuzz::finding("the two readings of a binary grid file disagree");
     } catch (Failure const& failed) {
         expectOneLine(failed.reason, file.string());

@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/ibound.hpp"
-#include "base/failure.hpp"
 
 namespace {
 

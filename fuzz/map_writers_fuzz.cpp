@@ -2,9 +2,9 @@
 // widths, points, bands, an origin and wells from the bytes as they come (every double finite,
 // as the map's reader lets through, below 1e100 in magnitude and the widths above 1e-100, so
 // that neither an extent of the picture nor its scale overflows), and a unit of characters
-// that need escaping. The SVG picture is parsed back by expat and the GeoJSON file by nlohmann::json:
-// both are well formed, neither holds a value that is not finite, and the GeoJSON file holds a
-// feature for every particle and every well drawn.
+// that need escaping. The SVG picture is parsed back by expat and the GeoJSON file by
+// nlohmann::json: both are well formed, neither holds a value that is not finite, and the GeoJSON
+// file holds a feature for every particle and every well drawn.
 #include <expat.h>
 
 #include <cmath>
@@ -119,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         for (double const w : model.grid.delc.values()) down += w;
         if (!std::isfinite(across) || !std::isfinite(down)) return 0;
     }
-    if (in.byte() % 2 == 1) model.placement = WorldPlacement{in.finite(), in.finite(), in.finite(), "fuzz"};
+    if (in.byte() % 2 == 1)
+        model.placement = WorldPlacement{in.finite(), in.finite(), in.finite(), "fuzz"};
     if (in.byte() % 2 == 1) {
         model.ibound.values = GridArray<std::int32_t>(model.grid.nrow, model.grid.ncol);
         for (std::int32_t& v : model.ibound.values.values()) v = std::int32_t(in.byte() % 3) - 1;
@@ -171,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     options.width = minimumSvgWidth + in.byte() * 10;
     static constexpr char unitLetters[] = "<>&\"' m/2kt";
     options.unit.clear();
-    for (int k = in.byte() % 8; k > 0; --k) options.unit += unitLetters[in.byte() % (sizeof unitLetters - 1)];
+    for (int k = in.byte() % 8; k > 0; --k)
+        options.unit += unitLetters[in.byte() % (sizeof unitLetters - 1)];
     if (options.unit.empty()) options.unit = "m";
     checkSvg(mapSvg(model, options));
     checkGeoJson(mapGeoJson(model), model);

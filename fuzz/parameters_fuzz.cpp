@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::istringstream lines(said.str());
     for (std::string line; std::getline(lines, line);)
         if (!line.starts_with("velmor: warning: ")) fuzz::finding("not a warning: " + line);
-    if (fuzz::readBack(dir / "DEFAULT_PARAMETER.DAT") != text) fuzz::finding("the file was written");
+    if (fuzz::readBack(dir / "DEFAULT_PARAMETER.DAT") != text)
+        fuzz::finding("the file was written");
     return 0;
 }

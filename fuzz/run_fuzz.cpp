@@ -29,8 +29,9 @@ std::map<std::string, std::string> const& modelFiles() {
     static std::map<std::string, std::string> const files{
         {"BAS.DAT", "fuzz\n\n         1         2         3         1         1\n"},
         {"BCF.DAT", "0 0\n0\n0 1.0\n1.0\n0 1.0\n10 10 10\n0 1.0\n5 5\n"},
-        {"VELOCITY.DAT", "v\n0 0 0 0 0 0\na\nb\n1 2 1 2 1 2\na\nb\n0.5 -0.5 0.1 0 0 1\na\nb\n"
-                         "0 0 0 0 0 0\na\nb\n1.5 2.5 1 1 1 1\na\nb\n0.1 0.2 0.3 0.4 0.5 0.6\n"},
+        {"VELOCITY.DAT",
+         "v\n0 0 0 0 0 0\na\nb\n1 2 1 2 1 2\na\nb\n0.5 -0.5 0.1 0 0 1\na\nb\n"
+         "0 0 0 0 0 0\na\nb\n1.5 2.5 1 1 1 1\na\nb\n0.1 0.2 0.3 0.4 0.5 0.6\n"},
         {"DEFAULT_PARAMETER.DAT", "1.0\n2.0\n0.5\n2\n8\n1\n1\n3\n"}};
     return files;
 }
@@ -73,7 +74,8 @@ void runOnce(std::string const& pathline, std::string const& answers) {
             continue;
         // A temporary file is named "." + its target + "." + this process and a count; a result
         // may be named with a dot first too.
-        if (name.starts_with(".") && name.find("." + std::to_string(getpid()) + "-") != std::string::npos)
+        if (name.starts_with(".") &&
+            name.find("." + std::to_string(getpid()) + "-") != std::string::npos)
             fuzz::finding("a temporary file was left: " + name);
         if (!entry.is_regular_file()) continue;
         std::size_t const lineLength = name == "VINT.DAT" ? 41 : 121;

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "fuzz_outcome.hpp"
-#include "base/failure.hpp"
 #include "tracks/track_file.hpp"
 
 namespace {

@@ -12,6 +12,11 @@ packages="$packages libboost-dev"
 packages="$packages libexpat1-dev nlohmann-json3-dev"
 # clang-format: scripts/check-format.sh, which CI runs over every C++ file.
 packages="$packages clang-format"
+# With --ci, what only CI needs: clang with libFuzzer for the fuzz targets, and GDAL's ogrinfo, with which the map tests check the band polygons
+# too (they skip that check where it is absent).
+if [ "${1:-}" = "--ci" ]; then
+    packages="$packages gdal-bin clang libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $packages; do

@@ -23,10 +23,9 @@ bool hasSymbolTable(fs::path const& program) {
 }
 
 TEST_F(Install, PutsStrippedProgramsTheReadmeAndTheLicenceUnderThePrefix) {
-    std::string const command = testing_support::shellQuoted(VELMOR_CMAKE_COMMAND) +
-                                " --install " + testing_support::shellQuoted(VELMOR_BINARY_DIR) +
-                                " --prefix " + testing_support::shellQuoted(dir.string()) +
-                                " > /dev/null";
+    std::string const command = testing_support::shellQuoted(VELMOR_CMAKE_COMMAND) + " --install " +
+                                testing_support::shellQuoted(VELMOR_BINARY_DIR) + " --prefix " +
+                                testing_support::shellQuoted(dir.string()) + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ASSERT_TRUE(hasSymbolTable(VELMOR_EXE)) << "the built program is the check's reference";
     // every program of the build tree, the companions later branches add among them
@@ -34,7 +33,8 @@ TEST_F(Install, PutsStrippedProgramsTheReadmeAndTheLicenceUnderThePrefix) {
     for (auto const& built : fs::directory_iterator(VELMOR_BINARY_DIR)) {
         std::string const program = built.path().filename().string();
         if (!program.starts_with("velmor") || program.find('_') != std::string::npos ||
-            !built.is_regular_file() || (built.status().permissions() & fs::perms::owner_exec) == fs::perms::none)
+            !built.is_regular_file() ||
+            (built.status().permissions() & fs::perms::owner_exec) == fs::perms::none)
             continue;
         ++programs;
         fs::path const installed = dir / "bin" / program;

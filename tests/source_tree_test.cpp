@@ -36,13 +36,16 @@ std::vector<Floor> const floors = {
     {"console", {"textio", "files", "base"}},
     {"params", {"console", "textio", "files", "base"}},
     {"uncertainty", {"params", "console", "input", "model", "textio", "files", "base"}},
-    {"run", {"uncertainty", "params", "console", "input", "model", "cli", "textio", "files", "base"}},
+    {"run",
+     {"uncertainty", "params", "console", "input", "model", "cli", "textio", "files", "base"}},
     {"convert", {"tracks", "input", "model", "cli", "textio", "files", "base"}},
     {"map", {"tracks", "input", "model", "cli", "textio", "files", "base"}},
-    {"ensemble", {"convert", "uncertainty", "params", "console", "tracks", "input", "model", "cli",
-                  "textio", "files", "base"}},
-    {"commands", {"ensemble", "run", "convert", "map", "uncertainty", "params", "console", "tracks",
-                  "input", "model", "cli", "textio", "files", "base"}},
+    {"ensemble",
+     {"convert", "uncertainty", "params", "console", "tracks", "input", "model", "cli", "textio",
+      "files", "base"}},
+    {"commands",
+     {"ensemble", "run", "convert", "map", "uncertainty", "params", "console", "tracks", "input",
+      "model", "cli", "textio", "files", "base"}},
     {"apps", {"commands"}},  // a main runs a command and nothing else
 };
 
@@ -74,8 +77,8 @@ TEST(SourceTree, TheTableNamesOnlyFloorsBelowEachRow) {
     std::set<std::string> below;
     for (Floor const& floor : floors) {
         for (std::string const& used : floor.uses)
-            EXPECT_TRUE(below.contains(used)) << floor.folder << " uses " << used
-                                              << ", which is not a floor below it";
+            EXPECT_TRUE(below.contains(used))
+                << floor.folder << " uses " << used << ", which is not a floor below it";
         EXPECT_TRUE(below.insert(floor.folder).second) << floor.folder << " has two rows";
     }
 }
@@ -89,7 +92,8 @@ TEST(SourceTree, EveryFolderOfTheSourcesHasItsRow) {
                          [&](Floor const& floor) { return floor.folder == folder; }))
             missing.push_back(folder);
     }
-    EXPECT_TRUE(missing.empty()) << "folders of src/ with no row: " << testing::PrintToString(missing);
+    EXPECT_TRUE(missing.empty()) << "folders of src/ with no row: "
+                                 << testing::PrintToString(missing);
 }
 
 TEST(SourceTree, EveryIncludeFollowsAnEdgeOfTheTable) {

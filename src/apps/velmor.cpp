@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     // The answers: typed at a terminal, or from a file or pipe that no result may replace.
     velmor::AnswerSource answers;
     answers.typed = isatty(STDIN_FILENO) != 0;
-    if (struct stat st {}; fstat(STDIN_FILENO, &st) == 0)
+    if (struct stat st{}; fstat(STDIN_FILENO, &st) == 0)
         answers.file = velmor::FileIdentity{st.st_dev, st.st_ino};
     return velmor::velmorCommand(argc, argv, std::cin, std::cout, std::cerr,
                                  isatty(STDOUT_FILENO) != 0, answers);

@@ -4,6 +4,6 @@
 #include "commands/ensemble_command.hpp"
 
 int main(int argc, char** argv) {
-    return velmor::runCommand(velmor::ensembleCommand(), argc, argv, velmor::runEnsemble,
-                              std::cout, std::cerr);
+    return velmor::runCommand(velmor::ensembleCommand(), argc, argv, velmor::runEnsemble, std::cout,
+                              std::cerr);
 }

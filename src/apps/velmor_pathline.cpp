@@ -4,6 +4,6 @@
 #include "commands/pathline_command.hpp"
 
 int main(int argc, char** argv) {
-    return velmor::runCommand(velmor::pathlineCommand(), argc, argv, velmor::runPathline,
-                              std::cout, std::cerr);
+    return velmor::runCommand(velmor::pathlineCommand(), argc, argv, velmor::runPathline, std::cout,
+                              std::cerr);
 }

@@ -32,7 +32,9 @@ void warn(Diagnostic diagnostic) {
 
 void warn(std::string_view text) { warn(Diagnostic{std::string(text), particleInHand}); }
 
-DiagnosticsTo::DiagnosticsTo(std::ostream& stream) : previous_(diagnostics) { diagnostics = &stream; }
+DiagnosticsTo::DiagnosticsTo(std::ostream& stream) : previous_(diagnostics) {
+    diagnostics = &stream;
+}
 DiagnosticsTo::~DiagnosticsTo() { diagnostics = previous_; }
 
 ParticleInHand::ParticleInHand(std::int32_t particle) : previous_(particleInHand) {

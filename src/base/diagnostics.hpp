@@ -14,9 +14,9 @@
 namespace velmor {
 
 struct Diagnostic {
-    std::string text;                            // without "velmor: warning: "
-    std::optional<std::int32_t> particle = {};   // the particle it concerns, or none: the run's
-    std::string check = {};                      // the short name of the check that fired, if any
+    std::string text;                           // without "velmor: warning: "
+    std::optional<std::int32_t> particle = {};  // the particle it concerns, or none: the run's
+    std::string check = {};                     // the short name of the check that fired, if any
 };
 
 // "velmor: warning: " + text on the diagnostic stream, at once, and kept in the living store.

@@ -14,23 +14,32 @@ namespace velmor {
 
 std::string_view fileName(ModelFile file) {
     switch (file) {
-        case ModelFile::bas: return "BAS.DAT";
-        case ModelFile::bcf: return "BCF.DAT";
-        case ModelFile::velocity: return "VELOCITY.DAT";
-        case ModelFile::pathline: return "PATHLINE";
-        case ModelFile::other: break;
+        case ModelFile::bas:
+            return "BAS.DAT";
+        case ModelFile::bcf:
+            return "BCF.DAT";
+        case ModelFile::velocity:
+            return "VELOCITY.DAT";
+        case ModelFile::pathline:
+            return "PATHLINE";
+        case ModelFile::other:
+            break;
     }
     return "?";
 }
 
 std::string fixedLine(Failure const& failure) {
-    if (!failure.consoleLine.empty() || failure.file == ModelFile::other) return failure.consoleLine;
+    if (!failure.consoleLine.empty() || failure.file == ModelFile::other)
+        return failure.consoleLine;
     std::string const name(fileName(failure.file));
     switch (failure.phase) {
-        case Failure::Phase::open: return "Error opening file " + name + " or file does not exist";
-        case Failure::Phase::read: return "Error reading file " + name;
+        case Failure::Phase::open:
+            return "Error opening file " + name + " or file does not exist";
+        case Failure::Phase::read:
+            return "Error reading file " + name;
         case Failure::Phase::endOfFile:
-        case Failure::Phase::other: break;
+        case Failure::Phase::other:
+            break;
     }
     return {};
 }

@@ -32,10 +32,10 @@ struct Failure {
     };
     ModelFile file = ModelFile::other;  // which fixed console line velmor shows for it
     Phase phase = Phase::other;
-    std::string name;    // the file as the user named it, or "the keyboard"
-    std::string place;   // "line 3, field 2", "block 5, row 3, column 12"; may be empty
-    std::string item;    // what was read there ("NROW"); may be empty
-    std::string reason;  // "'x' is not an integer"; may be empty
+    std::string name;              // the file as the user named it, or "the keyboard"
+    std::string place;             // "line 3, field 2", "block 5, row 3, column 12"; may be empty
+    std::string item;              // what was read there ("NROW"); may be empty
+    std::string reason;            // "'x' is not an integer"; may be empty
     std::string consoleLine = {};  // a fixed console line not of a model file's family: the
                                    // prompts' end of input, a point outside the grid
 };

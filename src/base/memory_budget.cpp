@@ -46,8 +46,8 @@ void releaseMemory(std::size_t bytes) noexcept { claimed -= bytes; }
 namespace velmor {
 
 void requireMemory(std::size_t count, std::size_t size, std::string_view purpose) {
-    std::size_t const megabytes = (count / (std::size_t(1) << 20)) * size +
-                                  ((count % (std::size_t(1) << 20)) * size >> 20);
+    std::size_t const megabytes =
+        (count / (std::size_t(1) << 20)) * size + ((count % (std::size_t(1) << 20)) * size >> 20);
     std::string const said = std::string(purpose) + " (" + std::to_string(megabytes) + " MB)";
     if (size != 0 && count > SIZE_MAX / size) throw InsufficientMemory(said);
     try {

@@ -4,12 +4,11 @@
 #include <iostream>
 #include <ostream>
 
+#include "base/failure.hpp"
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
-#include "base/failure.hpp"
 #include "files/file_identity.hpp"
 #include "files/replaced_file.hpp"
-
 
 namespace velmor {
 
@@ -30,8 +29,6 @@ std::vector<std::string> CommandArguments::values(std::string_view name) const {
         if (option.first == name) found.push_back(option.second);
     return found;
 }
-
-
 
 namespace {
 
@@ -77,8 +74,7 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
         if (!option->repeatable && arguments.has(name))
             throw UsageError{"option '--" + printable(name) + "' given twice"};
         if (!option->takesValue) {
-            if (inlineValue)
-                throw UsageError{"option '--" + printable(name) + "' takes no value"};
+            if (inlineValue) throw UsageError{"option '--" + printable(name) + "' takes no value"};
             arguments.add(std::string(name), "");
         } else if (inlineValue) {
             arguments.add(std::string(name), std::string(*inlineValue));
@@ -98,7 +94,8 @@ Request parse(CommandDescription const& command, int argc, char const* const* ar
         (command.operandsOrInstead.empty() || !arguments.has(command.operandsOrInstead)))
         throw UsageError{"missing operand"};
     if (n > command.maxOperands)
-        throw UsageError{"unexpected argument '" + printable(arguments.operands()[command.maxOperands]) + "'"};
+        throw UsageError{"unexpected argument '" +
+                         printable(arguments.operands()[command.maxOperands]) + "'"};
     return Request::run;
 }
 

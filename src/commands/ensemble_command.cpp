@@ -124,21 +124,27 @@ CommandDescription const& ensembleCommand() {
 EnsembleSettings ensembleSettings(CommandArguments const& a) {
     EnsembleSettings s;
     if (std::optional<std::string> const c = a.value("case")) {
-        if (*c == "uniform") s.flowCase = EnsembleCase::uniform;
-        else if (*c == "well") s.flowCase = EnsembleCase::well;
-        else if (*c == "recharge") s.flowCase = EnsembleCase::recharge;
-        else failCommand("--case " + *c + ": not uniform, well or recharge");
+        if (*c == "uniform")
+            s.flowCase = EnsembleCase::uniform;
+        else if (*c == "well")
+            s.flowCase = EnsembleCase::well;
+        else if (*c == "recharge")
+            s.flowCase = EnsembleCase::recharge;
+        else
+            failCommand("--case " + *c + ": not uniform, well or recharge");
     }
     s.variance = positiveOption(a, "variance", s.variance, true);
     s.lambda = positiveOption(a, "correlation-length", s.lambda);
-    s.cellsPerLength = std::int32_t(wholeOption(a, "cells-per-length", s.cellsPerLength, 2,
-                                                "not a whole number of 2 or more"));
+    s.cellsPerLength = std::int32_t(
+        wholeOption(a, "cells-per-length", s.cellsPerLength, 2, "not a whole number of 2 or more"));
     s.length = positiveOption(a, "length", s.length);
     s.width = positiveOption(a, "width", s.width);
     s.start = positiveOption(a, "start", s.start);
     s.travel = positiveOption(a, "travel", s.travel);
-    s.seed = std::uint64_t(wholeOption(a, "seed", std::int64_t(s.seed), 0, "not a whole number of 0 or more"));
-    s.realisations = wholeOption(a, "realisations", s.realisations, 1, "not a whole number of 1 or more");
+    s.seed = std::uint64_t(
+        wholeOption(a, "seed", std::int64_t(s.seed), 0, "not a whole number of 0 or more"));
+    s.realisations =
+        wholeOption(a, "realisations", s.realisations, 1, "not a whole number of 1 or more");
     s.first = wholeOption(a, "first", s.first, 1, "not a whole number of 1 or more");
     checkSetup(s);
     return s;
@@ -151,9 +157,9 @@ void runEnsemble(CommandArguments const& arguments, std::ostream& out) {
         failCommand("'" + arguments.operands().front() + "': folders are given only with --merge");
     if (merging && arguments.operands().empty()) failCommand("--merge: no folder of a part given");
     if (merging)
-        for (std::string_view o : {"case", "variance", "correlation-length", "cells-per-length",
-                                   "length", "width", "start", "travel", "seed", "realisations",
-                                   "first"})
+        for (std::string_view o :
+             {"case", "variance", "correlation-length", "cells-per-length", "length", "width",
+              "start", "travel", "seed", "realisations", "first"})
             if (arguments.has(o))
                 failCommand("--" + std::string(o) + ": the parts' own settings are merged");
 
@@ -182,15 +188,15 @@ void runEnsemble(CommandArguments const& arguments, std::ostream& out) {
     auto const started = std::chrono::steady_clock::now();
     CaseSetup const setup = caseSetup(s);
     GaussianFieldGenerator const generator(setup.grid, s.variance, s.lambda);
-    MeanPath const mean = meanPath(
-        s, setup, dir / (".velmor-ensemble-mean-" + std::to_string(::getpid())));
+    MeanPath const mean =
+        meanPath(s, setup, dir / (".velmor-ensemble-mean-" + std::to_string(::getpid())));
     for (Realisation const& r : merged)
         if (r.offsets.size() != mean.lines.size())
             failCommand("realisation " + std::to_string(r.number) + " has " +
                         std::to_string(r.offsets.size()) + " offsets, the mean path " +
                         std::to_string(mean.lines.size()) + " control lines");
-    out << "velmor on the mean path (" << mean.path.x.size() << " points, both moments): "
-        << seconds(mean.velmorSeconds) << '\n';
+    out << "velmor on the mean path (" << mean.path.x.size()
+        << " points, both moments): " << seconds(mean.velmorSeconds) << '\n';
 
     if (merging) {
         result.realisations = std::move(merged);
@@ -225,16 +231,16 @@ void runEnsemble(CommandArguments const& arguments, std::ostream& out) {
         double const wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         out << "Realisations " << s.first << " to " << s.first + s.realisations - 1 << ": "
-            << seconds(wall) << " on " << threads << (threads == 1 ? " thread" : " threads")
-            << ", " << seconds(wall * threads / double(s.realisations))
-            << " of a thread a realisation\n";
+            << seconds(wall) << " on " << threads << (threads == 1 ? " thread" : " threads") << ", "
+            << seconds(wall * threads / double(s.realisations)) << " of a thread a realisation\n";
     }
     writeEnsembleFiles(result, setup, mean, generator, dir);
     double const total =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     out << "Written in " << dir.string()
         << ": ENSEMBLE.CSV, ENSEMBLE.SVG, ENSEMBLE.LST, OFFSETS.DAT and the mean field's "
-           "velmor files (" << seconds(total) << " in all)\n";
+           "velmor files ("
+        << seconds(total) << " in all)\n";
 }
 
 }  // namespace velmor

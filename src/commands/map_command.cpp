@@ -12,14 +12,14 @@
 #include "base/failure.hpp"
 #include "cli/option_values.hpp"
 #include "cli/output_files.hpp"
+#include "files/replaced_file.hpp"
 #include "map/band_table.hpp"
 #include "map/geojson.hpp"
 #include "map/grid_placement.hpp"
+#include "map/map_model.hpp"
 #include "map/markup.hpp"
 #include "map/profile.hpp"
-#include "map/map_model.hpp"
 #include "map/svg.hpp"
-#include "files/replaced_file.hpp"
 #include "model/name_files.hpp"
 
 namespace velmor {
@@ -93,7 +93,8 @@ std::vector<BandLevel> levelsOf(CommandArguments const& arguments) {
     return levels;
 }
 
-std::optional<std::int32_t> positiveOption(CommandArguments const& arguments, std::string_view name) {
+std::optional<std::int32_t> positiveOption(CommandArguments const& arguments,
+                                           std::string_view name) {
     if (!arguments.has(name)) return std::nullopt;
     std::int32_t const value = integerOption(arguments, name, 1);
     if (value < 1)
@@ -158,8 +159,10 @@ MapRequest requestOf(CommandArguments const& arguments, std::optional<ModelFiles
         placement.from = arguments.has("origin") ? "--origin" : "--rotation";
         request.placement = placement;
     }
-    if (std::optional<std::string> const unit = arguments.value("unit")) request.lengthUnit = *unit;
-    else if (request.lengthUnit.empty() && files) request.lengthUnit = files->lengthUnit;
+    if (std::optional<std::string> const unit = arguments.value("unit"))
+        request.lengthUnit = *unit;
+    else if (request.lengthUnit.empty() && files)
+        request.lengthUnit = files->lengthUnit;
     request.levels = levelsOf(arguments);
     return request;
 }
@@ -246,10 +249,10 @@ void report(MapModel const& model, std::ostream& out) {
         out << "Layer " << model.layer << ", where most points of PATHLINE lie (--layer K "
             << "draws another)\n";
     if (model.placement)
-        out << "GeoJSON in world coordinates: the grid's corner at (" << readableText(model.placement->x)
-            << ", " << readableText(model.placement->y) << "), turned "
-            << readableText(model.placement->rotation) << " degrees (" << model.placement->from
-            << ")\n";
+        out << "GeoJSON in world coordinates: the grid's corner at ("
+            << readableText(model.placement->x) << ", " << readableText(model.placement->y)
+            << "), turned " << readableText(model.placement->rotation) << " degrees ("
+            << model.placement->from << ")\n";
     std::vector<std::int32_t> cut;
     for (MapParticle const& particle : model.particles)
         if (particle.clipped) cut.push_back(particle.path.particleId);
@@ -274,30 +277,12 @@ CommandDescription const& mapCommand() {
         "[--grid-file FILE] [--crs EPSG:N] [--unit TEXT] [--csv FILE] [--profile FILE] "
         "[--time-marks T] [--levels P,...] [--width PX]",
         help,
-        {{"out", true},
-         {"geojson", true},
-         {"result", true, true},
-         {"layer", true},
-         {"period", true},
-         {"step", true},
-         {"well", true, true},
-         {"wel", true},
-         {"riv", true},
-         {"drn", true},
-         {"ghb", true},
-         {"chd", true},
-         {"sim", true},
-         {"model", true},
-         {"nam", true},
-         {"origin", true},
-         {"rotation", true},
-         {"grid-file", true},
-         {"crs", true},
-         {"unit", true},
-         {"csv", true},
-         {"profile", true},
-         {"time-marks", true},
-         {"levels", true},
+        {{"out", true},      {"geojson", true},   {"result", true, true}, {"layer", true},
+         {"period", true},   {"step", true},      {"well", true, true},   {"wel", true},
+         {"riv", true},      {"drn", true},       {"ghb", true},          {"chd", true},
+         {"sim", true},      {"model", true},     {"nam", true},          {"origin", true},
+         {"rotation", true}, {"grid-file", true}, {"crs", true},          {"unit", true},
+         {"csv", true},      {"profile", true},   {"time-marks", true},   {"levels", true},
          {"width", true}},
         0,
         0};
@@ -315,8 +300,7 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
     if (arguments.has("time-marks")) {
         std::optional<double> const every = realOption(arguments, "time-marks");
         if (!every || !(*every > 0) || !std::isfinite(*every))
-            failCommand("--time-marks " + *arguments.value("time-marks") +
-                        ": not a time above 0");
+            failCommand("--time-marks " + *arguments.value("time-marks") + ": not a time above 0");
         options.timeMarks = *every;
     }
     std::string crs;
@@ -362,7 +346,7 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
         std::string const text = option == "out"       ? mapSvg(model, options)
                                  : option == "geojson" ? mapGeoJson(model, crs)
                                  : option == "csv"     ? bandTable(model)
-                                                       : profileSvg(model, options.width, options.unit);
+                                                   : profileSvg(model, options.width, options.unit);
         ReplacedFile& file = files.add(std::filesystem::path(name));
         if (!file.failed()) file.write(text);
     }

@@ -76,12 +76,13 @@ private:
     fs::path previous_;
 };
 
-fs::path absolute(std::string const& name) { return fs::absolute(fs::path(name)).lexically_normal(); }
+fs::path absolute(std::string const& name) {
+    return fs::absolute(fs::path(name)).lexically_normal();
+}
 
 std::string seconds(std::chrono::steady_clock::duration d) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f s",
-                  std::chrono::duration<double>(d).count());
+    std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(d).count());
     return text;
 }
 
@@ -128,7 +129,8 @@ std::vector<Combination> combinations(CommandArguments const& args, fs::path con
             Combination c{v, l, out, ""};
             std::string folder;
             if (v) c.label = "variance " + *v;
-            if (l) c.label += (c.label.empty() ? "" : ", ") + std::string("correlation length ") + *l;
+            if (l)
+                c.label += (c.label.empty() ? "" : ", ") + std::string("correlation length ") + *l;
             if (variances.size() > 1) folder = "variance-" + *v;
             if (lambdas.size() > 1)
                 folder += (folder.empty() ? "" : "-") + std::string("correlation-length-") + *l;
@@ -176,7 +178,8 @@ public:
 
 private:
     void keep(std::string const& title, std::string const& console) {
-        log_ += "== " + title + "\n" + console + (console.ends_with('\n') || console.empty() ? "" : "\n");
+        log_ += "== " + title + "\n" + console +
+                (console.ends_with('\n') || console.empty() ? "" : "\n");
     }
     std::ostream& out_;
     std::string& log_;
@@ -216,11 +219,14 @@ std::string profileSvg(std::vector<ProfileLine> const& lines, std::int32_t parti
     // Okabe and Ito's colours, as the map's, so that a colour-blind reader tells the lines apart
     static char const* const colours[] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
                                           "#E69F00", "#56B4E9", "#F0E442", "#000000"};
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      fmt(width) + "\" height=\"" + fmt(height) + "\" viewBox=\"0 0 " + fmt(width) +
-                      " " + fmt(height) + "\" font-family=\"sans-serif\" font-size=\"13\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "width=\"" +
+        fmt(width) + "\" height=\"" + fmt(height) + "\" viewBox=\"0 0 " + fmt(width) + " " +
+        fmt(height) + "\" font-family=\"sans-serif\" font-size=\"13\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    svg += "<text x=\"" + fmt(left) + "\" y=\"24\" font-size=\"15\">Band half-width along the path of particle " +
+    svg += "<text x=\"" + fmt(left) +
+           "\" y=\"24\" font-size=\"15\">Band half-width along the path of particle " +
            std::to_string(particle) + "</text>\n";
     svg += "<g class=\"axes\" stroke=\"black\" fill=\"none\"><path d=\"M" + fmt(left) + " " +
            fmt(top) + " V" + fmt(top + plotH) + " H" + fmt(left + plotW) + "\"/></g>\n";
@@ -229,8 +235,8 @@ std::string profileSvg(std::vector<ProfileLine> const& lines, std::int32_t parti
         double const fx = left + plotW * k / 4.0, fy = top + plotH * (1.0 - k / 4.0);
         svg += "<text x=\"" + fmt(fx) + "\" y=\"" + fmt(top + plotH + 18) +
                "\" text-anchor=\"middle\">" + fmt(xMax * k / 4.0) + "</text>\n";
-        svg += "<text x=\"" + fmt(left - 6) + "\" y=\"" + fmt(fy + 4) +
-               "\" text-anchor=\"end\">" + fmt(yMax * k / 4.0) + "</text>\n";
+        svg += "<text x=\"" + fmt(left - 6) + "\" y=\"" + fmt(fy + 4) + "\" text-anchor=\"end\">" +
+               fmt(yMax * k / 4.0) + "</text>\n";
     }
     svg += "</g>\n<text x=\"" + fmt(left + plotW / 2) + "\" y=\"" + fmt(height - 16) +
            "\" text-anchor=\"middle\">distance along the path from its second point (" + unit +
@@ -244,12 +250,13 @@ std::string profileSvg(std::vector<ProfileLine> const& lines, std::int32_t parti
         for (auto const& [x, y] : lines[n].points)
             d += (d.empty() ? "M" : " L") + fmt(left + plotW * x / xMax) + " " +
                  fmt(top + plotH * (1.0 - y / yMax));
-        svg += "<path class=\"profile c" + std::to_string(n + 1) + "\" d=\"" + d +
-               "\" stroke=\"" + colour + "\" stroke-width=\"2\" fill=\"none\"/>\n";
+        svg += "<path class=\"profile c" + std::to_string(n + 1) + "\" d=\"" + d + "\" stroke=\"" +
+               colour + "\" stroke-width=\"2\" fill=\"none\"/>\n";
         double const ly = top + 10 + 20.0 * double(n);
-        svg += "<g class=\"legend\"><path d=\"M" + fmt(left + plotW + 16) + " " + fmt(ly) + " h24\" stroke=\"" +
-               colour + "\" stroke-width=\"2\"/><text x=\"" + fmt(left + plotW + 46) + "\" y=\"" +
-               fmt(ly + 4) + "\">" + lines[n].label + "</text></g>\n";
+        svg += "<g class=\"legend\"><path d=\"M" + fmt(left + plotW + 16) + " " + fmt(ly) +
+               " h24\" stroke=\"" + colour + "\" stroke-width=\"2\"/><text x=\"" +
+               fmt(left + plotW + 46) + "\" y=\"" + fmt(ly + 4) + "\">" + lines[n].label +
+               "</text></g>\n";
     }
     return svg + "</svg>\n";
 }
@@ -377,93 +384,97 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
     };
     Steps steps(out, log);
     try {
-    {
-        InFolder const here(outFolder);
-        steps.run("velmor-velocity", "velocities", [&](std::ostringstream& console) {
-            CommandArguments v;
-            v.add(nameOption, nameFile.string());
-            pass(args, v,
-                 {"model", "porosity", "layer", "layers", "period", "step", "layer-type"});
-            if (mpbasFile)
-                v.add("mpbas", mpbasFile->string());
-            else if (tracker && tracker->mpbas && !args.has("porosity"))
-                v.add("mpbas", requiredFile(*tracker->mpbas).string());
-            v.add("grid-files", "");
-            runVelocityCommand(v, console);
-            return lastLine(console.str());
-        });
-        steps.run("velmor-pathline", "pathlines", [&](std::ostringstream& console) {
-            CommandArguments p;
-            if (mpsim) p.add("mpsim", mpsim->string());
-            if (pathlineFile) p.addOperand(pathlineFile->string());
-            bool const trackerGrid = tracker && (tracker->grb || tracker->dis);
-            if (!trackerGrid) {
-                std::optional<ListedFile> const& grid = args.has("sim") ? model.grb : model.dis;
-                if (grid) p.add("grid", requiredFile(*grid).string());
-            }
-            runPathline(p, console);
-            return lastLine(console.str());
-        });
-    }
-    std::vector<ProfileLine> profile;
-    for (std::size_t n = 0; n < runs.size(); ++n) {
-        Combination const& c = runs[n];
-        std::string const where =
-            c.folder == outFolder ? "" : " in " + c.folder.filename().string();
-        if (c.folder != outFolder)
-            for (char const* file : {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE"}) {
-                fs::copy_file(outFolder / file, c.folder / file,
-                              fs::copy_options::overwrite_existing, ec);
-                if (ec) failCommand((c.folder / file).string() + ": cannot be written: " + ec.message());
-            }
-        steps.run("velmor", "bands" + where + " (" + c.label + ")", [&](std::ostringstream& console) {
-            std::istringstream nothing;
-            runVelmor(c.folder, nothing, console, false, {}, &statistics[n]);
-            std::string const listing = readModelText(c.folder / "VELMOR.LST");
-            std::int64_t particles = 0;
-            for (std::size_t at = listing.find("\nparticle "); at != std::string::npos;
-                 at = listing.find("\nparticle ", at + 1))
-                ++particles;
-            return std::to_string(particles) + (particles == 1 ? " particle" : " particles") +
-                   ", VELMOR.LST";
-        });
-        steps.run("velmor-map", "map" + where, [&](std::ostringstream& console) {
-            InFolder const here(c.folder);
-            CommandArguments m;
-            m.add(nameOption, nameFile.string());
-            pass(args, m, {"model", "layer", "period", "step"});
-            m.add("geojson", "BANDS.GEOJSON");
-            m.add("csv", "BANDS.CSV");
-            m.add("profile", "PROFILE.SVG");
-            for (std::int32_t particle = 1;; ++particle) {
-                std::string const name = resultFileOf(statistics[n], particle);
-                if (!fs::exists(name)) break;
-                if (name != offeredResultFile(particle))
-                    m.add("result", std::to_string(particle) + "=" + name);
-            }
-            runMap(m, console);
-            return std::string("BANDS.SVG, BANDS.GEOJSON, BANDS.CSV, PROFILE.SVG");
-        });
-        std::string const resultFile = resultFileOf(statistics[n], profileParticle);
-        if (runs.size() > 1 && fs::exists(c.folder / resultFile))
-            profile.push_back(profileLine(c.folder, resultFile, c.label));
-    }
-    // One run has the map's profile; a sweep adds one that sets the runs side by side.
-    if (runs.size() > 1) {
-        steps.run("velmor-route", "profile", [&](std::ostringstream&) {
-            if (profile.empty())
-                failCommand("particle " + std::to_string(profileParticle) +
-                            " has no result file to draw the profile from");
-            std::string const unit = model.lengthUnit.empty() ? "model units" : model.lengthUnit;
-            OutputSet files;
-            ReplacedFile& svg = files.add(outFolder / "PROFILE.SVG");
-            if (!svg.failed()) svg.write(profileSvg(profile, profileParticle, unit));
-            if (!files.commit())
-                failCommand("PROFILE.SVG: cannot be written: " + files.failure()->reason());
-            return "PROFILE.SVG, " + std::to_string(profile.size()) +
-                   (profile.size() == 1 ? " line" : " lines");
-        });
-    }
+        {
+            InFolder const here(outFolder);
+            steps.run("velmor-velocity", "velocities", [&](std::ostringstream& console) {
+                CommandArguments v;
+                v.add(nameOption, nameFile.string());
+                pass(args, v,
+                     {"model", "porosity", "layer", "layers", "period", "step", "layer-type"});
+                if (mpbasFile)
+                    v.add("mpbas", mpbasFile->string());
+                else if (tracker && tracker->mpbas && !args.has("porosity"))
+                    v.add("mpbas", requiredFile(*tracker->mpbas).string());
+                v.add("grid-files", "");
+                runVelocityCommand(v, console);
+                return lastLine(console.str());
+            });
+            steps.run("velmor-pathline", "pathlines", [&](std::ostringstream& console) {
+                CommandArguments p;
+                if (mpsim) p.add("mpsim", mpsim->string());
+                if (pathlineFile) p.addOperand(pathlineFile->string());
+                bool const trackerGrid = tracker && (tracker->grb || tracker->dis);
+                if (!trackerGrid) {
+                    std::optional<ListedFile> const& grid = args.has("sim") ? model.grb : model.dis;
+                    if (grid) p.add("grid", requiredFile(*grid).string());
+                }
+                runPathline(p, console);
+                return lastLine(console.str());
+            });
+        }
+        std::vector<ProfileLine> profile;
+        for (std::size_t n = 0; n < runs.size(); ++n) {
+            Combination const& c = runs[n];
+            std::string const where =
+                c.folder == outFolder ? "" : " in " + c.folder.filename().string();
+            if (c.folder != outFolder)
+                for (char const* file : {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE"}) {
+                    fs::copy_file(outFolder / file, c.folder / file,
+                                  fs::copy_options::overwrite_existing, ec);
+                    if (ec)
+                        failCommand((c.folder / file).string() +
+                                    ": cannot be written: " + ec.message());
+                }
+            steps.run("velmor", "bands" + where + " (" + c.label + ")",
+                      [&](std::ostringstream& console) {
+                          std::istringstream nothing;
+                          runVelmor(c.folder, nothing, console, false, {}, &statistics[n]);
+                          std::string const listing = readModelText(c.folder / "VELMOR.LST");
+                          std::int64_t particles = 0;
+                          for (std::size_t at = listing.find("\nparticle ");
+                               at != std::string::npos; at = listing.find("\nparticle ", at + 1))
+                              ++particles;
+                          return std::to_string(particles) +
+                                 (particles == 1 ? " particle" : " particles") + ", VELMOR.LST";
+                      });
+            steps.run("velmor-map", "map" + where, [&](std::ostringstream& console) {
+                InFolder const here(c.folder);
+                CommandArguments m;
+                m.add(nameOption, nameFile.string());
+                pass(args, m, {"model", "layer", "period", "step"});
+                m.add("geojson", "BANDS.GEOJSON");
+                m.add("csv", "BANDS.CSV");
+                m.add("profile", "PROFILE.SVG");
+                for (std::int32_t particle = 1;; ++particle) {
+                    std::string const name = resultFileOf(statistics[n], particle);
+                    if (!fs::exists(name)) break;
+                    if (name != offeredResultFile(particle))
+                        m.add("result", std::to_string(particle) + "=" + name);
+                }
+                runMap(m, console);
+                return std::string("BANDS.SVG, BANDS.GEOJSON, BANDS.CSV, PROFILE.SVG");
+            });
+            std::string const resultFile = resultFileOf(statistics[n], profileParticle);
+            if (runs.size() > 1 && fs::exists(c.folder / resultFile))
+                profile.push_back(profileLine(c.folder, resultFile, c.label));
+        }
+        // One run has the map's profile; a sweep adds one that sets the runs side by side.
+        if (runs.size() > 1) {
+            steps.run("velmor-route", "profile", [&](std::ostringstream&) {
+                if (profile.empty())
+                    failCommand("particle " + std::to_string(profileParticle) +
+                                " has no result file to draw the profile from");
+                std::string const unit =
+                    model.lengthUnit.empty() ? "model units" : model.lengthUnit;
+                OutputSet files;
+                ReplacedFile& svg = files.add(outFolder / "PROFILE.SVG");
+                if (!svg.failed()) svg.write(profileSvg(profile, profileParticle, unit));
+                if (!files.commit())
+                    failCommand("PROFILE.SVG: cannot be written: " + files.failure()->reason());
+                return "PROFILE.SVG, " + std::to_string(profile.size()) +
+                       (profile.size() == 1 ? " line" : " lines");
+            });
+        }
     } catch (Failure const&) {
         writeLog();
         throw;

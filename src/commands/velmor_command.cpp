@@ -5,9 +5,9 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "run/run_driver.hpp"
-#include "base/failure.hpp"
 
 namespace velmor {
 namespace {
@@ -73,7 +73,10 @@ CommandDescription const description{
     "velmor",
     "[--variance V] [--correlation-length L] [--initial-moment M | --estimate "
     "downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine]",
-    help, velmorOptions(), 0, 0};
+    help,
+    velmorOptions(),
+    0,
+    0};
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -18,13 +18,13 @@
 #include "convert/grid_files.hpp"
 #include "convert/inflow_shares.hpp"
 #include "convert/velocity_from_budget.hpp"
+#include "files/replaced_file.hpp"
 #include "input/velocity_provenance.hpp"
 #include "model/basic_data_file.hpp"
 #include "model/budget_file.hpp"
 #include "model/head_file.hpp"
-#include "model/name_files.hpp"
 #include "model/model_grid.hpp"
-#include "files/replaced_file.hpp"
+#include "model/name_files.hpp"
 
 namespace velmor {
 namespace {
@@ -144,7 +144,9 @@ std::string timeText(double t) {
 }
 
 // Times of the two files alike to the precision of 4-byte reals, which either may have.
-bool sameTime(double a, double b) { return std::fabs(a - b) <= 1e-5 * std::max(std::fabs(a), std::fabs(b)); }
+bool sameTime(double a, double b) {
+    return std::fabs(a - b) <= 1e-5 * std::max(std::fabs(a), std::fabs(b));
+}
 
 void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep step,
                     BudgetFile const& budget, LayerState& state) {
@@ -254,7 +256,8 @@ CommandDescription const& velocityCommand() {
         "velmor-velocity",
         "(--sim FILE [--model NAME] | --nam FILE | --budget FILE (--dis FILE | --grb FILE)) "
         "[--heads FILE] (--porosity VALUE | --mpbas FILE) "
-        "[--layer K | --layers A-B] [--period P --step S] [--layer-type confined|convertible] [--grid-files]",
+        "[--layer K | --layers A-B] [--period P --step S] [--layer-type confined|convertible] "
+        "[--grid-files]",
         help,
         {{"sim", true},
          {"model", true},
@@ -281,9 +284,9 @@ struct ModelUnits {
     std::string length, time;
 };
 
-CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out, ModelUnits& units) {
-    if (given.has("sim") && given.has("nam"))
-        failCommand("--sim and --nam: give one name file");
+CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out,
+                               ModelUnits& units) {
+    if (given.has("sim") && given.has("nam")) failCommand("--sim and --nam: give one name file");
     if (given.has("model") && !given.has("sim"))
         failCommand("--model NAME chooses a model of a simulation: give --sim FILE too");
     if (!given.has("sim") && !given.has("nam")) return given;
@@ -300,10 +303,10 @@ CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out,
         std::optional<ListedFile> const& file;
         bool overridden;
     };
-    std::vector<Use> const uses{{"budget", files.budget, given.has("budget")},
-                                {given.has("sim") ? "grb" : "dis",
-                                 given.has("sim") ? files.grb : files.dis, gridGiven},
-                                {"heads", files.heads, given.has("heads")}};
+    std::vector<Use> const uses{
+        {"budget", files.budget, given.has("budget")},
+        {given.has("sim") ? "grb" : "dis", given.has("sim") ? files.grb : files.dis, gridGiven},
+        {"heads", files.heads, given.has("heads")}};
     for (ListedFile const& file : files.listed) {
         std::string line = foundLine(file);
         for (Use const& use : uses)
@@ -315,8 +318,9 @@ CommandArguments withNameFiles(CommandArguments const& given, std::ostream& out,
     for (Use const& use : uses)
         if (use.file && !use.overridden) args.add(use.option, requiredFile(*use.file).string());
     if (!files.budget && !given.has("budget"))
-        failCommand("the name files name no budget file (the output control's BUDGET FILEOUT, "
-                    "or the flow package's unit): give --budget FILE");
+        failCommand(
+            "the name files name no budget file (the output control's BUDGET FILEOUT, "
+            "or the flow package's unit): give --budget FILE");
     return args;
 }
 
@@ -328,21 +332,23 @@ struct LayerRange {
 };
 
 LayerRange layerRangeOption(CommandArguments const& args, ModelGrid const& grid) {
-    if (args.has("layer") && args.has("layers"))
-        failCommand("--layer and --layers: give one");
+    if (args.has("layer") && args.has("layers")) failCommand("--layer and --layers: give one");
     LayerRange range;
     if (std::optional<std::string> const text = args.value("layers")) {
         std::size_t const dash = text->find('-');
         auto number = [&](std::string_view part) -> std::optional<std::int32_t> {
             std::int32_t n = 0;
             auto const [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
-            if (ec != std::errc() || end != part.data() + part.size() || part.empty()) return std::nullopt;
+            if (ec != std::errc() || end != part.data() + part.size() || part.empty())
+                return std::nullopt;
             return n;
         };
-        std::optional<std::int32_t> const a =
-            dash == std::string::npos ? std::nullopt : number(std::string_view(*text).substr(0, dash));
+        std::optional<std::int32_t> const a = dash == std::string::npos
+                                                  ? std::nullopt
+                                                  : number(std::string_view(*text).substr(0, dash));
         std::optional<std::int32_t> const b =
-            dash == std::string::npos ? std::nullopt : number(std::string_view(*text).substr(dash + 1));
+            dash == std::string::npos ? std::nullopt
+                                      : number(std::string_view(*text).substr(dash + 1));
         if (!a || !b || *a > *b)
             failCommand("--layers " + *text + ": give the first and the last layer, A-B, A <= B");
         range = {*a, *b};
@@ -407,8 +413,8 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
         LayerState state;
         state.layer = layer;
         state.convertible = convertibleCells(grid, layer, layerType, basic);
-        bool const convertible = std::find(state.convertible.begin(), state.convertible.end(),
-                                           1) != state.convertible.end();
+        bool const convertible = std::find(state.convertible.begin(), state.convertible.end(), 1) !=
+                                 state.convertible.end();
         anyConvertible = anyConvertible || convertible;
         if (args.has("heads"))
             readLayerHeads(given(args.value("heads")), grid, step, budget, state);
@@ -416,8 +422,7 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
             failCommand("layer " + std::to_string(layer) +
                         " is convertible: its saturated thickness needs the heads (--heads FILE)");
         if (basic && !basic->modflow6) state.marks = {basic->hnoflo, basic->hdry};
-        std::size_t const perLayer = grid.cellsPerLayer(),
-                          base = std::size_t(layer - 1) * perLayer;
+        std::size_t const perLayer = grid.cellsPerLayer(), base = std::size_t(layer - 1) * perLayer;
         state.porosity.resize(perLayer);
         for (std::size_t c = 0; c < perLayer; ++c)
             state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
@@ -433,8 +438,8 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
     std::string const layerWords =
         integrated ? "layers " + std::to_string(range.first) + "-" + std::to_string(range.last)
                    : "layer " + std::to_string(range.first);
-    std::string const where =
-        layerWords + ", period " + std::to_string(step.kper) + ", step " + std::to_string(step.kstp);
+    std::string const where = layerWords + ", period " + std::to_string(step.kper) + ", step " +
+                              std::to_string(step.kstp);
     // Where the water of the layers comes from: a plan flow without sources takes it only
     // through its sides.
     InflowShares const shares =
@@ -465,10 +470,12 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
         provenance.yOrigin = grid.yorigin;
         provenance.rotation = grid.angrot;
     }
-    LayerVelocities const velocities =
-        integrated ? layerVelocities(grid, sums->flows, cells) : layerVelocities(grid, flows, cells);
+    LayerVelocities const velocities = integrated ? layerVelocities(grid, sums->flows, cells)
+                                                  : layerVelocities(grid, flows, cells);
     std::string const firstLine = provenanceLine(provenance);
-    outputs.push_back({"VELOCITY.DAT", {}, "VELOCITY.DAT" + line,
+    outputs.push_back({"VELOCITY.DAT",
+                       {},
+                       "VELOCITY.DAT" + line,
                        [&](std::function<void(std::string_view)> const& write) {
                            writeVelocityFile(velocities, firstLine, write);
                        }});

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <string>
 
-#include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "base/printable_text.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/layout.hpp"
 
@@ -175,8 +175,8 @@ std::int32_t J4MOD(Console& console, std::int32_t& status, std::int32_t value,
     return numericEntry(console, status, value, prompt, "J4MOD ");
 }
 
-std::string CHARMOD(Console& console, std::int32_t& status,
-                    std::string_view value, std::string_view prompt, std::size_t resultLength) {
+std::string CHARMOD(Console& console, std::int32_t& status, std::string_view value,
+                    std::string_view prompt, std::size_t resultLength) {
     status = -1;
     // The default is held in a buffer of the answer's length: a longer one is cut to it.
     std::string_view const shownDefault = value.substr(0, std::min(value.size(), textAnswer));
@@ -216,10 +216,10 @@ void RefusedAnswers::refused(Console const& console, std::string_view answer,
         count_ = 1;
     }
     if (console.typed || count_ < limit) return;
-    stopWithDiagnostic("the answer '" + printable(last_) + "' was refused " + std::to_string(limit) +
-                " times in a row at the prompt '" + std::string(prompt_) + "' (" +
-                std::string(why) +
-                "); the answers do not come from a terminal and cannot change, so the run ends");
+    stopWithDiagnostic(
+        "the answer '" + printable(last_) + "' was refused " + std::to_string(limit) +
+        " times in a row at the prompt '" + std::string(prompt_) + "' (" + std::string(why) +
+        "); the answers do not come from a terminal and cannot change, so the run ends");
 }
 
 std::size_t significantLength(std::string_view text) {

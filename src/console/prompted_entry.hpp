@@ -28,7 +28,7 @@ using GivenAnswers = std::map<std::string, std::string, std::less<>>;
 struct Console {
     std::istream& in;
     std::ostream& out;
-    bool typed = false;  // the answers come from a terminal, not from a file or a pipe
+    bool typed = false;          // the answers come from a terminal, not from a file or a pipe
     std::int64_t linesRead = 0;  // lines of `in` read so far: the number of the last answer
     GivenAnswers const* given = nullptr;  // set when the answers come from the command line
 };
@@ -57,8 +57,8 @@ std::int32_t J4MOD(Console& console, std::int32_t& status, std::int32_t value,
 // 120 characters: a longer default is cut to 120); the result is given in `resultLength`
 // characters, blank-padded or cut. status is the length of
 // the text returned before that (the answer's significant length, or the default's length).
-std::string CHARMOD(Console& console, std::int32_t& status,
-                    std::string_view value, std::string_view prompt, std::size_t resultLength);
+std::string CHARMOD(Console& console, std::int32_t& status, std::string_view value,
+                    std::string_view prompt, std::size_t resultLength);
 
 // The length of a text without trailing blanks, counting only the characters before the first
 // NUL.

@@ -21,10 +21,12 @@ InflowTerm termOf(std::string const& text) {
     if (text == "STORAGE" || text.starts_with("STO-")) return {"storage", 0.0, false};
     if (text == "RECHARGE" || text == "RCH" || text == "RCHA" || text == "UZF-GWRCH")
         return {"recharge", 0.0, false};
-    if (text == "WELLS" || text == "WEL" || text == "MNW2" || text == "MAW") return {"wells", 0.0, false};
+    if (text == "WELLS" || text == "WEL" || text == "MNW2" || text == "MAW")
+        return {"wells", 0.0, false};
     if (text == "RIVER LEAKAGE" || text == "RIV") return {"rivers", 0.0, false};
     if (text == "DRAINS" || text == "DRN") return {"drains", 0.0, false};
-    if (text == "HEAD DEP BOUNDS" || text == "GHB") return {"head-dependent boundaries", 0.0, false};
+    if (text == "HEAD DEP BOUNDS" || text == "GHB")
+        return {"head-dependent boundaries", 0.0, false};
     if (text == "ET" || text == "EVT" || text == "EVTA") return {"evapotranspiration", 0.0, false};
     std::string name = text;
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -74,9 +76,11 @@ InflowShares inflowShares(BudgetFile const& budget, ModelGrid const& grid, Budge
         for (std::size_t c = 0; c < perLayer; ++c) {
             if (!flowing[c]) continue;
             if (first > 1)
-                inflow({"the layer above", 0.0, false}, flows.lower[std::size_t(first - 2) * perLayer + c]);
+                inflow({"the layer above", 0.0, false},
+                       flows.lower[std::size_t(first - 2) * perLayer + c]);
             if (last < grid.nlay)
-                inflow({"the layer below", 0.0, false}, -flows.lower[std::size_t(last - 1) * perLayer + c]);
+                inflow({"the layer below", 0.0, false},
+                       -flows.lower[std::size_t(last - 1) * perLayer + c]);
         }
     InflowShares shares;
     for (auto& [name, term] : byName) {

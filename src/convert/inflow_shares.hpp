@@ -15,9 +15,9 @@
 namespace velmor {
 
 struct InflowTerm {
-    std::string name;    // "the layer above", "recharge", "constant heads", "storage", ...
-    double flow = 0.0;   // into the active cells, summed over them (inflows only)
-    bool plan = false;   // constant heads: inflow a plan flow may have at its sides
+    std::string name;   // "the layer above", "recharge", "constant heads", "storage", ...
+    double flow = 0.0;  // into the active cells, summed over them (inflows only)
+    bool plan = false;  // constant heads: inflow a plan flow may have at its sides
 };
 
 struct InflowShares {

@@ -5,13 +5,13 @@
 #include <ostream>
 #include <set>
 
-#include "base/printable_text.hpp"
-#include "base/failure.hpp"
 #include "base/counted_text.hpp"
+#include "base/failure.hpp"
+#include "base/printable_text.hpp"
 #include "cli/command_line.hpp"
 #include "cli/output_files.hpp"
-#include "textio/layout.hpp"
 #include "files/replaced_file.hpp"
+#include "textio/layout.hpp"
 #include "tracks/cell_grid.hpp"
 #include "tracks/track_lines.hpp"
 

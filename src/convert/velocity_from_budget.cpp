@@ -1,9 +1,8 @@
 #include "convert/velocity_from_budget.hpp"
 
-#include <functional>
-
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <string_view>
 
 #include "base/failure.hpp"

@@ -44,8 +44,12 @@ double moved(double v0, double v1, double p, double h, double t) {
 FaceVelocities faceVelocities(FlowSolution const& flow, FieldGrid grid, double porosity,
                               std::vector<char> stops) {
     std::size_t const cells = std::size_t(grid.nrow) * std::size_t(grid.ncol);
-    FaceVelocities v{grid, std::vector<double>(cells), std::vector<double>(cells),
-                     std::vector<double>(cells), std::vector<double>(cells), std::move(stops)};
+    FaceVelocities v{grid,
+                     std::vector<double>(cells),
+                     std::vector<double>(cells),
+                     std::vector<double>(cells),
+                     std::vector<double>(cells),
+                     std::move(stops)};
     double const area = grid.cellSize * porosity;  // a face of unit thickness
     std::size_t const nc = std::size_t(grid.ncol);
     for (std::size_t c = 0; c < cells; ++c) {
@@ -89,8 +93,8 @@ TrackedPath trackParticle(FaceVelocities const& v, double x, double y, double ma
         if (!(dt < never)) break;  // at rest in this cell
         double nx = fx.time <= fy.time ? (fx.face > 0 ? h : 0.0)
                                        : moved(v.left[c], v.rightFace[c], px, h, dt);
-        double ny = fy.time < fx.time ? (fy.face > 0 ? h : 0.0)
-                                      : moved(v.bottom[c], v.top[c], py, h, dt);
+        double ny =
+            fy.time < fx.time ? (fy.face > 0 ? h : 0.0) : moved(v.bottom[c], v.top[c], py, h, dt);
         nx = std::clamp(nx, 0.0, h);
         ny = std::clamp(ny, 0.0, h);
         double const chord = std::hypot(nx - px, ny - py);

@@ -25,8 +25,9 @@ FaceVelocities faceVelocities(FlowSolution const& flow, FieldGrid grid, double p
 
 struct TrackedPath {
     std::vector<double> x, y, time;
-    std::vector<std::int32_t> row, column;  // 1-based, the cell left at each point (the start's own)
-    double length = 0.0;                    // the sum of its chords
+    std::vector<std::int32_t> row,
+        column;           // 1-based, the cell left at each point (the start's own)
+    double length = 0.0;  // the sum of its chords
 };
 
 // The path from (x, y) until it enters a cell that stops it, leaves the grid, comes to rest, or

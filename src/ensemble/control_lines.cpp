@@ -30,8 +30,12 @@ std::vector<double> firstCrossings(PlanPath const& path, std::vector<ControlLine
     for (std::size_t l = 0; l < lines.size(); ++l) {
         ControlLine const& c = lines[l];
         if (c.ux == 0.0 && c.uy == 0.0) continue;
-        auto along = [&](std::size_t m) { return (path.x[m] - c.x) * c.ux + (path.y[m] - c.y) * c.uy; };
-        auto across = [&](std::size_t m) { return (path.y[m] - c.y) * c.ux - (path.x[m] - c.x) * c.uy; };
+        auto along = [&](std::size_t m) {
+            return (path.x[m] - c.x) * c.ux + (path.y[m] - c.y) * c.uy;
+        };
+        auto across = [&](std::size_t m) {
+            return (path.y[m] - c.y) * c.ux - (path.x[m] - c.x) * c.uy;
+        };
         double a0 = n > 0 ? along(0) : 0.0;
         for (std::size_t m = 1; m < n; ++m) {
             double const a1 = along(m);

@@ -15,15 +15,15 @@
 #include "base/failure.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
-#include "uncertainty/sampling_error.hpp"
-#include "model/grid_geometry.hpp"
+#include "files/replaced_file.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 #include "input/velocity_provenance.hpp"
+#include "model/grid_geometry.hpp"
 #include "params/statistical_parameters.hpp"
-#include "files/replaced_file.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/moment_refinement.hpp"
+#include "uncertainty/sampling_error.hpp"
 #include "uncertainty/transverse_stretching.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
@@ -55,9 +55,9 @@ std::vector<double> meanMoments(Pathline const& path, StatisticalParameters cons
                                 bool refine, GridGeometry const& grid,
                                 VelocityField const& velocity) {
     OneBased<double> const logStretch = transverseStretching(path, grid, velocity);
-    OneBased<double> const increments =
-        refine ? refinedMomentIncrements(path, logStretch, parameters)
-               : momentIncrements(path, logStretch, parameters);
+    OneBased<double> const increments = refine
+                                            ? refinedMomentIncrements(path, logStretch, parameters)
+                                            : momentIncrements(path, logStretch, parameters);
     OneBased<BandPoint> const bands = bandsAlongPath(path, logStretch, increments, parameters);
     std::vector<double> m(std::size_t(path.npoints), 0.0);
     for (std::int32_t k = 2; k <= path.npoints; ++k) m[std::size_t(k - 1)] = bands(k).totalMoment;
@@ -68,7 +68,8 @@ std::string pathlineText(TrackedPath const& p) {
     std::string text =
         "PATHLINE of the mean field of velmor-ensemble\n"
         "Forward tracking from the study's start point, reference time 0\n"
-        "Particles 1, points " + std::to_string(p.x.size()) + "\n";
+        "Particles 1, points " +
+        std::to_string(p.x.size()) + "\n";
     for (std::size_t k = 0; k < p.x.size(); ++k)
         text += "1 " + exactE(p.x[k]) + ' ' + exactE(p.y[k]) + " 0 0 " + exactE(p.time[k]) + ' ' +
                 std::to_string(p.column[k]) + ' ' + std::to_string(p.row[k]) + " 1 1\n";
@@ -79,9 +80,12 @@ std::string pathlineText(TrackedPath const& p) {
 
 std::string caseName(EnsembleCase c) {
     switch (c) {
-        case EnsembleCase::well: return "well";
-        case EnsembleCase::recharge: return "recharge";
-        default: return "uniform";
+        case EnsembleCase::well:
+            return "well";
+        case EnsembleCase::recharge:
+            return "recharge";
+        default:
+            return "uniform";
     }
 }
 
@@ -155,8 +159,7 @@ MeanPath meanPath(EnsembleSettings const& s, CaseSetup const& setup, fs::path co
     FieldGrid const g = setup.grid;
     std::size_t const cells = std::size_t(g.nrow) * std::size_t(g.ncol);
     std::vector<char> stops;
-    FlowProblem const problem =
-        flowProblem(s, setup, std::vector<double>(cells, 1.0), stops);
+    FlowProblem const problem = flowProblem(s, setup, std::vector<double>(cells, 1.0), stops);
     m.flow = solveFlow(problem);
     m.head = m.flow.head;
     FaceVelocities const v = faceVelocities(m.flow, g, 1.0, stops);
@@ -196,12 +199,10 @@ MeanPath meanPath(EnsembleSettings const& s, CaseSetup const& setup, fs::path co
     m.files = {
         {"BAS.DAT", basFileText(grid, ibound, 1e30, source)},
         {"BCF.DAT", bcfFileText(grid, {0})},
-        {"VELOCITY.DAT",
-         velocityFileText(layerVelocities(grid, flows, layer), title)},
+        {"VELOCITY.DAT", velocityFileText(layerVelocities(grid, flows, layer), title)},
         {"PATHLINE", pathlineText(m.path)},
-        {"DEFAULT_PARAMETER.DAT",
-         exact(double(float(s.variance))) + "\n" + exact(double(float(s.lambda))) +
-             "\n0\n0\n0\n0\n0\n0\n"},
+        {"DEFAULT_PARAMETER.DAT", exact(double(float(s.variance))) + "\n" +
+                                      exact(double(float(s.lambda))) + "\n0\n0\n0\n0\n0\n0\n"},
     };
     std::error_code ec;
     fs::create_directories(scratch, ec);
@@ -274,7 +275,8 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
         std::getline(in, key);
         if (magic != "velmor-ensemble offsets")
             failCommand(file.string() + ": not the offsets of a velmor-ensemble study");
-        if (first) merged.key = key;
+        if (first)
+            merged.key = key;
         else if (key != merged.key)
             failCommand(file.string() + ": a part of another study (" + key + ")");
         std::int64_t lineNumber = 2;
@@ -289,8 +291,8 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
                 if (item != "nan") {
                     auto const res = std::from_chars(item.data(), item.data() + item.size(), value);
                     if (res.ec != std::errc() || res.ptr != item.data() + item.size())
-                        failCommand(file.string() + " line " + std::to_string(lineNumber) +
-                                    ": '" + item + "' is no number");
+                        failCommand(file.string() + " line " + std::to_string(lineNumber) + ": '" +
+                                    item + "' is no number");
                 }
                 r.offsets.push_back(value);
             }
@@ -413,8 +415,8 @@ std::string svgText(EnsembleResult const& result, MeanPath const& mean) {
     line("stroke=\"#c0392b\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"",
          [&](std::size_t l) { return mcMean[l] - 2.0 * mcSd[l]; });
     t += "<text x=\"10\" y=\"" + shown(height - 12.0, 6) +
-         "\" font-family=\"sans-serif\" font-size=\"13\">" + caseName(s.flowCase) +
-         ", variance " + shown(s.variance, 6) + ", " + std::to_string(offsets.size()) +
+         "\" font-family=\"sans-serif\" font-size=\"13\">" + caseName(s.flowCase) + ", variance " +
+         shown(s.variance, 6) + ", " + std::to_string(offsets.size()) +
          " realisations: mean path (black), velmor's band (blue), Monte Carlo mean &#177; 2 "
          "standard deviations (red, dashed), paths (grey)</text>\n</svg>\n";
     return t;
@@ -441,24 +443,27 @@ std::string listingText(EnsembleResult const& result, CaseSetup const& c, MeanPa
         t += "as uniform, with a well pumping " + shown(c.wellRate) + " in row " +
              std::to_string(c.wellRow) + ", column " + std::to_string(c.wellColumn) + "\n";
     else
-        t += "recharge " + shown(c.recharge) + " per unit area, no flow across the upstream "
+        t += "recharge " + shown(c.recharge) +
+             " per unit area, no flow across the upstream "
              "short side (a divide) and the long ones, a fixed head on the downstream one\n";
     t += label("variance of ln K") + shown(s.variance) + "\n";
-    t += label("correlation length") + shown(s.lambda) + " m, " +
-         std::to_string(s.cellsPerLength) + " cells\n";
+    t += label("correlation length") + shown(s.lambda) + " m, " + std::to_string(s.cellsPerLength) +
+         " cells\n";
     t += label("domain") + shown(s.length) + " x " + shown(s.width) +
          " correlation lengths: " + std::to_string(g.ncol) + " columns x " +
          std::to_string(g.nrow) + " rows of " + shown(g.cellSize) + " m\n";
     t += label("start") + "x " + shown(c.startX) + ", y " + shown(c.startY) + " (" +
          shown(s.start) + " correlation lengths from the upstream edge, the middle row)\n";
     t += label("mean field") + "K = 1 (the geometric mean), unit thickness and porosity" +
-         (s.flowCase == EnsembleCase::recharge ? std::string("\n")
-                                                : std::string(", the fixed heads a unit gradient apart\n"));
+         (s.flowCase == EnsembleCase::recharge
+              ? std::string("\n")
+              : std::string(", the fixed heads a unit gradient apart\n"));
     t += label("field") + "circulant embedding on " + std::to_string(generator.embeddingRows()) +
          " x " + std::to_string(generator.embeddingColumns()) +
          " cells by FFT (Eigen, kissfft); the most negative eigenvalue, set to 0: " +
          shown(generator.clippedEigenvalue(), 3) + " of the largest\n";
-    t += label("flow") + "cell-centred finite differences, harmonic-mean conductances; "
+    t += label("flow") +
+         "cell-centred finite differences, harmonic-mean conductances; "
          "sparse LDL' factorisation (Eigen's SimplicialLDLT, AMD ordering)\n";
     t += label("tracker") + "semi-analytical, cell by cell; realisations tracked " +
          shown(trackedLength(s) / s.lambda) + " correlation lengths\n";
@@ -491,16 +496,16 @@ std::string listingText(EnsembleResult const& result, CaseSetup const& c, MeanPa
     t += label("standard errors") + "batch means of " +
          std::to_string(batchCount(std::int64_t(result.realisations.size()))) +
          " batches, realisation k in batch (k - 1) mod B\n";
-    t += label("velmor's moment") + "by its own core from the files beside, with the tracker's "
+    t += label("velmor's moment") +
+         "by its own core from the files beside, with the tracker's "
          "points and refined (pieces of lambda / 10)\n";
     return t;
 }
 
 }  // namespace
 
-void writeEnsembleFiles(EnsembleResult const& result, CaseSetup const& setup,
-                        MeanPath const& mean, GaussianFieldGenerator const& generator,
-                        fs::path const& out) {
+void writeEnsembleFiles(EnsembleResult const& result, CaseSetup const& setup, MeanPath const& mean,
+                        GaussianFieldGenerator const& generator, fs::path const& out) {
     std::vector<std::pair<std::string, std::string>> outputs = mean.files;
     outputs.emplace_back("ENSEMBLE.CSV", csvText(result, mean));
     outputs.emplace_back("ENSEMBLE.SVG", svgText(result, mean));
@@ -516,8 +521,8 @@ void writeEnsembleFiles(EnsembleResult const& result, CaseSetup const& setup,
     }
     for (std::size_t k = 0; k < outputs.size(); ++k)
         if (!files[k]->commit())
-            failCommand((out / outputs[k].first).string() + ": cannot be written: " +
-                        files[k]->reason());
+            failCommand((out / outputs[k].first).string() +
+                        ": cannot be written: " + files[k]->reason());
 }
 
 }  // namespace velmor

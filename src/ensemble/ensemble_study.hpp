@@ -41,11 +41,11 @@ std::string studyKey(EnsembleSettings const& s);
 // The set-up a case and its settings make.
 struct CaseSetup {
     FieldGrid grid;
-    double startX = 0, startY = 0;  // the particle's start
-    double wellRate = 0;            // the well's discharge (> 0 pumped), or 0
+    double startX = 0, startY = 0;             // the particle's start
+    double wellRate = 0;                       // the well's discharge (> 0 pumped), or 0
     std::int32_t wellRow = 0, wellColumn = 0;  // 1-based, 0 without a well
-    double recharge = 0;            // per area, or 0
-    double reach = 0;               // how far from the mean path a crossing counts
+    double recharge = 0;                       // per area, or 0
+    double reach = 0;                          // how far from the mean path a crossing counts
 };
 CaseSetup caseSetup(EnsembleSettings const& s);
 
@@ -64,8 +64,8 @@ struct Realisation {
 struct MeanPath {
     TrackedPath path;
     std::vector<double> momentTrackerPoints, momentRefined;  // M(k) + initial moment (0)
-    std::vector<ControlLine> lines;                         // for points 2..n
-    std::vector<double> head;                               // of the mean flow, a solver's guess
+    std::vector<ControlLine> lines;                          // for points 2..n
+    std::vector<double> head;                                // of the mean flow, a solver's guess
     FlowSolution flow;
     double velmorSeconds = 0.0;  // velmor's own reading and moment integral, both ways
     std::vector<std::pair<std::string, std::string>> files;  // the velmor files: name, text
@@ -90,9 +90,8 @@ struct EnsembleResult {
 // The files of a study: ENSEMBLE.CSV, ENSEMBLE.SVG, ENSEMBLE.LST, OFFSETS.DAT, written into
 // `out` with velmor's files of the mean field (VELOCITY.DAT, BAS.DAT, BCF.DAT, PATHLINE,
 // DEFAULT_PARAMETER.DAT), all renamed together once every one is complete.
-void writeEnsembleFiles(EnsembleResult const& result, CaseSetup const& setup,
-                        MeanPath const& mean, GaussianFieldGenerator const& generator,
-                        std::filesystem::path const& out);
+void writeEnsembleFiles(EnsembleResult const& result, CaseSetup const& setup, MeanPath const& mean,
+                        GaussianFieldGenerator const& generator, std::filesystem::path const& out);
 
 // OFFSETS.DAT of a part: its study key, then one line per realisation.
 std::string offsetsText(EnsembleResult const& result);

@@ -4,7 +4,6 @@
 #include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
-
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -74,8 +73,7 @@ FlowSolution solveFlow(FlowProblem const& problem, std::vector<double> const& gu
             f.nonZeros = a.nonZeros();
         }
         f.ldlt.factorize(a);
-        if (f.ldlt.info() != Eigen::Success)
-            failCommand("the flow equations cannot be factorised");
+        if (f.ldlt.info() != Eigen::Success) failCommand("the flow equations cannot be factorised");
         x = f.ldlt.solve(rhs);
     } else {
         Eigen::VectorXd x0 = Eigen::VectorXd::Zero(n);
@@ -94,8 +92,8 @@ FlowSolution solveFlow(FlowProblem const& problem, std::vector<double> const& gu
         s.iterations = int(cg.iterations());
         s.error = cg.error();
         if (cg.info() != Eigen::Success)
-            failCommand("the flow equations did not converge in " +
-                        std::to_string(s.iterations) + " iterations");
+            failCommand("the flow equations did not converge in " + std::to_string(s.iterations) +
+                        " iterations");
     }
 
     s.head.resize(cells);
@@ -108,15 +106,15 @@ FlowSolution solveFlow(FlowProblem const& problem, std::vector<double> const& gu
             std::size_t const c = cellOf(r, q);
             if (q + 1 < ncol) {
                 std::size_t const o = cellOf(r, q + 1);
-                s.right[c] = interCellConductance(problem.conductivity[c],
-                                                  problem.conductivity[o]) *
-                             (s.head[c] - s.head[o]);
+                s.right[c] =
+                    interCellConductance(problem.conductivity[c], problem.conductivity[o]) *
+                    (s.head[c] - s.head[o]);
             }
             if (r + 1 < nrow) {
                 std::size_t const o = cellOf(r + 1, q);
-                s.front[c] = interCellConductance(problem.conductivity[c],
-                                                  problem.conductivity[o]) *
-                             (s.head[c] - s.head[o]);
+                s.front[c] =
+                    interCellConductance(problem.conductivity[c], problem.conductivity[o]) *
+                    (s.head[c] - s.head[o]);
             }
         }
     return s;

@@ -1,12 +1,11 @@
 #include "ensemble/gaussian_field.hpp"
 
 #define EIGEN_DONT_PARALLELIZE  // one realisation a thread: the bits must not depend on a team
-#include <unsupported/Eigen/FFT>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
+#include <unsupported/Eigen/FFT>
 
 #include "base/failure.hpp"
 

@@ -13,9 +13,7 @@ std::uint64_t mixBits(std::uint64_t z) {
 RealisationStream::RealisationStream(std::uint64_t seed, std::uint64_t k)
     : engine_(mixBits(mixBits(seed) + k * 0x9E3779B97F4A7C15ULL)) {}
 
-double RealisationStream::uniform() {
-    return double((engine_() >> 11) + 1) * 0x1.0p-53;
-}
+double RealisationStream::uniform() { return double((engine_() >> 11) + 1) * 0x1.0p-53; }
 
 double RealisationStream::normal() {
     if (hasSpare_) {

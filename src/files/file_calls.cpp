@@ -15,13 +15,15 @@ int systemRename(char const* from, char const* to, bool exchange) {
     return exchange ? ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE)
                     : std::rename(from, to);
 }
-int systemAccess(char const* path, int mode) { return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS); }
+int systemAccess(char const* path, int mode) {
+    return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
+}
 
 }  // namespace
 
 FileCalls& fileCalls() {
-    static FileCalls calls{systemOpen, ::close,  ::fstat,  systemStat, systemLstat,
-                           ::read,     ::write,  ::fsync,  systemRename, ::link,
+    static FileCalls calls{systemOpen, ::close,  ::fstat,     systemStat,   systemLstat,
+                           ::read,     ::write,  ::fsync,     systemRename, ::link,
                            ::unlink,   ::fchmod, systemAccess};
     return calls;
 }

@@ -80,8 +80,8 @@ FileLocation locate(std::filesystem::path const& path) {
 
 std::optional<struct stat> fileStatus(std::filesystem::path const& path, bool followLinks) {
     struct stat st {};
-    int const status = followLinks ? fileCalls().stat(path.c_str(), &st)
-                                   : fileCalls().lstat(path.c_str(), &st);
+    int const status =
+        followLinks ? fileCalls().stat(path.c_str(), &st) : fileCalls().lstat(path.c_str(), &st);
     if (status != 0) return std::nullopt;
     return st;
 }

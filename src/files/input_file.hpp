@@ -15,7 +15,7 @@ struct OpenedInput {
     int fd = -1;  // the open descriptor, blocking reads; -1 when the file is not to be read
     FileIdentity identity;
     std::int64_t size = 0;
-    std::string reason;  // why not, in the system's words or as "it is a named pipe"
+    std::string reason;       // why not, in the system's words or as "it is a named pipe"
     bool notRegular = false;  // the name leads to a pipe, a device or a folder
     bool opened() const { return fd >= 0; }
 };

@@ -205,7 +205,8 @@ int createGrowingFile(std::filesystem::path const& target, std::string& reason) 
         (folderOf(target) / ("." + target.filename().string() + "." + std::to_string(getpid())))
             .string();
     calls.unlink(name.c_str());  // left by an earlier process of this number, ended by SIGKILL
-    int const fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    int const fd =
+        calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         reason = std::strerror(errno);
         return -1;
@@ -250,8 +251,10 @@ ReplacedFile::ReplacedFile(std::filesystem::path target, Kind kind)
         if (!error) target_ = resolved;
         exists = calls.stat(target_.c_str(), &st) == 0;
         if (!exists) {
-            if (errno == ENOENT) reason_ = "it is a link that leads to no file";
-            else fail(errno);
+            if (errno == ENOENT)
+                reason_ = "it is a link that leads to no file";
+            else
+                fail(errno);
             return;
         }
     }
@@ -290,7 +293,8 @@ ReplacedFile::ReplacedFile(std::filesystem::path target, Kind kind)
     static pid_t const process = getpid();  // a forked copy retries past its parent's names
     std::string const stem = "." + target_.filename().string() + "." + std::to_string(process);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string const name = (folderOf(target_) / (stem + "-" + std::to_string(counter++))).string();
+        std::string const name =
+            (folderOf(target_) / (stem + "-" + std::to_string(counter++))).string();
         fd_ = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd_ >= 0) {
             temporary_ = name;
@@ -414,7 +418,8 @@ ReplacedFile& OutputSet::add(std::unique_ptr<ReplacedFile> file) {
             file->reason_ = "it is " + *input;
         for (auto const& earlier : files_)
             if (!file->failed() && locate(earlier->target()).sameAs(here))
-                file->reason_ = "it is " + earlier->target().string() + " too, written by this command";
+                file->reason_ =
+                    "it is " + earlier->target().string() + " too, written by this command";
     }
     files_.push_back(std::move(file));
     return *files_.back();

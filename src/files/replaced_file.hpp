@@ -101,7 +101,8 @@ private:
 class OutputSet {
 public:
     // A file of the set, to be written; check failed() before writing.
-    ReplacedFile& add(std::filesystem::path target, ReplacedFile::Kind kind = ReplacedFile::Kind::durable);
+    ReplacedFile& add(std::filesystem::path target,
+                      ReplacedFile::Kind kind = ReplacedFile::Kind::durable);
     ReplacedFile& add(std::unique_ptr<ReplacedFile> file);  // one made and checked already
     // Every file flushed (the durable ones to the disk), then all renamed with the signals held
     // back, then their folders flushed. True when every target holds its new text; false when

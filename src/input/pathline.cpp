@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string>
 
+#include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
-#include "base/failure.hpp"
 #include "model/binary_stream.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"

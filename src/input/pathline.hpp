@@ -93,7 +93,6 @@ private:
 // elements, zero.
 Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints);
 
-
 // PATHLINE in one directory, read for one particle after the other. The file is opened, read
 // and parsed once, at the first count, and that parse serves the counting and loading passes of
 // every particle: a run of many particles costs one read of the file, and no pass of a later
@@ -115,7 +114,7 @@ public:
 
 private:
     PathlineRecords const& open();  // the parse of the file, made at the first call
-    std::filesystem::path path_;     // the folder
+    std::filesystem::path path_;    // the folder
     std::unique_ptr<PathlineRecords> records_;
 };
 

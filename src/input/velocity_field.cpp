@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 
+#include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
-#include "base/failure.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
@@ -56,7 +56,8 @@ std::optional<std::size_t> firstBlockValues(FreeFormReader in) {
             std::size_t repeat = 1;
             if (star != std::string_view::npos && star > 0 &&
                 word.substr(0, star).find_first_not_of("0123456789") == std::string_view::npos)
-                repeat = std::size_t(std::stoull(std::string(word.substr(0, std::min<std::size_t>(star, 18)))));
+                repeat = std::size_t(
+                    std::stoull(std::string(word.substr(0, std::min<std::size_t>(star, 18)))));
             values += repeat;
         }
     }
@@ -86,8 +87,8 @@ public:
         anotherGrid(values);
         std::string const at = values.values().empty() ? where(block) : cell(block, values);
         if (status == ReadStatus::error)
-            stopOnRead(ModelFile::velocity, at + ": " + quotedItem(reader_.refusedItem()) +
-                                                " is not a number");
+            stopOnRead(ModelFile::velocity,
+                       at + ": " + quotedItem(reader_.refusedItem()) + " is not a number");
         endOfFile(at + (values.values().empty() ? ": the file ends before the block's line"
                                                 : ": the file ends before this value"));
     }
@@ -219,12 +220,11 @@ void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
             double const v = (velocity.*block.array)(row, column);
             if (std::isfinite(v)) return;
             std::string const shown = significantText(v, 6);
-            stopWithDiagnostic("VELOCITY.DAT block " + std::to_string(block.block) + " (" +
-                               block.what + "), row " + std::to_string(row) + ", column " +
-                               std::to_string(column) + ": " + shown +
-                               ", not a finite number, in the cell gradients of point " +
-                               std::to_string(k) + " of particle " +
-                               std::to_string(path.particleId));
+            stopWithDiagnostic(
+                "VELOCITY.DAT block " + std::to_string(block.block) + " (" + block.what +
+                "), row " + std::to_string(row) + ", column " + std::to_string(column) + ": " +
+                shown + ", not a finite number, in the cell gradients of point " +
+                std::to_string(k) + " of particle " + std::to_string(path.particleId));
         };
         // Exactly the values cellGradients takes for this cell.
         if (j == 1) {

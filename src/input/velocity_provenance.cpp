@@ -41,7 +41,6 @@ bool readDouble(std::string_view text, double& value) {
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
-
 // The fields from `w[k]` on, into `p`; false unless every word is one of the fields, each at most
 // once, with layer (or layers), period and step among them.
 bool readFields(std::vector<std::string_view> const& w, std::size_t k, VelocityProvenance& p) {

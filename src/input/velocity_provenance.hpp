@@ -11,14 +11,15 @@
 namespace velmor {
 
 struct VelocityProvenance {
-    std::string budget;                          // the budget file's name, blanks and quotes made '_'
-    std::int32_t layerFirst = 0, layerLast = 0;  // equal for one layer; A..B for an integrated field
+    std::string budget;  // the budget file's name, blanks and quotes made '_'
+    std::int32_t layerFirst = 0,
+                 layerLast = 0;  // equal for one layer; A..B for an integrated field
     std::int32_t period = 0, step = 0;
-    std::int32_t nrow = 0, ncol = 0;             // 0 when the line does not say (older files)
-    std::string lengthUnit, timeUnit;            // "feet", "meters", "days", ...; empty when unknown
-    bool placed = false;                         // whether the origin and rotation below were given
-    double xOrigin = 0.0, yOrigin = 0.0;         // the grid's lower-left corner in world units
-    double rotation = 0.0;                       // degrees counter-clockwise about that corner
+    std::int32_t nrow = 0, ncol = 0;      // 0 when the line does not say (older files)
+    std::string lengthUnit, timeUnit;     // "feet", "meters", "days", ...; empty when unknown
+    bool placed = false;                  // whether the origin and rotation below were given
+    double xOrigin = 0.0, yOrigin = 0.0;  // the grid's lower-left corner in world units
+    double rotation = 0.0;                // degrees counter-clockwise about that corner
 };
 
 // The whole first line of VELOCITY.DAT for `p`, without its newline, for example

@@ -200,7 +200,8 @@ double twiceSignedArea(Ring const& ring) {
     return sum;
 }
 
-BandOutline bandOutline(std::span<CrossSection const> sections, std::optional<PlaneBox> const& box) {
+BandOutline bandOutline(std::span<CrossSection const> sections,
+                        std::optional<PlaneBox> const& box) {
     BandOutline outline;
     if (sections.size() < 2) return outline;
     double size = 0.0;

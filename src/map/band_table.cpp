@@ -25,9 +25,10 @@ std::string bandTable(MapModel const& model) {
             // the result file's line n holds point n + 1
             if (particle.hasBand && k >= 2 && std::size_t(k - 2) < particle.band.size()) {
                 ResultLine const& line = particle.band[std::size_t(k - 2)];
-                out += "," + shortestText(line.moment) + "," + shortestText(std::sqrt(line.moment)) +
-                       "," + shortestText(line.xLeft) + "," + shortestText(line.yLeft) + "," +
-                       shortestText(line.xRight) + "," + shortestText(line.yRight);
+                out += "," + shortestText(line.moment) + "," +
+                       shortestText(std::sqrt(line.moment)) + "," + shortestText(line.xLeft) + "," +
+                       shortestText(line.yLeft) + "," + shortestText(line.xRight) + "," +
+                       shortestText(line.yRight);
             } else {
                 out += ",,,,,,";
             }

@@ -21,7 +21,8 @@ std::string position(Place const& place, double x, double y) {
 
 std::string ringText(Place const& place, Ring const& ring) {
     std::string text = "[";
-    for (PlanePoint const& p : ring) text += (text.size() > 1 ? "," : "") + position(place, p.x, p.y);
+    for (PlanePoint const& p : ring)
+        text += (text.size() > 1 ? "," : "") + position(place, p.x, p.y);
     return text + "]";
 }
 
@@ -44,7 +45,8 @@ std::string mapGeoJson(MapModel const& model, std::string const& crs) {
             "\",\"points\":" + std::to_string(path.npoints) + ",\"result_file\":";
         properties += particle.hasBand ? "\"" + jsonText(particle.resultFile) + "\"" : "null";
         properties += ",\"validity\":";
-        properties += particle.validity.empty() ? "null" : "\"" + jsonText(particle.validity) + "\"";
+        properties +=
+            particle.validity.empty() ? "null" : "\"" + jsonText(particle.validity) + "\"";
         properties += ",\"half_width_last\":";
         properties += particle.hasBand
                           ? significantText(2.0 * std::sqrt(particle.band.back().moment))
@@ -56,7 +58,8 @@ std::string mapGeoJson(MapModel const& model, std::string const& crs) {
             std::string line = "[";
             for (std::int32_t k = 1; k <= path.npoints; ++k)
                 line += (k > 1 ? "," : "") + position(place, path.pathX(k), path.pathY(k));
-            features.push_back(feature("\"kind\":\"path\"," + properties, "LineString", line + "]"));
+            features.push_back(
+                feature("\"kind\":\"path\"," + properties, "LineString", line + "]"));
         }
         if (!particle.hasBand) continue;
         for (std::size_t level = 0; level < particle.outlines.size(); ++level) {
@@ -86,15 +89,17 @@ std::string mapGeoJson(MapModel const& model, std::string const& crs) {
             midway(columns[std::size_t(well.column - 1)], columns[std::size_t(well.column)]);
         double const y = midway(rows[std::size_t(well.row - 1)], rows[std::size_t(well.row)]);
         std::string const properties =
-            "\"kind\":\"well\",\"layer\":" + std::to_string(well.layer) + ",\"row\":" + std::to_string(well.row) +
-            ",\"column\":" + std::to_string(well.column) +
+            "\"kind\":\"well\",\"layer\":" + std::to_string(well.layer) +
+            ",\"row\":" + std::to_string(well.row) + ",\"column\":" + std::to_string(well.column) +
             ",\"q\":" + (well.q ? significantText(*well.q) : std::string("null"));
         features.push_back(feature(properties, "Point", position(place, x, y)));
     }
     for (BoundaryCell const& cell : model.boundaries) {
-        double const x0 = columns[std::size_t(cell.column - 1)], x1 = columns[std::size_t(cell.column)];
+        double const x0 = columns[std::size_t(cell.column - 1)],
+                     x1 = columns[std::size_t(cell.column)];
         double const y0 = rows[std::size_t(cell.row)], y1 = rows[std::size_t(cell.row - 1)];
-        Ring const square = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};  // counter-clockwise
+        Ring const square = {
+            {x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};  // counter-clockwise
         std::string const properties = "\"kind\":\"" + boundaryName(cell.kind) +
                                        " cell\",\"layer\":" + std::to_string(cell.layer) +
                                        ",\"row\":" + std::to_string(cell.row) +

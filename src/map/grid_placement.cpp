@@ -57,8 +57,9 @@ GridFileFacts readGridFileFacts(std::filesystem::path const& file) {
             if (!inOptions) continue;
             auto const number = [&](double& target) {
                 std::optional<double> const v = realNumber(value);
-                if (!v) failCommand(name + " line " + std::to_string(lineNumber) + ": " + first +
-                                    " '" + value + "' is not a number");
+                if (!v)
+                    failCommand(name + " line " + std::to_string(lineNumber) + ": " + first + " '" +
+                                value + "' is not a number");
                 target = *v;
                 placed = true;
             };

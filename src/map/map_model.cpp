@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <set>
 #include <exception>
+#include <numbers>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <system_error>
 
 #include "base/counted_text.hpp"
 #include "base/failure.hpp"
-#include "files/file_identity.hpp"
-#include "textio/text_file.hpp"
-#include "files/input_file.hpp"
 #include "cli/option_values.hpp"
+#include "files/file_identity.hpp"
+#include "files/input_file.hpp"
 #include "input/result_file_name.hpp"
+#include "textio/text_file.hpp"
 
 namespace velmor {
 namespace {
@@ -41,8 +41,6 @@ void checkGrid(GridGeometry const& grid) {
     if (!std::isfinite(sum(grid.delr)) || !std::isfinite(sum(grid.delc)))
         failCommand("BCF.DAT: the widths add up to more than a number can hold");
 }
-
-
 
 // The band of one particle from its result file, when the file is there.
 void readBand(MapParticle& particle, MapRequest const& request, double extent, MapModel& model) {
@@ -123,12 +121,11 @@ std::string layerList(std::set<std::int32_t> const& layers) {
 }
 
 // A list file of the package `wanted`, refused when it is plainly another package's file.
-std::vector<Well> listOf(MapRequest const& request, std::string const& name, std::string_view wanted,
-                         std::string const& option, MapModel& model) {
+std::vector<Well> listOf(MapRequest const& request, std::string const& name,
+                         std::string_view wanted, std::string const& option, MapModel& model) {
     std::filesystem::path const file = request.dir / name;
     std::string const other = otherPackage(file, wanted);
-    if (!other.empty())
-        failCommand(name + ": is a " + other + ", not what " + option + " takes");
+    if (!other.empty()) failCommand(name + ": is a " + other + ", not what " + option + " takes");
     std::string failure;
     std::optional<std::vector<Well>> const listed = readListFile(file, model.period, failure);
     if (!listed) failCommand(name + ": " + failure);
@@ -168,10 +165,11 @@ void readBoundaries(MapRequest const& request, MapModel& model) {
             model.boundaries.push_back({file.kind, cell.layer, cell.row, cell.column});
             layers.insert(cell.layer);
         }
-        model.boundaryNotes.push_back(file.name + ": " +
-                                      counted(std::int64_t(cells.size()), boundaryName(file.kind) + " cell") +
-                                      " in period " + std::to_string(model.period) +
-                                      (layers.empty() ? std::string() : " (" + layerList(layers) + ")"));
+        model.boundaryNotes.push_back(
+            file.name + ": " +
+            counted(std::int64_t(cells.size()), boundaryName(file.kind) + " cell") + " in period " +
+            std::to_string(model.period) +
+            (layers.empty() ? std::string() : " (" + layerList(layers) + ")"));
     }
 }
 
@@ -195,7 +193,8 @@ std::optional<VelocityProvenance> readProvenance(std::filesystem::path const& di
 std::int32_t pathsLayer(MapModel const& model) {
     std::map<std::int32_t, std::int64_t> counts;
     for (MapParticle const& particle : model.particles)
-        for (std::int32_t k = 1; k <= particle.path.npoints; ++k) ++counts[particle.path.pathLayer(k)];
+        for (std::int32_t k = 1; k <= particle.path.npoints; ++k)
+            ++counts[particle.path.pathLayer(k)];
     std::int32_t best = 0;
     std::int64_t most = 0;
     for (auto const& [layer, count] : counts)
@@ -221,7 +220,8 @@ void readValidity(std::filesystem::path const& dir, MapModel& model) {
             current = wholeNumber(line.substr(9)).value_or(0);
         } else if (current > 0 && line.starts_with("  validity ")) {
             std::size_t const value = line.find_first_not_of(' ', 11);
-            if (value != std::string_view::npos) verdicts[current] = std::string(line.substr(value));
+            if (value != std::string_view::npos)
+                verdicts[current] = std::string(line.substr(value));
         } else if (!line.starts_with("  ")) {
             current = 0;
         }
@@ -261,14 +261,17 @@ MapModel loadMapModel(MapRequest const& request) {
                     counted(model.grid.nlay, "layer") + " (BAS.DAT)");
     model.period = request.period.value_or(said && said->period > 0 ? said->period : 1);
     model.step = request.step.value_or(said && said->step > 0 ? said->step : 1);
-    model.periodFrom = request.period ? "--period" : said && said->period > 0 ? "VELOCITY.DAT" : "the default";
+    model.periodFrom = request.period             ? "--period"
+                       : said && said->period > 0 ? "VELOCITY.DAT"
+                                                  : "the default";
     model.lengthUnit = !request.lengthUnit.empty() ? request.lengthUnit
                        : said                      ? said->lengthUnit
                                                    : std::string();
     if (request.placement)
         model.placement = request.placement;
     else if (said && said->placed)
-        model.placement = WorldPlacement{said->xOrigin, said->yOrigin, said->rotation, "VELOCITY.DAT"};
+        model.placement =
+            WorldPlacement{said->xOrigin, said->yOrigin, said->rotation, "VELOCITY.DAT"};
     model.ibound = readIbound(request.dir, model.grid.nrow, model.grid.ncol, model.layer);
     readWells(request, model);
     readBoundaries(request, model);
@@ -288,7 +291,8 @@ void outlineBands(MapModel& model) {
             ResultLine const& line = particle.band[n];
             // edges this far out are no band of this model, and their outline would overflow
             double const reach = 1e6 * extent;
-            if (!(std::fabs(line.xLeft - line.x) <= reach && std::fabs(line.yLeft - line.y) <= reach &&
+            if (!(std::fabs(line.xLeft - line.x) <= reach &&
+                  std::fabs(line.yLeft - line.y) <= reach &&
                   std::fabs(line.xRight - line.x) <= reach &&
                   std::fabs(line.yRight - line.y) <= reach))
                 failCommand(particle.resultFile + " line " + std::to_string(n + 1) +
@@ -336,10 +340,14 @@ PlanePoint WorldPlacement::world(double mx, double my) const {
 
 std::string boundaryName(BoundaryKind kind) {
     switch (kind) {
-        case BoundaryKind::constantHead: return "constant-head";
-        case BoundaryKind::river: return "river";
-        case BoundaryKind::drain: return "drain";
-        case BoundaryKind::generalHead: return "general-head";
+        case BoundaryKind::constantHead:
+            return "constant-head";
+        case BoundaryKind::river:
+            return "river";
+        case BoundaryKind::drain:
+            return "drain";
+        case BoundaryKind::generalHead:
+            return "general-head";
     }
     return "boundary";
 }

@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "model/grid_geometry.hpp"
-#include "model/ibound.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_provenance.hpp"
 #include "map/band_outline.hpp"
 #include "map/result_band.hpp"
 #include "map/wells.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/ibound.hpp"
 
 namespace velmor {
 
 // A confidence level of the band: the half-width is z times the square root of the moment.
 struct BandLevel {
     double z = 2.0;
-    std::string label;  // "\u00B12\u03C3", "95%"
+    std::string label;     // "\u00B12\u03C3", "95%"
     bool fromFile = true;  // the result file's own edges, two standard deviations
 };
 
@@ -73,17 +73,16 @@ struct MapParticle {
     std::string validity;  // VELMOR.LST's verdict on it ("all checks hold"), or empty
 };
 
-
 struct MapModel {
     GridGeometry grid;
     std::int32_t layer = 1, period = 1, step = 1;
     std::string layerFrom, periodFrom;  // "--layer", "VELOCITY.DAT", "the paths", "the default"
     std::optional<VelocityProvenance> provenance;  // VELOCITY.DAT's first line, when it says
-    std::optional<WorldPlacement> placement;      // none: the GeoJSON is in model coordinates
-    std::string lengthUnit;                       // "feet"; empty when nothing says
+    std::optional<WorldPlacement> placement;       // none: the GeoJSON is in model coordinates
+    std::string lengthUnit;                        // "feet"; empty when nothing says
     std::vector<BandLevel> levels;
-    std::vector<BoundaryCell> boundaries;         // of the period drawn, every layer
-    std::vector<std::string> boundaryNotes;       // one line each for the console
+    std::vector<BoundaryCell> boundaries;    // of the period drawn, every layer
+    std::vector<std::string> boundaryNotes;  // one line each for the console
     IboundLayer ibound;
     std::vector<MapParticle> particles;  // particles 1, 2, ... up to the first without records
     std::vector<Well> wells;             // those of the layer drawn

@@ -26,8 +26,8 @@ std::string text(double x, double y, std::string const& content, std::string con
 }
 
 std::string line(double x1, double y1, double x2, double y2) {
-    return "<line x1=\"" + pixelText(x1) + "\" y1=\"" + pixelText(y1) + "\" x2=\"" +
-           pixelText(x2) + "\" y2=\"" + pixelText(y2) + "\"/>\n";
+    return "<line x1=\"" + pixelText(x1) + "\" y1=\"" + pixelText(y1) + "\" x2=\"" + pixelText(x2) +
+           "\" y2=\"" + pixelText(y2) + "\"/>\n";
 }
 
 }  // namespace
@@ -46,23 +46,26 @@ std::string profileSvg(MapModel const& model, int width, std::string const& unit
     if (!(maxDistance > 0)) maxDistance = 1;
     if (!(maxSigma > 0)) maxSigma = 1;
     double const xStep = tickStep(maxDistance), yStep = tickStep(maxSigma);
-    double const xEnd = std::ceil(maxDistance / xStep) * xStep, yEnd = std::ceil(maxSigma / yStep) * yStep;
+    double const xEnd = std::ceil(maxDistance / xStep) * xStep,
+                 yEnd = std::ceil(maxSigma / yStep) * yStep;
     auto const px = [&](double d) { return left + d / xEnd * (right - left); };
     auto const py = [&](double s) { return bottom - s / yEnd * (bottom - top); };
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + pixelText(w) +
-           "\" height=\"" + pixelText(h) + "\" viewBox=\"0 0 " + pixelText(w) + " " +
-           pixelText(h) + "\" font-family=\"sans-serif\">\n";
+           "\" height=\"" + pixelText(h) + "\" viewBox=\"0 0 " + pixelText(w) + " " + pixelText(h) +
+           "\" font-family=\"sans-serif\">\n";
     out += "<title>" + xmlText("Sigma along each path") + "</title>\n";
     out += "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" + pixelText(w) + "\" height=\"" +
            pixelText(h) + "\" fill=\"white\"/>\n";
     out += text(left, 28, "\xCF\x83 along each path (the band's half-width is 2\xCF\x83)",
                 "font-size=\"16\" font-weight=\"bold\" fill=\"#1a1a1a\"");
     std::string const u = unit.empty() ? "model units" : unit;
-    out += "<g class=\"axes\" stroke=\"#262626\" stroke-width=\"1\">\n" + line(left, bottom, right, bottom) +
-           line(left, bottom, left, top) + "</g>\n";
-    out += "<g class=\"ticks\" font-size=\"11\" fill=\"#404040\" stroke=\"#d9d9d9\" stroke-width=\"0.6\">\n";
+    out += "<g class=\"axes\" stroke=\"#262626\" stroke-width=\"1\">\n" +
+           line(left, bottom, right, bottom) + line(left, bottom, left, top) + "</g>\n";
+    out +=
+        "<g class=\"ticks\" font-size=\"11\" fill=\"#404040\" stroke=\"#d9d9d9\" "
+        "stroke-width=\"0.6\">\n";
     for (double d = 0; d <= xEnd * (1 + 1e-9); d += xStep) {
         out += line(px(d), bottom, px(d), top);
         out += text(px(d), bottom + 16, readableText(d), "stroke=\"none\" text-anchor=\"middle\"");
@@ -74,9 +77,10 @@ std::string profileSvg(MapModel const& model, int width, std::string const& unit
     out += "</g>\n";
     out += text((left + right) / 2, h - 20, "distance along the path (" + u + ")",
                 "class=\"x-label\" font-size=\"12\" text-anchor=\"middle\"");
-    out += text(18, (top + bottom) / 2, "\xCF\x83 (" + u + ")",
-                "class=\"y-label\" font-size=\"12\" text-anchor=\"middle\" transform=\"rotate(-90 18 " +
-                    pixelText((top + bottom) / 2) + ")\"");
+    out += text(
+        18, (top + bottom) / 2, "\xCF\x83 (" + u + ")",
+        "class=\"y-label\" font-size=\"12\" text-anchor=\"middle\" transform=\"rotate(-90 18 " +
+            pixelText((top + bottom) / 2) + ")\"");
     bool const numbered = model.particles.size() <= 40;
     std::vector<std::pair<double, double>> labels;
     for (std::size_t n = 0; n < model.particles.size(); ++n) {

@@ -1,8 +1,8 @@
 #include "map/result_band.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "base/counted_text.hpp"
@@ -15,10 +15,8 @@ namespace velmor {
 namespace {
 
 constexpr std::size_t fieldWidth = 17;
-constexpr char const* fieldNames[7] = {"x",           "y",           "left edge's x",
-                                       "left edge's y", "right edge's x", "right edge's y",
-                                       "moment"};
-
+constexpr char const* fieldNames[7] = {
+    "x", "y", "left edge's x", "left edge's y", "right edge's x", "right edge's y", "moment"};
 
 std::string number(double v) { return significantText(v, 10); }
 
@@ -36,7 +34,8 @@ bool numberBeyondDoubles(std::string_view text) {
     double value = 0.0;
     auto const [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (end != plain.data() + plain.size()) return false;
-    return error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value));
+    return error == std::errc::result_out_of_range ||
+           (error == std::errc() && !std::isfinite(value));
 }
 
 }  // namespace

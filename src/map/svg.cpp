@@ -38,7 +38,7 @@ constexpr double legendFont = 12;
 constexpr std::size_t legendLineLength = 40;  // characters of a symbol's label on one line
 constexpr double minimumDrawnGap = 0.25;      // closer points of a long path add nothing visible
 constexpr double allLinesFrom = 3;            // cells narrower than this show only every tenth line
-constexpr double viewMargin = 6;    // pixels of the view beyond the grid's edge on every side
+constexpr double viewMargin = 6;  // pixels of the view beyond the grid's edge on every side
 constexpr std::size_t fullLegendUpTo = 40;  // particles a row each; more get a summary
 
 struct Point {
@@ -315,7 +315,8 @@ std::string_view boundaryStyle(BoundaryKind kind) {
     switch (kind) {
         case BoundaryKind::constantHead:
             return "fill=\"#000080\" fill-opacity=\"0.3\" stroke=\"#000080\" stroke-width=\"0.8\"";
-        case BoundaryKind::river: return "fill=\"#1F78B4\" fill-opacity=\"0.55\" stroke=\"none\"";
+        case BoundaryKind::river:
+            return "fill=\"#1F78B4\" fill-opacity=\"0.55\" stroke=\"none\"";
         case BoundaryKind::drain:
             return "fill=\"#8C510A\" fill-opacity=\"0.25\" stroke=\"#8C510A\" stroke-width=\"1.2\"";
         case BoundaryKind::generalHead:
@@ -334,7 +335,8 @@ void Picture::boundaryCells(std::string& out) {
             if (cell.kind != kind) continue;
             if (!any) {
                 std::string name = boundaryName(kind);
-                out += "<g class=\"boundary " + name + "\" " + std::string(boundaryStyle(kind)) + ">\n";
+                out += "<g class=\"boundary " + name + "\" " + std::string(boundaryStyle(kind)) +
+                       ">\n";
                 any = true;
             }
             double const x0 = view_.px(columns_[std::size_t(cell.column - 1)]);
@@ -360,7 +362,8 @@ void Picture::timeMarks(std::string& out) {
         double const t0 = path.pathTime(1);
         double next = every;
         for (std::int32_t k = 2; k <= path.npoints && drawn < most; ++k) {
-            double const a = std::fabs(path.pathTime(k - 1) - t0), b = std::fabs(path.pathTime(k) - t0);
+            double const a = std::fabs(path.pathTime(k - 1) - t0),
+                         b = std::fabs(path.pathTime(k) - t0);
             while (next <= b && b > a && drawn < most) {
                 double const f = (next - a) / (b - a);
                 double const x = path.pathX(k - 1) + f * (path.pathX(k) - path.pathX(k - 1));
@@ -428,8 +431,7 @@ void Picture::labels(std::string& out) {
                            std::to_string(i), "text-anchor=\"end\"");
     out += textElement(view_.left + mapWidth_, labelTop - labelFont - 2, "column",
                        "text-anchor=\"end\" font-style=\"italic\"");
-    out +=
-        textElement(labelRight, labelTop, "row", "text-anchor=\"end\" font-style=\"italic\"");
+    out += textElement(labelRight, labelTop, "row", "text-anchor=\"end\" font-style=\"italic\"");
     out += "</g>\n";
 }
 
@@ -486,11 +488,10 @@ std::vector<std::vector<Point>> Picture::visibleRuns(MapParticle const& particle
         // from carrying it off the picture
         Wide const px = Wide(view_.left) + (x - Wide(view_.x0)) * Wide(view_.scale);
         Wide const py = Wide(view_.top) + (Wide(view_.y1) - y) * Wide(view_.scale);
-        runs.back().push_back(
-            {double(std::clamp(px, Wide(view_.left - 2 * viewMargin),
-                               Wide(view_.left + mapWidth_ + 2 * viewMargin))),
-             double(std::clamp(py, Wide(view_.top - 2 * viewMargin),
-                               Wide(view_.top + mapHeight_ + 2 * viewMargin)))});
+        runs.back().push_back({double(std::clamp(px, Wide(view_.left - 2 * viewMargin),
+                                                 Wide(view_.left + mapWidth_ + 2 * viewMargin))),
+                               double(std::clamp(py, Wide(view_.top - 2 * viewMargin),
+                                                 Wide(view_.top + mapHeight_ + 2 * viewMargin)))});
     };
     Pathline const& path = particle.path;
     bool open = false;  // whether the last point added ends the current run
@@ -505,7 +506,7 @@ std::vector<std::vector<Point>> Picture::visibleRuns(MapParticle const& particle
         Wide t0 = 0, t1 = 1;  // Liang and Barsky's cut of the segment to the box
         bool inside = true;
         for (auto const& [p, q] : {std::pair{-dx, ax - xmin}, std::pair{dx, xmax - ax},
-                                  std::pair{-dy, ay - ymin}, std::pair{dy, ymax - ay}}) {
+                                   std::pair{-dy, ay - ymin}, std::pair{dy, ymax - ay}}) {
             if (p == 0) {
                 inside = inside && q >= 0;
                 continue;
@@ -685,8 +686,7 @@ double Picture::warnings(std::string& out, double y) {
     }
     if (groups.empty()) return y;
     y += 22;
-    out += textElement(legendLeft_, y,
-                       "! VELMOR.LST warns of " + counted(warned, "particle") + ":",
+    out += textElement(legendLeft_, y, "! VELMOR.LST warns of " + counted(warned, "particle") + ":",
                        "fill=\"#B00000\"");
     constexpr std::size_t shownGroups = 6, namedInGroup = 12;
     for (std::size_t g = 0; g < std::min(groups.size(), shownGroups); ++g) {
@@ -694,7 +694,8 @@ double Picture::warnings(std::string& out, double y) {
         std::string text = groups[g].first + ": ";
         for (std::size_t n = 0; n < std::min(ids.size(), namedInGroup); ++n)
             text += (n > 0 ? ", " : "") + std::to_string(ids[n]);
-        if (ids.size() > namedInGroup) text += " and " + std::to_string(ids.size() - namedInGroup) + " more";
+        if (ids.size() > namedInGroup)
+            text += " and " + std::to_string(ids.size() - namedInGroup) + " more";
         for (std::string const& piece : wrapped(text, legendLineLength + 6)) {
             y += 16;
             out += textElement(legendLeft_ + 10, y, piece, "fill=\"#B00000\"");
@@ -837,16 +838,19 @@ double Picture::symbolList(std::string& out, double y) {
             if (c.kind == kind) layers.insert(c.layer);
         if (layers.empty()) continue;
         std::string which = layers.size() == 1 ? "layer " : "layers ";
-        for (std::int32_t const l : layers) which += (which.back() == ' ' ? "" : ", ") + std::to_string(l);
+        for (std::int32_t const l : layers)
+            which += (which.back() == ' ' ? "" : ", ") + std::to_string(l);
         entry(rectElement(x, y + 10, 28, 12, boundaryStyle(kind)),
-              boundaryName(kind) + " cell, period " + std::to_string(model_.period) + " (" + which + ")");
+              boundaryName(kind) + " cell, period " + std::to_string(model_.period) + " (" + which +
+                  ")");
     }
     if (options_.timeMarks > 0) {
         std::string tick = "<g stroke=\"#1a1a1a\" stroke-width=\"1.4\">\n";
-        tick += lineElement(x, y + 16, x + 28, y + 16) + lineElement(x + 14, y + 11.5, x + 14, y + 20.5);
-        std::string const time =
-            model_.provenance && !model_.provenance->timeUnit.empty() ? " " + model_.provenance->timeUnit
-                                                                      : " time units";
+        tick += lineElement(x, y + 16, x + 28, y + 16) +
+                lineElement(x + 14, y + 11.5, x + 14, y + 20.5);
+        std::string const time = model_.provenance && !model_.provenance->timeUnit.empty()
+                                     ? " " + model_.provenance->timeUnit
+                                     : " time units";
         entry(tick + "</g>\n", "travel time from the start, a mark every " +
                                    readableText(options_.timeMarks) + time);
     }
@@ -885,8 +889,8 @@ std::string Picture::svg() {
     bands(out);
     // what lies beyond the grid is shown only as far as the margin round it
     out += "<defs><clipPath id=\"view\">" +
-           rectElement(view_.left - viewMargin, view_.top - viewMargin,
-                       mapWidth_ + 2 * viewMargin, mapHeight_ + 2 * viewMargin) +
+           rectElement(view_.left - viewMargin, view_.top - viewMargin, mapWidth_ + 2 * viewMargin,
+                       mapHeight_ + 2 * viewMargin) +
            "</clipPath></defs>\n<g clip-path=\"url(#view)\">\n";
     boundaryCells(out);
     wells(out);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
-#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {
@@ -84,7 +84,8 @@ std::optional<std::vector<Well>> blockWells(std::vector<std::string_view> const&
                 std::optional<std::int32_t> const number =
                     items.size() >= 3 ? integerItem(items[2]) : std::nullopt;
                 if (!number) {
-                    failure = "line " + std::to_string(n + 1) + " is a PERIOD block without its number";
+                    failure =
+                        "line " + std::to_string(n + 1) + " is a PERIOD block without its number";
                     return std::nullopt;
                 }
                 if (*number > period) return wells;  // the blocks come in the order of periods
@@ -156,7 +157,7 @@ std::optional<std::vector<Well>> readListFile(std::filesystem::path const& file,
         failure = "has no line MXACT IUNITCB";
         return std::nullopt;
     }
-    ++n;  // MXACT IUNITCB [options]
+    ++n;                      // MXACT IUNITCB [options]
     std::vector<Well> wells;  // the list in force, which ITMP < 0 keeps
     for (std::int32_t p = 1; p <= period; ++p) {
         while (n < lines.size() && lines[n].find_first_not_of(" \t\r") == std::string_view::npos)
@@ -188,12 +189,23 @@ std::optional<std::vector<Well>> readListFile(std::filesystem::path const& file,
 
 std::string otherPackage(std::filesystem::path const& file, std::string_view wanted) {
     static constexpr std::pair<std::string_view, std::string_view> packages[] = {
-        {"WEL", "well"},        {"RIV", "river"},       {"DRN", "drain"},
-        {"GHB", "general-head"}, {"CHD", "constant-head"}, {"RCH", "recharge"},
-        {"EVT", "evapotranspiration"}, {"STR", "stream"}, {"SFR", "stream-flow routing"},
-        {"LAK", "lake"},        {"MNW2", "multi-node well"}, {"MAW", "multi-aquifer well"},
-        {"DIS", "discretisation"}, {"BAS6", "basic"},  {"NPF", "node-property flow"},
-        {"LPF", "layer-property flow"}, {"OC", "output control"}};
+        {"WEL", "well"},
+        {"RIV", "river"},
+        {"DRN", "drain"},
+        {"GHB", "general-head"},
+        {"CHD", "constant-head"},
+        {"RCH", "recharge"},
+        {"EVT", "evapotranspiration"},
+        {"STR", "stream"},
+        {"SFR", "stream-flow routing"},
+        {"LAK", "lake"},
+        {"MNW2", "multi-node well"},
+        {"MAW", "multi-aquifer well"},
+        {"DIS", "discretisation"},
+        {"BAS6", "basic"},
+        {"NPF", "node-property flow"},
+        {"LPF", "layer-property flow"},
+        {"OC", "output control"}};
     auto const name = [&](std::string_view key) {
         for (auto const& [k, v] : packages)
             if (k == key) return std::string(v);
@@ -220,6 +232,5 @@ std::string otherPackage(std::filesystem::path const& file, std::string_view wan
             return std::string(what) + " file (" + std::string(key) + ", as its name ends)";
     return {};
 }
-
 
 }  // namespace velmor

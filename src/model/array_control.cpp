@@ -3,9 +3,9 @@
 #include <cctype>
 #include <vector>
 
+#include "base/text_words.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
-#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {

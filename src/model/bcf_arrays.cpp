@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "model/model_array.hpp"
-#include "base/one_based.hpp"
 #include "base/failure.hpp"
+#include "base/one_based.hpp"
+#include "model/model_array.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"
@@ -40,8 +40,8 @@ std::size_t fixedFieldNumbers(std::string_view line) {
         std::size_t const first = field.find_first_not_of(' ');
         std::size_t const last = field.find_last_not_of(' ');
         // blanks inside a field are read as nothing, but then the field holds free-form items
-        bool const inner = first != field.npos &&
-                           field.substr(first, last - first + 1).find(' ') != field.npos;
+        bool const inner =
+            first != field.npos && field.substr(first, last - first + 1).find(' ') != field.npos;
         if (inner || !readF8Field(field, 0)) break;
     }
     return count;
@@ -102,12 +102,15 @@ private:
         if (halted_ || !recognised_) return;
         ModelArrayRead const read = readModelArray(in_, dir_, values, wanted);
         switch (read.result) {
-            case ModelArrayRead::Result::read: return;
-            case ModelArrayRead::Result::notControlRecord: recognised_ = false; return;
+            case ModelArrayRead::Result::read:
+                return;
+            case ModelArrayRead::Result::notControlRecord:
+                recognised_ = false;
+                return;
             case ModelArrayRead::Result::failed:
                 halted_ = !read.positionKnown;
-                fail("BCF.DAT line " + std::to_string(read.line) + ", array " +
-                     std::string(name) + ": " + read.reason);
+                fail("BCF.DAT line " + std::to_string(read.line) + ", array " + std::string(name) +
+                     ": " + read.reason);
                 return;
         }
     }
@@ -133,7 +136,7 @@ private:
 }  // namespace
 
 bool readBcfArrays(std::string_view text, fs::path const& dir, std::int32_t nlay,
-                               std::span<double> delr, std::span<double> delc) {
+                   std::span<double> delr, std::span<double> delc) {
     BcfWalk walk(text, dir);
     walk.firstRecord();
     walk.layerTypes(nlay);

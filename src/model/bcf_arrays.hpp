@@ -17,7 +17,7 @@ namespace velmor {
 // honoured, a value that cannot be read or a file that ends too soon ends the run with
 // "Error reading file BCF.DAT" and a reason naming the line and the array; so does a first
 // record of the later block-centred-flow file, which holds no widths, whatever follows it.
-bool readBcfArrays(std::string_view text, std::filesystem::path const& dir,
-                               std::int32_t nlay, std::span<double> delr, std::span<double> delc);
+bool readBcfArrays(std::string_view text, std::filesystem::path const& dir, std::int32_t nlay,
+                   std::span<double> delr, std::span<double> delc);
 
 }  // namespace velmor

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "base/printable_text.hpp"
 #include "model/binary_stream.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/failure.hpp"
+#include "base/text_words.hpp"
 #include "files/file_identity.hpp"
 #include "model/model_text.hpp"
 #include "textio/text_file.hpp"
-#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {
@@ -75,11 +75,14 @@ BinaryKind binaryKindOf(std::string_view bytes) {
 
 std::string binaryKindName(BinaryKind kind) {
     switch (kind) {
-        case BinaryKind::budget: return "a budget file of cell-by-cell flows (velmor-velocity --budget)";
-        case BinaryKind::heads: return "a head file (velmor-velocity --heads)";
+        case BinaryKind::budget:
+            return "a budget file of cell-by-cell flows (velmor-velocity --budget)";
+        case BinaryKind::heads:
+            return "a head file (velmor-velocity --heads)";
         case BinaryKind::gridFile:
             return "a MODFLOW 6 binary grid file (velmor-velocity --grb, velmor-pathline --grid)";
-        case BinaryKind::other: break;
+        case BinaryKind::other:
+            break;
     }
     return {};
 }

@@ -145,7 +145,8 @@ BudgetFile parseBudgetFile(std::string bytes, std::string name) {
                         " runs past the end of the file (after " +
                         std::to_string(w->records.size()) + " whole records of " +
                         (w == &single ? "4" : "8") + "-byte reals)");
-    if (BinaryKind const kind = binaryKindOf(bytes); kind != BinaryKind::other && kind != BinaryKind::budget)
+    if (BinaryKind const kind = binaryKindOf(bytes);
+        kind != BinaryKind::other && kind != BinaryKind::budget)
         failCommand(name + ": not a budget file but " + binaryKindName(kind));
     failCommand(name + ": not a budget file: its records fit neither 4- nor 8-byte reals");
 }

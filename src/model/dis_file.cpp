@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
-#include "base/failure.hpp"
 #include "model/model_array.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
@@ -16,9 +16,7 @@ namespace velmor {
 
 ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
                        std::string const& name) {
-    auto fail = [&](std::string const& reason) {
-        failCommand(name + ": " + printable(reason));
-    };
+    auto fail = [&](std::string const& reason) { failCommand(name + ": " + printable(reason)); };
     // A budget or head file given in its place would otherwise be shown as its first line.
     if (text.find('\0') != std::string_view::npos)
         fail("a binary file, not the text of a MODFLOW-2005 discretisation file");
@@ -31,7 +29,8 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
             "a MODFLOW 6 input file (BEGIN blocks); give the binary grid file that the model "
             "writes (.dis.grb)");
     std::optional<std::int32_t> dims[6];
-    for (std::size_t k = 0; k < 6 && k < words.size(); ++k) dims[k] = integerWord<std::int32_t>(words[k]);
+    for (std::size_t k = 0; k < 6 && k < words.size(); ++k)
+        dims[k] = integerWord<std::int32_t>(words[k]);
     if (!dims[0] || !dims[1] || !dims[2] || !dims[3])
         fail("the dimension line '" + std::string(line.substr(0, 60)) +
              (line.size() > 60 ? "..." : "") + "' is not NLAY NROW NCOL NPER ITMUNI LENUNI");

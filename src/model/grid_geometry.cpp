@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "base/printable_text.hpp"
 #include "model/bcf_arrays.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"
@@ -29,19 +29,20 @@ BasDimensions readBas(std::filesystem::path const& dir) {
         stopAtEndOfFile("BAS.DAT", "BAS.DAT ends before line 2, a heading line");
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok)
-        stopAtEndOfFile("BAS.DAT", "BAS.DAT ends before line 3, the dimension line (NLAY NROW "
-                                   "NCOL NPER ITMUNI)");
+        stopAtEndOfFile("BAS.DAT",
+                        "BAS.DAT ends before line 3, the dimension line (NLAY NROW "
+                        "NCOL NPER ITMUNI)");
     auto field = [&](std::size_t k) {
         std::string_view const text = fieldAt(line, 10 * k, 10);
         std::optional<std::int32_t> const v = readI4Field(text);
         if (!v) {
             std::size_t const first = text.find_first_not_of(' ');
             std::size_t const last = text.find_last_not_of(' ');
-            stopOnRead(ModelFile::bas,
-                       "BAS.DAT line 3, columns " + std::to_string(10 * k + 1) + "-" +
-                           std::to_string(10 * k + 10) + " (" + std::string(basFields[k]) +
-                           "): '" + printable(text.substr(first, last - first + 1)) +
-                           "' is not an integer; " + std::string(basLayout));
+            stopOnRead(ModelFile::bas, "BAS.DAT line 3, columns " + std::to_string(10 * k + 1) +
+                                           "-" + std::to_string(10 * k + 10) + " (" +
+                                           std::string(basFields[k]) + "): '" +
+                                           printable(text.substr(first, last - first + 1)) +
+                                           "' is not an integer; " + std::string(basLayout));
         }
         return *v;
     };
@@ -62,8 +63,10 @@ void checkDimensions(BasDimensions const& d, std::string const& line) {
     for (std::size_t k = 0; k < 3; ++k) {
         if (values[k] >= 1) continue;
         stopOnRead(ModelFile::bas, "BAS.DAT line 3: " + std::string(basFields[k]) + " is " +
-                                       std::to_string(values[k]) + ", but a grid needs 1 at "
-                                       "least; " + std::string(basLayout) + ", and '" + printable(line) +
+                                       std::to_string(values[k]) +
+                                       ", but a grid needs 1 at "
+                                       "least; " +
+                                       std::string(basLayout) + ", and '" + printable(line) +
                                        "' read so gives NLAY " + std::to_string(d.nlay) +
                                        ", NROW " + std::to_string(d.nrow) + ", NCOL " +
                                        std::to_string(d.ncol));
@@ -87,14 +90,14 @@ void readBcfPlain(std::string_view text, GridGeometry& grid) {
     };
     for (int k = 1; k <= 5; ++k) check(in.skipText(), "record " + std::to_string(k));
     std::size_t line = in.lineNumber();
-    check(in.read({FreeTarget(grid.delr.values())}),
-          "the " + std::to_string(grid.ncol) + " column widths DELR begun on line " +
-              std::to_string(line));
+    check(in.read({FreeTarget(grid.delr.values())}), "the " + std::to_string(grid.ncol) +
+                                                         " column widths DELR begun on line " +
+                                                         std::to_string(line));
     check(in.skipText(), "the record after DELR");
     line = in.lineNumber();
-    check(in.read({FreeTarget(grid.delc.values())}),
-          "the " + std::to_string(grid.nrow) + " row widths DELC begun on line " +
-              std::to_string(line));
+    check(in.read({FreeTarget(grid.delc.values())}), "the " + std::to_string(grid.nrow) +
+                                                         " row widths DELC begun on line " +
+                                                         std::to_string(line));
 }
 
 }  // namespace

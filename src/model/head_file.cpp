@@ -17,7 +17,8 @@ bool labelPrintableAt(std::string_view bytes, std::size_t at) {
 HeadFile parseHeadFile(std::string bytes, std::string name) {
     if (bytes.empty()) failCommand(name + ": is empty, not a head file");
     // a budget's label stands where a head file has its times
-    if (BinaryKind const kind = binaryKindOf(bytes); kind != BinaryKind::heads && kind != BinaryKind::other)
+    if (BinaryKind const kind = binaryKindOf(bytes);
+        kind != BinaryKind::heads && kind != BinaryKind::other)
         failCommand(name + ": not a head file but " + binaryKindName(kind));
     // The label follows KSTP, KPER and the two times.
     int const real = labelPrintableAt(bytes, 8 + 2 * 4)   ? 4

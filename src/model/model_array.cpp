@@ -30,7 +30,8 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
         format = InputFormat::parse(control.format);
         // where the values end in this file is unknown
         if (!format)
-            return failed("format '" + printable(control.format) + "' cannot be read", firstLine, !inHere);
+            return failed("format '" + printable(control.format) + "' cannot be read", firstLine,
+                          !inHere);
     }
     std::size_t const row = rowLength > 0 ? rowLength : std::max<std::size_t>(target.size(), 1);
     ReadStatus status = ReadStatus::ok;
@@ -42,8 +43,8 @@ ModelArrayRead readValues(FreeFormReader& in, bool inHere, ArrayControl const& c
         start += row;
     } while (status == ReadStatus::ok && start < target.size());
     if (status == ReadStatus::error && !format)
-        return failed("'" + printable(in.refusedItem(), 40) + "' is not a number", in.lastItemLine(),
-                      !inHere);
+        return failed("'" + printable(in.refusedItem(), 40) + "' is not a number",
+                      in.lastItemLine(), !inHere);
     if (status == ReadStatus::error)  // the record read last is the one that failed
         return failed("a value cannot be read with format '" + printable(control.format) + "'",
                       in.lineAt(in.offset() == 0 ? 0 : in.offset() - 1), !inHere);
@@ -74,8 +75,8 @@ std::optional<ModelArrayRead> missingValues(FreeFormReader in, std::size_t count
     }
     ReadStatus const status = in.read(targets);
     if (status == ReadStatus::error)
-        return failed("'" + printable(in.refusedItem(), 40) + "' is not a number", in.lastItemLine(),
-                      false);
+        return failed("'" + printable(in.refusedItem(), 40) + "' is not a number",
+                      in.lastItemLine(), false);
     if (status == ReadStatus::endOfFile)
         return failed("the file ends before all " + std::to_string(count) + " values are read",
                       firstLine, false);

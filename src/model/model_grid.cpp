@@ -16,8 +16,7 @@ void requirePositiveWidths(ModelGrid const& grid, std::string const& name) {
         for (std::size_t k = 0; k < widths.size(); ++k)
             if (!(widths[k] > 0)) {
                 failCommand(name + ": " + array + "(" + std::to_string(k + 1) + ") is " +
-                            shortestText(widths[k]) +
-                            ", not a positive width");
+                            shortestText(widths[k]) + ", not a positive width");
             }
     };
     check(grid.delr, "DELR");

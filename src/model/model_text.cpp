@@ -1,7 +1,7 @@
 #include "model/model_text.hpp"
 
-#include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "base/printable_text.hpp"
 #include "model/model_array.hpp"
 #include "textio/text_file.hpp"
 
@@ -16,7 +16,7 @@ std::string readModelText(std::filesystem::path const& path) {
 void failToRead(std::filesystem::path const& path, InputText const& input) {
     // A pipe or a device is never waited on: the reason says what the name leads to instead.
     failCommand(path.string() + ": " +
-                (input.notRegular        ? input.reason
+                (input.notRegular       ? input.reason
                  : input.reason.empty() ? std::string("cannot be opened or read")
                                         : "cannot be opened or read: " + input.reason));
 }

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_words.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
-#include "base/text_words.hpp"
 
 namespace velmor {
 

@@ -220,14 +220,14 @@ ModelFiles simulationFiles(fs::path const& mfsim, std::optional<std::string> con
             models.push_back(name);
             if (model && upper(name) != upper(*model)) continue;
             if (nameFile && !model)
-                failCommand(where(mfsim, line.number) + ": the simulation holds more than one "
+                failCommand(where(mfsim, line.number) +
+                            ": the simulation holds more than one "
                             "flow model; choose one with --model NAME");
             nameFile = listed("model name file (" + name + ")", folder, line.words[1],
                               where(mfsim, line.number));
         }
     if (!nameFile) {
-        if (model)
-        {
+        if (model) {
             std::string held;
             for (std::string const& name : models) held += (held.empty() ? "" : ", ") + name;
             failCommand(mfsim.filename().string() + ": no flow model (GWF6) named " + *model +
@@ -272,8 +272,7 @@ ModelFiles simulationFiles(fs::path const& mfsim, std::optional<std::string> con
                 files.listed.push_back(files.boundaries.back());
             }
         }
-    if (!files.dis)
-        failCommand(nam.filename().string() + ": lists no discretisation file (DIS6)");
+    if (!files.dis) failCommand(nam.filename().string() + ": lists no discretisation file (DIS6)");
     if (files.dis->exists)
         files.lengthUnit = knownUnit(optionValue(files.dis->path, "LENGTH_UNITS"));
     if (tdis && tdis->exists) files.timeUnit = knownUnit(optionValue(tdis->path, "TIME_UNITS"));
@@ -373,7 +372,8 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
                 where(mpsim, lines[0].number)));
     // Line 3: the simulation type (1 endpoints, 2 pathlines, 3 time series, 4 pathlines and
     // time series); the pathline file follows the endpoint file when there is one.
-    std::optional<std::int32_t> const simulationType = integerWord<std::int32_t>(lines[2].words.front());
+    std::optional<std::int32_t> const simulationType =
+        integerWord<std::int32_t>(lines[2].words.front());
     if (!simulationType)
         failCommand(where(mpsim, lines[2].number) + ": '" + lines[2].words.front() +
                     "' is no simulation type");

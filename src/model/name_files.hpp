@@ -34,7 +34,8 @@ struct ModelFiles {
 
 // A MODFLOW 6 simulation: `model` names the groundwater-flow model when the simulation holds
 // more than one. A grid other than DIS (DISV, DISU) ends the command, naming the line.
-ModelFiles simulationFiles(std::filesystem::path const& mfsim, std::optional<std::string> const& model);
+ModelFiles simulationFiles(std::filesystem::path const& mfsim,
+                           std::optional<std::string> const& model);
 
 // A MODFLOW-2005 (or -2000, -96 style) name file. Names are matched without regard to letter
 // case, as a model made on Windows spells them; backslashes separate folders.

@@ -64,9 +64,9 @@ public:
         std::size_t const offset = reader_.offset();
         ReadStatus const status = reader_.read({value});
         if (status == ReadStatus::error)
-            warnUnreadableParameter(text_, offset, what,
-                                    "the initial moment " +
-                                        shownValue(float(parameters_.initialMoment)) + " is");
+            warnUnreadableParameter(
+                text_, offset, what,
+                "the initial moment " + shownValue(float(parameters_.initialMoment)) + " is");
         return status == ReadStatus::ok;
     }
 
@@ -97,8 +97,8 @@ void estimateDownstream(StatisticalParameters& parameters, ParameterLines& lines
     long double const dx = static_cast<long double>(xw) - startX;
     long double const dy = static_cast<long double>(yw) - startY;
     long double const distance = std::sqrt(dx * dx + dy * dy);
-    parameters.initialMoment = estimate(parameters, (distance * downstreamWellC1) * distance,
-                                        distance, downstreamWellC2);
+    parameters.initialMoment =
+        estimate(parameters, (distance * downstreamWellC1) * distance, distance, downstreamWellC2);
 }
 
 // Upstream: the distance W on line 8, whatever lines 3 to 7 hold.
@@ -151,8 +151,7 @@ std::int32_t fixInitialMoment(StatisticalParameters& parameters, double startX, 
 
     // The moment is offered, and kept, as a 4-byte real like every value typed at a prompt.
     float const offered = float(parameters.initialMoment);
-    parameters.initialMoment =
-        double(R4MOD(console, status, offered, "Init. trans. 2. moment"));
+    parameters.initialMoment = double(R4MOD(console, status, offered, "Init. trans. 2. moment"));
     return momentType;
 }
 

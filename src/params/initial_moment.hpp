@@ -14,6 +14,6 @@ namespace velmor {
 // point. The value in parameters.initialMoment on entry (the previous particle's) is what is
 // offered when nothing can be read. Returns the type chosen at the "Type" prompt.
 std::int32_t fixInitialMoment(StatisticalParameters& parameters, double startX, double startY,
-                      std::filesystem::path const& dir, Console& console);
+                              std::filesystem::path const& dir, Console& console);
 
 }  // namespace velmor

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <ostream>
 
+#include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
-#include "base/failure.hpp"
 #include "files/file_calls.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
@@ -61,8 +61,8 @@ std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
         return kept.text;
     }
     InputText input = readInputFile(path, "DEFAULT_PARAMETER.DAT", true);
-    kept.held = regular && input.text && input.identity == FileIdentity{before.st_dev, before.st_ino} &&
-                settled(before);
+    kept.held = regular && input.text &&
+                input.identity == FileIdentity{before.st_dev, before.st_ino} && settled(before);
     if (kept.held) {
         kept.status = before;
         kept.text = *input.text;
@@ -123,9 +123,9 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
                 parameters.correlationLength = value;
                 parameters.lambdaSource = ParameterSource::parameterFile;
             } else if (status == ReadStatus::error) {
-                warnUnreadableParameter(*text, offset, "the correlation length of Y",
-                                        "the correlation length " +
-                                            shownValue(parameters.correlationLength) + " is");
+                warnUnreadableParameter(
+                    *text, offset, "the correlation length of Y",
+                    "the correlation length " + shownValue(parameters.correlationLength) + " is");
             }
         } else if (status == ReadStatus::error) {
             warnUnreadableParameter(*text, offset, "the variance of Y",
@@ -139,9 +139,9 @@ void fixStatisticalParameters(StatisticalParameters& parameters, double pathLeng
     // NaN kept stays the offer's).
     auto offered = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     std::int32_t status = 0;
-    float const variance =
-        R4MOD(console, status, parameters.varianceY, "Variance of Y=Ln(K)");
-    if (!offered(variance, parameters.varianceY)) parameters.varianceSource = ParameterSource::typed;
+    float const variance = R4MOD(console, status, parameters.varianceY, "Variance of Y=Ln(K)");
+    if (!offered(variance, parameters.varianceY))
+        parameters.varianceSource = ParameterSource::typed;
     parameters.varianceY = variance;
     float const lambda =
         R4MOD(console, status, parameters.correlationLength, "Correlation length of Y=ln(K)");

@@ -27,8 +27,7 @@ constexpr std::size_t nameLength = 20;      // a result name's characters
 std::string realRefusal(std::string_view text) {
     if (!realNumber(text)) return "not a number";
     if (text.size() > numericColumns)
-        return "longer than the " + std::to_string(numericColumns) +
-               " characters a prompt reads";
+        return "longer than the " + std::to_string(numericColumns) + " characters a prompt reads";
     if (!readF4Field(fieldAt(text, 0, numericColumns), 0)) return "not a number";
     return "";
 }
@@ -68,8 +67,8 @@ GivenValue realValue(std::string const& text, std::string const& what, std::stri
 
 GivenValue nameValue(std::string const& name, std::string const& what, std::string source) {
     if (name.empty() || name.size() > nameLength || name.front() == ' ')
-        failCommand(what + " '" + name + "': a result name has 1 to " +
-                    std::to_string(nameLength) + " characters and begins with no blank");
+        failCommand(what + " '" + name + "': a result name has 1 to " + std::to_string(nameLength) +
+                    " characters and begins with no blank");
     return {name, std::move(source)};
 }
 
@@ -80,9 +79,11 @@ std::optional<Column> columnNamed(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     static std::map<std::string, Column> const names{
-        {"particle", Column::particle},           {"variance", Column::variance},
+        {"particle", Column::particle},
+        {"variance", Column::variance},
         {"correlation_length", Column::correlationLength},
-        {"moment_type", Column::momentType},      {"initial_moment", Column::initialMoment},
+        {"moment_type", Column::momentType},
+        {"initial_moment", Column::initialMoment},
         {"result_file", Column::resultFile}};
     auto const found = names.find(name);
     return found == names.end() ? std::nullopt : std::optional<Column>(found->second);
@@ -222,8 +223,8 @@ std::string resultName(std::string const& pattern, std::int32_t particle) {
 }
 
 std::vector<CommandOption> givenStatisticsOptions() {
-    return {{"variance", true},     {"correlation-length", true}, {"initial-moment", true},
-            {"estimate", true},     {"result-names", true},       {"statistics", true}};
+    return {{"variance", true}, {"correlation-length", true}, {"initial-moment", true},
+            {"estimate", true}, {"result-names", true},       {"statistics", true}};
 }
 
 std::optional<GivenStatistics> givenStatistics(CommandArguments const& arguments) {
@@ -238,7 +239,8 @@ std::optional<GivenStatistics> givenStatistics(CommandArguments const& arguments
     if (auto const v = arguments.value("correlation-length"))
         all.correlationLength = realValue(*v, "--correlation-length", "--correlation-length");
     if (arguments.has("initial-moment") && arguments.has("estimate"))
-        failCommand("--initial-moment and --estimate: give one (a moment, or where to estimate it)");
+        failCommand(
+            "--initial-moment and --estimate: give one (a moment, or where to estimate it)");
     if (auto const v = arguments.value("initial-moment")) {
         all.initialMoment = realValue(*v, "--initial-moment", "--initial-moment");
         all.momentType = GivenValue{"0", "--initial-moment"};
@@ -275,7 +277,8 @@ ParticleAnswers GivenStatistics::forParticle(std::int32_t particle) const {
         if (own.momentType->text != "0") answers.initialMoment.reset();
     }
     if (own.initialMoment) answers.initialMoment = own.initialMoment;
-    if (own.initialMoment && !own.momentType) answers.momentType = GivenValue{"0", own.initialMoment->source};
+    if (own.initialMoment && !own.momentType)
+        answers.momentType = GivenValue{"0", own.initialMoment->source};
     if (own.resultFile) answers.resultFile = own.resultFile;
     return answers;
 }

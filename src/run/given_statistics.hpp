@@ -27,9 +27,9 @@ struct ParticleAnswers {
 };
 
 struct GivenStatistics {
-    ParticleAnswers everyParticle;              // from the options
-    std::optional<std::string> resultPattern;   // "P%04d.DAT"
-    std::string table;                          // the table's name as given, empty without one
+    ParticleAnswers everyParticle;             // from the options
+    std::optional<std::string> resultPattern;  // "P%04d.DAT"
+    std::string table;                         // the table's name as given, empty without one
     struct Row {
         std::int32_t particle = 0;
         std::size_t line = 0;  // its line in the table

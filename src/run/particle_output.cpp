@@ -9,26 +9,25 @@
 #include <utility>
 #include <vector>
 
-#include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "base/printable_text.hpp"
+#include "base/text_words.hpp"
+#include "files/replaced_file.hpp"
 #include "input/result_file_name.hpp"
 #include "textio/layout.hpp"
-#include "files/replaced_file.hpp"
 #include "textio/text_file.hpp"
-#include "base/text_words.hpp"
 #include "uncertainty/worker_threads.hpp"
 
 namespace velmor {
 namespace {
-
 
 constexpr std::size_t answerLength = 120;  // all that a text answer holds
 // The lines are formatted a round of points at a time: on several threads a round of up to
 // 32768 points (about 6 MB of text), so that a path of that size takes one parallel loop, each
 // thread taking about four blocks of it, of 512 points at least (a point's 8 fields take about
 // 0.3 us: waking a team of threads on a busy machine can cost milliseconds, more than a path of
-// a few hundred points takes to format on one); a thread alone takes 1024 points a round in one block (200 kB), which stays in its
-// cache and is handed on in few writes.
+// a few hundred points takes to format on one); a thread alone takes 1024 points a round in one
+// block (200 kB), which stays in its cache and is handed on in few writes.
 constexpr std::int32_t sharedRoundPoints = 1 << 15;
 constexpr std::int32_t aloneRoundPoints = 1024;
 constexpr std::int32_t minBlockPoints = 512;
@@ -55,8 +54,7 @@ std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
         auto file = std::make_unique<ReplacedFile>(dir / fileName, ReplacedFile::Kind::complete);
         if (file->failed()) {
             reason = file->reason();
-        } else if (std::optional<std::string> const used =
-                       runFileAt(locate(file->target()))) {
+        } else if (std::optional<std::string> const used = runFileAt(locate(file->target()))) {
             // An input overwritten would spoil the run's own next steps and the data behind it.
             reason = "it is " + *used;
         } else {
@@ -68,8 +66,8 @@ std::unique_ptr<ReplacedFile> openResultFile(std::filesystem::path const& dir,
 }
 
 [[noreturn]] void stopOnResultWrite(std::string const& name, std::string const& reason) {
-    stopWithDiagnostic("cannot write the result file " + printable(withoutTrailingBlanks(name)) + ": " +
-                       reason);
+    stopWithDiagnostic("cannot write the result file " + printable(withoutTrailingBlanks(name)) +
+                       ": " + reason);
 }
 
 // The result file from the answer that names it to its end: the text handed on in the order of
@@ -110,8 +108,7 @@ ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const&
     for (;;) {
         std::int32_t status = 0;
         // taken whole, so that an answer longer than a name can be shown as it was typed
-        std::string const answer =
-            CHARMOD(console, status, name, "Name data-file", answerLength);
+        std::string const answer = CHARMOD(console, status, name, "Name data-file", answerLength);
         name = answer.substr(0, resultNameLength);
         if (std::size_t(status) > resultNameLength)
             note("answer " + std::to_string(console.linesRead) + ", '" +
@@ -122,8 +119,8 @@ ResultOutput askForResultFile(Pathline const& path, std::filesystem::path const&
         if (std::unique_ptr<ReplacedFile> file = openResultFile(dir, name, reason))
             return ResultOutput(std::move(file), name);
         refusals.refused(console, name,
-                         "cannot create result file '" + printable(withoutTrailingBlanks(name)) + "': " +
-                             reason);
+                         "cannot create result file '" + printable(withoutTrailingBlanks(name)) +
+                             "': " + reason);
     }
 }
 
@@ -221,8 +218,7 @@ ResultSummary writeResultFile(Pathline const& path, OneBased<BandPoint> const& b
     noteRunFile(written, "the result file " + summary.fileName + " of particle " +
                              std::to_string(path.particleId) + ", written earlier in this run");
     summary.hasPoints = path.npoints >= 2;
-    if (summary.hasPoints)
-        summary.lastMoment = bands(path.npoints).totalMoment;
+    if (summary.hasPoints) summary.lastMoment = bands(path.npoints).totalMoment;
     summary.lastHalfWidth = summary.lastMoment > 0.0 ? 2.0 * std::sqrt(summary.lastMoment) : 0.0;
     return summary;
 }

@@ -51,7 +51,8 @@ std::string visited(std::map<std::int32_t, std::int32_t> const& count) {
     if (std::int64_t(high) - low + 1 == std::int64_t(count.size()))
         return low == high ? std::to_string(low) : std::to_string(low) + "-" + std::to_string(high);
     std::string text;
-    for (auto const& [layer, points] : count) text += (text.empty() ? "" : ", ") + std::to_string(layer);
+    for (auto const& [layer, points] : count)
+        text += (text.empty() ? "" : ", ") + std::to_string(layer);
     return text;
 }
 
@@ -70,7 +71,8 @@ struct CellLocator {
 
     explicit CellLocator(GridGeometry const& grid) {
         columnEdge.push_back(0.0);
-        for (std::int32_t j = 1; j <= grid.ncol; ++j) columnEdge.push_back(columnEdge.back() + grid.delr(j));
+        for (std::int32_t j = 1; j <= grid.ncol; ++j)
+            columnEdge.push_back(columnEdge.back() + grid.delr(j));
         rowEdgeFromTop.push_back(0.0);
         for (std::int32_t i = 1; i <= grid.nrow; ++i)
             rowEdgeFromTop.push_back(rowEdgeFromTop.back() + grid.delc(i));
@@ -94,16 +96,21 @@ std::string points(std::int32_t n) { return std::to_string(n) + (n == 1 ? " poin
 
 std::string_view sourceName(ParameterSource source) {
     switch (source) {
-        case ParameterSource::builtIn: return "built-in default";
-        case ParameterSource::parameterFile: return "DEFAULT_PARAMETER.DAT";
-        case ParameterSource::typed: return "typed";
-        case ParameterSource::given: return "given on the command line";
+        case ParameterSource::builtIn:
+            return "built-in default";
+        case ParameterSource::parameterFile:
+            return "DEFAULT_PARAMETER.DAT";
+        case ParameterSource::typed:
+            return "typed";
+        case ParameterSource::given:
+            return "given on the command line";
     }
     return "";
 }
 
 bool anyBuiltIn(PathValidity const& v) {
-    return v.varianceSource == ParameterSource::builtIn || v.lambdaSource == ParameterSource::builtIn;
+    return v.varianceSource == ParameterSource::builtIn ||
+           v.lambdaSource == ParameterSource::builtIn;
 }
 
 }  // namespace
@@ -182,7 +189,8 @@ PathValidity checkPath(Pathline const& path, OneBased<double> const& logStretch,
     for (std::int32_t k = 2; k <= n; ++k) {
         BandPoint const& band = bands(k);
         bool outside = false, inactive = false;
-        for (auto const& [x, y] : {std::pair{band.xLeft, band.yLeft}, std::pair{band.xRight, band.yRight}}) {
+        for (auto const& [x, y] :
+             {std::pair{band.xLeft, band.yLeft}, std::pair{band.xRight, band.yRight}}) {
             auto const cell = locator.cell(x, y);
             if (!cell)
                 outside = true;
@@ -204,25 +212,27 @@ PathValidity checkPath(Pathline const& path, OneBased<double> const& logStretch,
 
 std::string validityBlock(PathValidity const& v) {
     std::string block;
-    block += entry("velocities of", layerRange(v.layers) + (v.layers.fromHeader
-                                                                 ? " (VELOCITY.DAT's header)"
-                                                                 : " (most points of the path)"));
-    block += entry("layers of the path", v.layersVisited + ", " +
-                                             std::to_string(v.pointsInOtherLayers) +
-                                             " points in other layers");
-    block += entry("plan divergence",
-                   exact(v.divergence) +
-                       (v.endsInSink ? " (time integral but for the segment in the sink's cell at the path's end, which adds " +
-                                           exact(v.lastSegmentDivergence) + ")"
-                                     : " (time integral along the path)"));
+    block += entry("velocities of",
+                   layerRange(v.layers) + (v.layers.fromHeader ? " (VELOCITY.DAT's header)"
+                                                               : " (most points of the path)"));
+    block +=
+        entry("layers of the path", v.layersVisited + ", " + std::to_string(v.pointsInOtherLayers) +
+                                        " points in other layers");
+    block +=
+        entry("plan divergence",
+              exact(v.divergence) + (v.endsInSink ? " (time integral but for the segment in the "
+                                                    "sink's cell at the path's end, which adds " +
+                                                        exact(v.lastSegmentDivergence) + ")"
+                                                  : " (time integral along the path)"));
     block += entry("stretching", exact(v.stretching));
-    block += entry("divergence share", percent(v.sourceShare) + " (limit " +
-                                           percent(sourceShareLimit) + ")");
+    block += entry("divergence share",
+                   percent(v.sourceShare) + " (limit " + percent(sourceShareLimit) + ")");
     block += entry("small variance", exact(v.variance) + " (limit " + exact(varianceLimit) + ")");
-    block += entry("longest segment",
-                   exact(v.longestSegment) +
-                       (v.lambda > 0.0 ? " (" + exact(v.longestSegment / v.lambda) + " correlation lengths)"
-                                       : std::string(" (no correlation length above 0 to measure it by)")));
+    block += entry(
+        "longest segment",
+        exact(v.longestSegment) +
+            (v.lambda > 0.0 ? " (" + exact(v.longestSegment / v.lambda) + " correlation lengths)"
+                            : std::string(" (no correlation length above 0 to measure it by)")));
     block += entry("sampling error",
                    v.lambda > 0.0 ? percent(v.samplingError) + " of the moment sum (limit " +
                                         percent(samplingErrorLimit) + ")"
@@ -255,12 +265,12 @@ std::vector<ValidityWarning> validityWarnings(std::int32_t particleId, PathValid
     for (std::string const& name : v.fired) {
         std::vector<std::string> lines;
         if (name == "layers") {
-            lines.push_back(particle + points(v.pointsInOtherLayers) + (v.pointsInOtherLayers == 1 ? " lies" : " lie") + " outside " + layerRange(v.layers) +
-                            " of the velocities (the path visits " +
-                            (v.layersVisited.find_first_of("-,") == std::string::npos ? "layer "
-                                                                                      : "layers ") +
-                            v.layersVisited +
-                            "): its band was computed with velocities of a layer it leaves");
+            lines.push_back(
+                particle + points(v.pointsInOtherLayers) +
+                (v.pointsInOtherLayers == 1 ? " lies" : " lie") + " outside " +
+                layerRange(v.layers) + " of the velocities (the path visits " +
+                (v.layersVisited.find_first_of("-,") == std::string::npos ? "layer " : "layers ") +
+                v.layersVisited + "): its band was computed with velocities of a layer it leaves");
         } else if (name == "sources") {
             lines.push_back(
                 particle + "the plan divergence integrates to " + rough(v.divergence) +
@@ -270,8 +280,8 @@ std::vector<ValidityWarning> validityWarnings(std::int32_t particleId, PathValid
                                     : "a well, a drain or leakage draws from the flow") +
                 ", and that share of the band's growth comes from it, not from a plan flow");
         } else if (name == "variance") {
-            lines.push_back(particle + "the variance of ln K is " + rough(v.variance) +
-                            ", above " + rough(varianceLimit) +
+            lines.push_back(particle + "the variance of ln K is " + rough(v.variance) + ", above " +
+                            rough(varianceLimit) +
                             ": first-order theory is tested only up to about 1, and the band "
                             "may be far from the true spread");
         } else if (name == "sampling") {
@@ -294,7 +304,8 @@ std::vector<ValidityWarning> validityWarnings(std::int32_t particleId, PathValid
             if (v.varianceSource == ParameterSource::builtIn) which = "the variance 0.5";
             if (v.lambdaSource == ParameterSource::builtIn)
                 which += (which.empty() ? "" : " and ") +
-                         std::string("the correlation length a tenth of the path, ") + rough(v.lambda);
+                         std::string("the correlation length a tenth of the path, ") +
+                         rough(v.lambda);
             lines.push_back(particle + "the statistics are built-in defaults (" + which +
                             "): the bands of particles are not comparable; give the values in "
                             "DEFAULT_PARAMETER.DAT");

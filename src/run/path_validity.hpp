@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "model/grid_geometry.hpp"
-#include "model/ibound.hpp"
 #include "base/one_based.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/ibound.hpp"
 #include "params/statistical_parameters.hpp"
 #include "uncertainty/uncertainty_band.hpp"
 
 namespace velmor {
 
 // The thresholds above which a check fires; the README says why each stands where it does.
-inline constexpr double sourceShareLimit = 0.1;      // of the accumulated stretching
-inline constexpr double stretchingFloor = 0.05;      // the share is taken against at least this
-inline constexpr double varianceLimit = 1.0;         // of ln K
-inline constexpr double samplingErrorLimit = 0.1;    // relative error of the moment sum
+inline constexpr double sourceShareLimit = 0.1;    // of the accumulated stretching
+inline constexpr double stretchingFloor = 0.05;    // the share is taken against at least this
+inline constexpr double varianceLimit = 1.0;       // of ln K
+inline constexpr double samplingErrorLimit = 0.1;  // relative error of the moment sum
 
 // The layer of the velocities: VELOCITY.DAT's header says it, else the layer that most points
 // of the path lie in. `first` < `last` for a field integrated over several layers.
@@ -44,17 +44,17 @@ struct PathValidity {
     // backward one) has that end's segment left out of the two integrals and of the share, and
     // reported on its own: there the sink shapes the flow by design.
     bool endsInSink = false;
-    double divergence = 0.0;       // time integral of du/dx + dv/dy along the path
+    double divergence = 0.0;             // time integral of du/dx + dv/dy along the path
     double lastSegmentDivergence = 0.0;  // the part of the integral in the segment at the well end
-    double stretching = 0.0;       // the accumulated stretching over the same points
-    double sourceShare = 0.0;      // |divergence| / max(|stretching|, stretchingFloor)
+    double stretching = 0.0;             // the accumulated stretching over the same points
+    double sourceShare = 0.0;            // |divergence| / max(|stretching|, stretchingFloor)
     // small variance
     double variance = 0.0;
     // fine sampling
     double longestSegment = 0.0;
     std::int32_t longestSegmentEnd = 0;  // the point that ends it
     double lambda = 0.0;
-    double samplingError = 0.0;    // estimated relative error of the moment sum
+    double samplingError = 0.0;  // estimated relative error of the moment sum
     // inside the model
     std::int32_t edgesOutside = 0;   // points at which an edge of the band leaves the grid
     std::int32_t edgesInactive = 0;  // points at which an edge lies in an inactive cell
@@ -90,6 +90,7 @@ std::string validityBlock(PathValidity const& validity);
 struct ValidityWarning {
     std::string check, text;
 };
-std::vector<ValidityWarning> validityWarnings(std::int32_t particleId, PathValidity const& validity);
+std::vector<ValidityWarning> validityWarnings(std::int32_t particleId,
+                                              PathValidity const& validity);
 
 }  // namespace velmor

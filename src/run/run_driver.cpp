@@ -5,26 +5,26 @@
 #include <cstdio>
 #include <map>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
-#include <optional>
 #include <string>
 #include <utility>
 
+#include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "console/prompted_entry.hpp"
-#include "model/grid_geometry.hpp"
-#include "model/ibound.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 #include "input/velocity_provenance.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/ibound.hpp"
 #include "params/initial_moment.hpp"
 #include "params/statistical_parameters.hpp"
 #include "run/input_report.hpp"
 #include "run/particle_output.hpp"
 #include "run/path_validity.hpp"
 #include "run/run_listing.hpp"
-#include "base/failure.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/moment_refinement.hpp"
 #include "uncertainty/sampling_error.hpp"
@@ -68,7 +68,8 @@ void warnAboutStatistics(StatisticalParameters const& parameters, Pathline const
 // A path that does not move has no spread to give: its band is 0 at every point.
 void warnAboutPathLength(Pathline const& path) {
     if (path.npoints >= 2 && path.pathDistance(path.npoints) == 0.0)
-        warn("particle " + std::to_string(path.particleId) + " has a path length of 0; its band is 0");
+        warn("particle " + std::to_string(path.particleId) +
+             " has a path length of 0; its band is 0");
 }
 
 void writeDirection(std::ostream& out, std::int32_t trackingDirection) {
@@ -142,8 +143,9 @@ void checkProvenanceGrid(std::optional<VelocityProvenance> const& p, GridGeometr
 void warnAboutUnusedRows(GivenStatistics const& given, std::int32_t endingParticle) {
     for (GivenStatistics::Row const& row : given.rows)
         if (row.particle >= endingParticle)
-            warn(given.table + " line " + std::to_string(row.line) + ": PATHLINE holds no particle " +
-                 std::to_string(row.particle) + " that the run reaches (it ends at particle " +
+            warn(given.table + " line " + std::to_string(row.line) +
+                 ": PATHLINE holds no particle " + std::to_string(row.particle) +
+                 " that the run reaches (it ends at particle " +
                  std::to_string(endingParticle - 1) + "); the row is not used");
 }
 
@@ -165,8 +167,7 @@ std::string momentIntegralEntry(Pathline const& path, StatisticalParameters cons
             std::erase(validity.fired, std::string("sampling"));
     }
     return line + "refined: " + std::to_string(pieces.total) + " pieces, the longest " +
-           significantText(pieces.longestPiece, 3) +
-           " correlation lengths" +
+           significantText(pieces.longestPiece, 3) + " correlation lengths" +
            (pieces.capped ? " (as many pieces as one path may have)" : "") + "\n";
 }
 
@@ -193,7 +194,8 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
     listing.velocities(provenance);
     checkProvenanceGrid(provenance, grid);
     std::optional<VelocityLayers> headerLayers;
-    if (provenance) headerLayers = VelocityLayers{provenance->layerFirst, provenance->layerLast, true};
+    if (provenance)
+        headerLayers = VelocityLayers{provenance->layerFirst, provenance->layerLast, true};
     std::int32_t particles = 0, particlesWarned = 0;
     StatisticalParameters parameters;  // initialMoment carries over as the next default
     for (std::int32_t particleId = 1;; ++particleId) {
@@ -235,19 +237,21 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
             OneBased<double> const increments =
                 refine ? refinedMomentIncrements(path, logStretch, parameters)
                        : momentIncrements(path, logStretch, parameters);
-            OneBased<BandPoint> const bands = bandsAlongPath(path, logStretch, increments, parameters);
+            OneBased<BandPoint> const bands =
+                bandsAlongPath(path, logStretch, increments, parameters);
             ResultSummary const result = writeResultFile(path, bands, dir, console, outputs);
             noteRunFile(vint.written(), "VINT.DAT, which this run writes");
-            std::int32_t const layer =
-                headerLayers ? headerLayers->first : mostVisitedLayer(path);
+            std::int32_t const layer = headerLayers ? headerLayers->first : mostVisitedLayer(path);
             PathValidity validity = checkPath(path, logStretch, bands, grid, velocity, parameters,
                                               ibound.of(layer), headerLayers);
             std::string const integral = momentIntegralEntry(path, parameters, refine, validity);
             for (ValidityWarning& warning : validityWarnings(path.particleId, validity))
-                warn(Diagnostic{std::move(warning.text), path.particleId, std::move(warning.check)});
+                warn(
+                    Diagnostic{std::move(warning.text), path.particleId, std::move(warning.check)});
             ++particles;
             if (!validity.fired.empty()) ++particlesWarned;
-            listing.particle(path, parameters, momentType, result, integral + validityBlock(validity),
+            listing.particle(path, parameters, momentType, result,
+                             integral + validityBlock(validity),
                              given != nullptr ? &answers : nullptr);
         }  // the per-point arrays go here, before the next particle is counted
     }
@@ -267,8 +271,7 @@ void runVelmor(std::filesystem::path const& dir, std::istream& in, std::ostream&
                bool clearScreen, AnswerSource const& answers, GivenStatistics const* given,
                bool refine) {
     RunFiles files;  // what this run reads and writes, which no result may overwrite
-    if (answers.file)
-        noteInputFile(*answers.file, "the answers on standard input");
+    if (answers.file) noteInputFile(*answers.file, "the answers on standard input");
     Console console{in, out, answers.typed};
     WarningStore warnings;
     RunListing listing(dir, &warnings);

@@ -3,17 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <system_error>
 
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
-#include "textio/layout.hpp"
 #include "files/file_identity.hpp"
 #include "files/replaced_file.hpp"
+#include "textio/layout.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {
@@ -62,9 +62,12 @@ constexpr std::string_view listingInputs[] = {"BAS.DAT", "BCF.DAT", "VELOCITY.DA
 
 std::string_view momentTypeName(std::int32_t type) {
     switch (type) {
-        case 0: return "0 (typed or read from DEFAULT_PARAMETER.DAT)";
-        case 1: return "1 (estimated at the stagnation point downstream)";
-        case 2: return "2 (estimated at the stagnation point upstream)";
+        case 0:
+            return "0 (typed or read from DEFAULT_PARAMETER.DAT)";
+        case 1:
+            return "1 (estimated at the stagnation point downstream)";
+        case 2:
+            return "2 (estimated at the stagnation point upstream)";
     }
     return "no such type: the moment as offered";
 }
@@ -74,7 +77,6 @@ std::string source(ParticleAnswers const* given, std::optional<GivenValue> const
     if (given == nullptr) return "";
     return value ? " (from " + value->source + ")" : " (the prompt's default)";
 }
-
 
 // The input whose name leads, through links, to the listing's own name, which replacing the
 // listing would take from it.
@@ -110,7 +112,8 @@ RunListing::RunListing(fs::path const& dir, WarningStore const* warnings) : warn
     }
     lastLine_.emplace(fd_);  // a run ended by a signal says so there
     // No result may be written over the listing.
-    noteRunFile(locate(dir / listingFileName), std::string(listingFileName) + ", the listing of this run");
+    noteRunFile(locate(dir / listingFileName),
+                std::string(listingFileName) + ", the listing of this run");
     std::error_code ec;
     fs::path folder = fs::canonical(dir, ec);
     if (ec) folder = dir;
@@ -152,7 +155,8 @@ void RunListing::grid(GridGeometry const& grid) {
 void RunListing::velocities(std::optional<VelocityProvenance> const& p) {
     std::string text = "\nvelocities\n";
     if (!p) {
-        write(text + entry("made from", "not said: VELOCITY.DAT's first line is no provenance line"));
+        write(text +
+              entry("made from", "not said: VELOCITY.DAT's first line is no provenance line"));
         return;
     }
     text += entry("budget file", p->budget);
@@ -163,12 +167,13 @@ void RunListing::velocities(std::optional<VelocityProvenance> const& p) {
                             " (the plan flow integrated over them)");
     text += entry("period and step", std::to_string(p->period) + ", " + std::to_string(p->step));
     if (p->nrow != 0)
-        text += entry("rows and columns", std::to_string(p->nrow) + " by " + std::to_string(p->ncol));
+        text +=
+            entry("rows and columns", std::to_string(p->nrow) + " by " + std::to_string(p->ncol));
     if (!p->lengthUnit.empty()) text += entry("length unit", p->lengthUnit);
     if (!p->timeUnit.empty()) text += entry("time unit", p->timeUnit);
     if (p->placed)
-        text += entry("origin and rotation", number(p->xOrigin) + " " + number(p->yOrigin) +
-                                                 ", " + number(p->rotation) + " degrees");
+        text += entry("origin and rotation", number(p->xOrigin) + " " + number(p->yOrigin) + ", " +
+                                                 number(p->rotation) + " degrees");
     write(text);
 }
 
@@ -178,22 +183,22 @@ void RunListing::particle(Pathline const& path, StatisticalParameters const& par
     std::string block = "\nparticle " + std::to_string(path.particleId) + "\n";
     block += entry("direction", path.trackingDirection < 0 ? "backward" : "forward");
     block += entry("points", std::to_string(path.npoints));
-    block += entry("path length",
-                   number(path.npoints >= 1 ? path.pathDistance(path.npoints) : 0.0));
-    block += entry("variance of Y",
-                   number(parameters.variance()) + source(given, given ? given->variance : std::nullopt));
+    block +=
+        entry("path length", number(path.npoints >= 1 ? path.pathDistance(path.npoints) : 0.0));
+    block += entry("variance of Y", number(parameters.variance()) +
+                                        source(given, given ? given->variance : std::nullopt));
     block += entry("correlation length",
                    number(parameters.lambda()) +
                        source(given, given ? given->correlationLength : std::nullopt));
     if (given != nullptr && momentType == 0)
-        block += entry("moment type", "0 (the moment as offered or given)" +
-                                          source(given, given->momentType));
+        block += entry("moment type",
+                       "0 (the moment as offered or given)" + source(given, given->momentType));
     else
         block += entry("moment type", std::string(momentTypeName(momentType)) +
                                           source(given, given ? given->momentType : std::nullopt));
-    block += entry("initial moment",
-                   number(parameters.initialMoment) +
-                       source(given, given ? given->initialMoment : std::nullopt));
+    block +=
+        entry("initial moment", number(parameters.initialMoment) +
+                                    source(given, given ? given->initialMoment : std::nullopt));
     block += entry("result file",
                    result.fileName + source(given, given ? given->resultFile : std::nullopt));
     if (result.hasPoints) {

@@ -12,12 +12,12 @@
 #include <string_view>
 
 #include "base/diagnostics.hpp"
+#include "base/failure.hpp"
 #include "files/replaced_file.hpp"
-#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_provenance.hpp"
+#include "model/grid_geometry.hpp"
 #include "params/statistical_parameters.hpp"
-#include "base/failure.hpp"
 #include "run/given_statistics.hpp"
 #include "run/particle_output.hpp"
 
@@ -44,8 +44,8 @@ public:
     // In a run whose statistics were given on the command line, `given` names where each value
     // came from.
     void particle(Pathline const& path, StatisticalParameters const& parameters,
-                  std::int32_t momentType, ResultSummary const& result,
-                  std::string const& validity, ParticleAnswers const* given = nullptr);
+                  std::int32_t momentType, ResultSummary const& result, std::string const& validity,
+                  ParticleAnswers const* given = nullptr);
     // After the last particle: how many of them have a validity warning.
     void validitySummary(std::int32_t warned, std::int32_t particles);
     // The last lines: "normal end", or the lines that stopped the run.

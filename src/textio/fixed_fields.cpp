@@ -97,13 +97,13 @@ std::optional<double> readF8Field(std::string_view field, int d) {
 }
 
 std::optional<double> readScaledF8Field(std::string_view field, int d, int k) {
-    return withNumber<double>(field, [&](FortranNumber const& number,
-                                         bool blank) -> std::optional<double> {
-        if (blank) return 0.0;
-        std::optional<double> v = toDouble(number, RealPolicy::strict, std::max(d, 0));
-        if (v && k != 0 && !number.exponentGiven) *v /= std::pow(10.0, k);
-        return v;
-    });
+    return withNumber<double>(
+        field, [&](FortranNumber const& number, bool blank) -> std::optional<double> {
+            if (blank) return 0.0;
+            std::optional<double> v = toDouble(number, RealPolicy::strict, std::max(d, 0));
+            if (v && k != 0 && !number.exponentGiven) *v /= std::pow(10.0, k);
+            return v;
+        });
 }
 
 }  // namespace velmor

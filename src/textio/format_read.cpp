@@ -25,8 +25,8 @@ using Kind = Node::Kind;
 }  // namespace
 
 struct InputFormat::Tree {
-    std::vector<Node> items;     // the format's top level
-    std::size_t reversion = 0;   // where a record after the first goes on: the last group
+    std::vector<Node> items;    // the format's top level
+    std::size_t reversion = 0;  // where a record after the first goes on: the last group
 };
 
 namespace {

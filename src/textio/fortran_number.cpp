@@ -95,7 +95,8 @@ std::optional<Real> convert(FortranNumber const& n, RealPolicy policy,
             Real const nan = std::numeric_limits<Real>::quiet_NaN();
             return n.negative ? -nan : nan;
         }
-        case FortranNumber::Kind::finite: break;
+        case FortranNumber::Kind::finite:
+            break;
     }
     if constexpr (std::is_same_v<Real, double>) {
         double fast = 0.0;

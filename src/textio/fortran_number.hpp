@@ -28,8 +28,8 @@ struct FortranNumber {
     };
     Kind kind = Kind::noDigits;
     bool negative = false;
-    bool point = false;          // a decimal point was written
-    bool exponentGiven = false;  // an exponent was written
+    bool point = false;                              // a decimal point was written
+    bool exponentGiven = false;                      // an exponent was written
     std::string_view integerDigits, fractionDigits;  // before and after the point
     std::int64_t exponent = 0;  // as written; saturated far beyond any type's range
     // The significant digits as one integer, while there are at most 19 of them.
@@ -94,7 +94,8 @@ inline int eightDigits(char const* p, std::uint64_t& value) {
     std::uint64_t t = (v - 0x3030303030303030) << (8 * (8 - n));
     t = t * 10 + (t >> 8);
     t = (((t & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-         (((t >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+         (((t >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+        32;
     value = t;
     return n;
 }
@@ -154,7 +155,7 @@ inline char const* takeExponent(char const* p, char const* end, FortranNumber& n
 }  // namespace detail
 
 [[gnu::always_inline]] inline std::size_t scanFortranNumber(std::string_view text,
-                                                          FortranNumber& n) {
+                                                            FortranNumber& n) {
     // Member by member: a whole new record copied in costs more than the scan of a short number.
     n.negative = n.point = n.exponentGiven = false;
     n.integerDigits = {};
@@ -196,8 +197,8 @@ inline bool exactDouble(FortranNumber const& n, std::int64_t impliedDecimals, do
     }
     if (n.significantDigits > 19 || n.mantissa > (std::uint64_t(1) << 53)) return false;
     // The decimal exponent of the mantissa's last digit.
-    std::int64_t const e = n.exponent - std::int64_t(n.fractionDigits.size()) -
-                           (n.point ? 0 : impliedDecimals);
+    std::int64_t const e =
+        n.exponent - std::int64_t(n.fractionDigits.size()) - (n.point ? 0 : impliedDecimals);
     if (e < -22 || e > 22) return false;
     double value = double(n.mantissa);
     value = e < 0 ? value / powersOfTen[-e] : value * powersOfTen[e];

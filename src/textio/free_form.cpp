@@ -37,12 +37,8 @@ bool storeItem(std::string_view token, float& out) {
     std::optional<FortranNumber> const n = wholeNumber(token);
     return n && store(toFloat(*n, RealPolicy::modelFile), out);
 }
-bool storeItem(std::string_view token, std::int32_t& out) {
-    return store(readI4Field(token), out);
-}
-bool storeItem(std::string_view token, std::int16_t& out) {
-    return store(readI2Field(token), out);
-}
+bool storeItem(std::string_view token, std::int32_t& out) { return store(readI4Field(token), out); }
+bool storeItem(std::string_view token, std::int16_t& out) { return store(readI2Field(token), out); }
 
 }  // namespace
 
@@ -177,7 +173,8 @@ std::size_t FreeFormReader::fastValues(std::span<double> values, std::size_t e) 
     while (e < values.size()) {
         while (p < end && (listCharOf(*p) == ListChar::blank || *p == '\n')) ++p;
         if (p == end) break;
-        char const* const q = p + scanFortranNumber(std::string_view(p, std::size_t(end - p)), number);
+        char const* const q =
+            p + scanFortranNumber(std::string_view(p, std::size_t(end - p)), number);
         if (q == p || (q < end && listCharOf(*q) == ListChar::other) ||
             !exactDouble(number, 0, values[e]))
             break;

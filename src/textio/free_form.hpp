@@ -33,8 +33,8 @@ struct FreeText {
 // infinity; integers are an optional sign and digits within the target's range.
 class FreeTarget {
 public:
-    using Slot = std::variant<double*, float*, std::int32_t*, std::int16_t*, std::span<double>,
-                              FreeText>;
+    using Slot =
+        std::variant<double*, float*, std::int32_t*, std::int16_t*, std::span<double>, FreeText>;
     FreeTarget(double& v) : slot_(&v) {}
     FreeTarget(float& v) : slot_(&v) {}
     FreeTarget(std::int32_t& v) : slot_(&v) {}
@@ -98,7 +98,9 @@ public:
     bool atEnd() const {
         return pos_ >= text_.size() && (source_ == nullptr || source_->exhausted());
     }
-    std::size_t offset() const { return base_ + pos_; }  // where the next read starts: a line's start
+    std::size_t offset() const {
+        return base_ + pos_;
+    }  // where the next read starts: a line's start
     // For diagnostics, in a text held in memory: the 1-based number of the line where the next
     // read starts, and of the line of the last item taken by the last read (after an error, of
     // the item refused).

@@ -135,8 +135,7 @@ bool exactScaled(double magnitude, int shift, std::uint64_t& whole, int& against
     int binary = 0;
     double const fraction = std::frexp(magnitude, &binary);
     auto const m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    Unsigned128 const product =
-        static_cast<Unsigned128>(m) * powersOfFive[std::size_t(shift)];
+    Unsigned128 const product = static_cast<Unsigned128>(m) * powersOfFive[std::size_t(shift)];
     int const twos = binary - 53 + shift;
     if (twos >= 0) {
         if (twos >= 11 || (product >> (64 - twos)) != 0) return false;
@@ -247,8 +246,8 @@ Decimal decimalByToChars(double magnitude, int d, char* buffer) {
     // The rare rest (a fraction next to one half, a scale beyond 10^27, a subnormal, more than
     // 15 digits) from to_chars, whose only form of digits and power is "d.ddde+pp": taken apart
     // here, the one place that reads it.
-    std::to_chars_result const r = std::to_chars(buffer, buffer + count + 16, magnitude,
-                                                 std::chars_format::scientific, d - 1);
+    std::to_chars_result const r =
+        std::to_chars(buffer, buffer + count + 16, magnitude, std::chars_format::scientific, d - 1);
     char const* e = buffer;
     while (e < r.ptr && *e != 'e') ++e;
     bool const negativePower = e + 1 < r.ptr && e[1] == '-';

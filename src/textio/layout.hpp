@@ -6,10 +6,10 @@
 // otherwise; one placer sets the record into Ew.d and the exponent form of Gw.d, and Gw.d takes
 // its choice of form from the same record. Fixed-point digits come from std::to_chars. A numeric
 // value too wide for its field fills the field with asterisks. NaN and infinities follow the
-// usual Fortran forms in putE and putG alike: "NaN" (never signed), "Infinity" / "-Infinity" right-justified where they fit,
-// "Inf" / "-Inf" where only those fit, asterisks where nothing fits. A negative zero, given or
-// produced by rounding, keeps its minus sign (-0.0 in G13.7 is "-0.000000    "). A width of 0
-// or less writes nothing.
+// usual Fortran forms in putE and putG alike: "NaN" (never signed), "Infinity" / "-Infinity"
+// right-justified where they fit, "Inf" / "-Inf" where only those fit, asterisks where nothing
+// fits. A negative zero, given or produced by rounding, keeps its minus sign (-0.0 in G13.7 is
+// "-0.000000    "). A width of 0 or less writes nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,10 +1,9 @@
 #include "textio/text_file.hpp"
 
 #include <fcntl.h>
+#include <string.h>  // memrchr
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <string.h>  // memrchr
 
 #include <algorithm>
 #include <cerrno>
@@ -114,7 +113,8 @@ void FileLines::fill() {
             return;
         }
         filled_ += std::size_t(n);
-        if (filled_ < buffer_.size()) atEndOfFile_ = true;  // a regular file reads short only at its end
+        if (filled_ < buffer_.size())
+            atEndOfFile_ = true;  // a regular file reads short only at its end
     }
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "base/printable_text.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
 #include "textio/fixed_fields.hpp"

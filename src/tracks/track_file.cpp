@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
-#include "base/failure.hpp"
 #include "textio/text_file.hpp"
 #include "tracks/modpath5_pathlines.hpp"
 #include "tracks/modpath6_pathlines.hpp"
@@ -33,7 +33,8 @@ std::vector<double> edges(std::vector<double> const& widths) {
 std::int32_t cellHolding(std::vector<double> const& at, double v) {
     if (!(v >= at.front() && v <= at.back())) return 0;
     auto const above = std::upper_bound(at.begin(), at.end(), v);
-    return std::int32_t(std::min<std::ptrdiff_t>(above - at.begin(), std::ptrdiff_t(at.size() - 1)));
+    return std::int32_t(
+        std::min<std::ptrdiff_t>(above - at.begin(), std::ptrdiff_t(at.size() - 1)));
 }
 
 std::string shortest(double v) { return shortestText(v); }
@@ -42,7 +43,8 @@ std::string shortest(double v) { return shortestText(v); }
 
 void checkPointsInTheirCells(TrackFile const& file, CellGrid const& grid, CellWidths const& widths,
                              std::string const& name) {
-    if (widths.delr.size() != std::size_t(grid.ncol) || widths.delc.size() != std::size_t(grid.nrow))
+    if (widths.delr.size() != std::size_t(grid.ncol) ||
+        widths.delc.size() != std::size_t(grid.nrow))
         return;
     std::vector<double> const x = edges(widths.delr);
     // y from the lower edge, so that row nrow is the first from 0 up
@@ -61,8 +63,8 @@ void checkPointsInTheirCells(TrackFile const& file, CellGrid const& grid, CellWi
                 ? "lies outside this grid of " + shortest(x.back()) + " by " + shortest(y.back())
                 : "lies in column " + std::to_string(column) + ", row " +
                       std::to_string(grid.nrow - rowUp + 1) + " of this grid";
-        failCommand(name + " line " + std::to_string(p.line) + ": point (" + shortest(p.x) +
-                    ", " + shortest(p.y) + ") " + where + ", but the record names column " +
+        failCommand(name + " line " + std::to_string(p.line) + ": point (" + shortest(p.x) + ", " +
+                    shortest(p.y) + ") " + where + ", but the record names column " +
                     std::to_string(p.column) + ", row " + std::to_string(p.row) +
                     ": the pathlines belong to another grid");
     }

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "base/printable_text.hpp"
 #include "base/failure.hpp"
+#include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
-#include "base/text_words.hpp"
 
 namespace velmor {
 namespace {

@@ -56,7 +56,6 @@ private:
     std::vector<std::string_view> values_;
 };
 
-
 // The header lines after the first in MODPATH 6 and 7: line 2 with the tracking direction
 // (1 forward, 2 backward), the reference time and, in `values` > 2, further reals, then
 // "END HEADER". A direction in `options` that differs from the file's ends the command.

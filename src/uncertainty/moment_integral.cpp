@@ -107,10 +107,11 @@ OneBased<double> momentIncrements(Pathline const& path, OneBased<double> const& 
     if (loop == PairLoop::fastest && inverseLambda >= 0.0)
         if (PairKernelSum const vector = vectorPairKernelSum()) pairSum = vector;
 
-    // The work of point k grows with k: hand out the largest first, in small chunks. A path of
-    // up to 256 points stays on one thread: its increments take at most about 0.15 ms there, and
-    // on a busy machine a team of every core can wait milliseconds for a thread that the
-    // scheduler has put behind another program (bench/moment_bench.cpp, BM_ShortPathIncrements).
+            // The work of point k grows with k: hand out the largest first, in small chunks. A path
+            // of up to 256 points stays on one thread: its increments take at most about 0.15 ms
+            // there, and on a busy machine a team of every core can wait milliseconds for a thread
+            // that the scheduler has put behind another program (bench/moment_bench.cpp,
+            // BM_ShortPathIncrements).
 #pragma omp parallel for schedule(dynamic, 16) if (n > 256) \
     num_threads(n > 256 ? workerThreads() : 1)
     for (std::int32_t q = 0; q < n - 1; ++q) {

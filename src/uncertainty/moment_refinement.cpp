@@ -91,8 +91,7 @@ OneBased<double> refinedMomentIncrements(Pathline const& path, OneBased<double> 
     if (path.npoints < 2) return increments;
     RefinedPieces const pieces = refinedPieces(path, parameters.lambda());
     RefinedPath const refined = refinedPathline(path, logStretch, pieces);
-    OneBased<double> const fine =
-        momentIncrements(refined.path, refined.logStretch, parameters);
+    OneBased<double> const fine = momentIncrements(refined.path, refined.logStretch, parameters);
     std::int32_t at = 1;
     for (std::int32_t k = 2; k <= path.npoints; ++k) {
         double sum = 0.0;

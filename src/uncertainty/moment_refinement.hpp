@@ -25,9 +25,9 @@ inline constexpr std::int32_t maxRefinedPieces = 1 << 17;
 // How each segment k = 2..npoints is cut: pieces(k) equal pieces (pieces(1) = 0).
 struct RefinedPieces {
     OneBased<std::int32_t> pieces;
-    std::int32_t total = 0;       // the pieces of all segments
-    double longestPiece = 0.0;    // in correlation lengths
-    bool capped = false;          // maxRefinedPieces made the pieces longer than a tenth
+    std::int32_t total = 0;     // the pieces of all segments
+    double longestPiece = 0.0;  // in correlation lengths
+    bool capped = false;        // maxRefinedPieces made the pieces longer than a tenth
 };
 RefinedPieces refinedPieces(Pathline const& path, double lambda);
 

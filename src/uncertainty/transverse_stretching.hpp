@@ -3,9 +3,9 @@
 // velocity gradients of each point's cell, integrated over the travel time.
 #include <cstdint>
 
-#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
+#include "model/grid_geometry.hpp"
 
 namespace velmor {
 

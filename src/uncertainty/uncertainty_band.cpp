@@ -48,8 +48,8 @@ OneBased<BandPoint> bandsAlongPath(Pathline const& path, OneBased<double> const&
     // each is kept in its point's moment until the band replaces it.
     MomentSum sum;
     for (std::int32_t k = 2; k <= n; ++k) bands(k).moment = sum.extend(increments(k));
-    // A point's band depends on its own sum alone; a short path stays on one thread, where a
-    // team would cost more to wake than the points take.
+        // A point's band depends on its own sum alone; a short path stays on one thread, where a
+        // team would cost more to wake than the points take.
 #pragma omp parallel for schedule(static) if (n > 8192) num_threads(n > 8192 ? workerThreads() : 1)
     for (std::int32_t k = 2; k <= n; ++k) {
         double const moment = integralMoment(bands(k).moment, logStretch(k), parameters);

@@ -24,10 +24,17 @@ std::size_t runtimeStackSize() {
         while (std::isspace(static_cast<unsigned char>(*end))) ++end;
         std::size_t unit = 1024;
         switch (std::toupper(static_cast<unsigned char>(*end))) {
-            case 'B': unit = 1; break;
-            case 'M': unit = std::size_t(1) << 20; break;
-            case 'G': unit = std::size_t(1) << 30; break;
-            default: break;
+            case 'B':
+                unit = 1;
+                break;
+            case 'M':
+                unit = std::size_t(1) << 20;
+                break;
+            case 'G':
+                unit = std::size_t(1) << 30;
+                break;
+            default:
+                break;
         }
         return std::size_t(n) * unit;
     }

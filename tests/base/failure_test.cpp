@@ -65,24 +65,25 @@ INSTANTIATE_TEST_SUITE_P(
         // a reader that knows the place gives it as fields, and the text is made of them
         StopCase{"ReadFailureWithItsPlace",
                  [] {
-                     throw Failure{ModelFile::bas, Failure::Phase::read, "BAS.DAT",
-                                   "line 3, field 2", "NROW", "'x' is not an integer"};
+                     throw Failure{ModelFile::bas, Failure::Phase::read,
+                                   "BAS.DAT",      "line 3, field 2",
+                                   "NROW",         "'x' is not an integer"};
                  },
                  "Error reading file BAS.DAT\n",
                  "velmor: BAS.DAT line 3, field 2 (NROW): 'x' is not an integer\n",
                  "BAS.DAT line 3, field 2 (NROW): 'x' is not an integer"},
-        StopCase{"ConsoleLineWithAReason",
-                 [] { stopWithConsoleLine("Point 2 of particle 1 lies outside", "PATHLINE line 5"); },
-                 "Point 2 of particle 1 lies outside\n", "velmor: PATHLINE line 5\n",
-                 "PATHLINE line 5"},
+        StopCase{
+            "ConsoleLineWithAReason",
+            [] { stopWithConsoleLine("Point 2 of particle 1 lies outside", "PATHLINE line 5"); },
+            "Point 2 of particle 1 lies outside\n", "velmor: PATHLINE line 5\n", "PATHLINE line 5"},
         StopCase{"ConsoleLineAlone", [] { stopWithConsoleLine(" *** Programm beendet ***"); },
                  " *** Programm beendet ***\n", "", " *** Programm beendet ***"},
         StopCase{"Diagnostic", [] { stopWithDiagnostic("cannot write VINT.DAT: disk full"); }, "",
                  "velmor: cannot write VINT.DAT: disk full\n", "cannot write VINT.DAT: disk full"},
         StopCase{"CommandFailure", [] { failCommand("--layer 0: not a layer"); }, "",
                  "velmor: --layer 0: not a layer\n", "--layer 0: not a layer"},
-        StopCase{"Memory", [] { withMemoryFor("the arrays", [] { throw std::bad_alloc(); }); },
-                 "", "velmor: insufficient memory for the arrays\n",
+        StopCase{"Memory", [] { withMemoryFor("the arrays", [] { throw std::bad_alloc(); }); }, "",
+                 "velmor: insufficient memory for the arrays\n",
                  "insufficient memory for the arrays"},
         StopCase{"CountNoArrayHolds",
                  [] { withMemoryFor({}, [] { std::vector<double>().reserve(~std::size_t(0)); }); },

@@ -22,8 +22,18 @@ TEST(SignificantText, IsTheCLibrarysGeneralFormForEveryScaleAndDigitCount) {
     std::mt19937_64 random(17);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
     std::uniform_int_distribution<int> scale(-320, 308);
-    double const special[] = {0.0, -0.0, 0.5, 1059.68372, 1e-5, 1.25e-05, 999999.5, 9.9999995e6,
-                              0.0001, 0.00009999, 1e100, 5e-324,
+    double const special[] = {0.0,
+                              -0.0,
+                              0.5,
+                              1059.68372,
+                              1e-5,
+                              1.25e-05,
+                              999999.5,
+                              9.9999995e6,
+                              0.0001,
+                              0.00009999,
+                              1e100,
+                              5e-324,
                               std::numeric_limits<double>::max(),
                               std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity()};

@@ -36,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         PrintableCase{"BackslashAsItIs", "C:\\model\\delr.txt", all, "C:\\model\\delr.txt"},
         PrintableCase{"Utf8Kept", "K\xc3\xb6ln/\xe2\x82\xac", all, "K\xc3\xb6ln/\xe2\x82\xac"},
         // CSI (U+009B) is a control character to many terminals
-        PrintableCase{"C1ControlEscaped", "a\xc2\x9b" "2J", all, "a\\xc2\\x9b2J"},
+        PrintableCase{"C1ControlEscaped",
+                      "a\xc2\x9b"
+                      "2J",
+                      all, "a\\xc2\\x9b2J"},
         PrintableCase{"InvalidUtf8Escaped", "a\xff\xc3(", all, "a\\xff\\xc3("},
         PrintableCase{"OverlongFormEscaped", "\xc0\xaf", all, "\\xc0\\xaf"},
         PrintableCase{"CutAtTheLimit", "abcdef", 3, "abc..."},

@@ -22,23 +22,24 @@ class IntegerWord : public testing::TestWithParam<IntegerCase> {};
 TEST_P(IntegerWord, IsOneSignAtMostThenDigitsOnly) {
     EXPECT_EQ(integerWord<std::int32_t>(GetParam().word), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Grammar, IntegerWord,
-    testing::Values(IntegerCase{"Plain", "42", 42}, IntegerCase{"Plus", "+5", 5},
-                    IntegerCase{"Minus", "-5", -5}, IntegerCase{"LeadingZeros", "007", 7},
-                    IntegerCase{"PlusMinus", "+-5", std::nullopt},
-                    IntegerCase{"MinusPlus", "-+5", std::nullopt},
-                    IntegerCase{"TwoPluses", "++5", std::nullopt},
-                    IntegerCase{"TwoMinuses", "--5", std::nullopt},
-                    IntegerCase{"SignAlone", "+", std::nullopt},
-                    IntegerCase{"Empty", "", std::nullopt},
-                    IntegerCase{"Blank", " 5", std::nullopt},
-                    IntegerCase{"Decimal", "5.0", std::nullopt},
-                    IntegerCase{"Exponent", "1E3", std::nullopt},
-                    IntegerCase{"Largest", "2147483647", 2147483647},
-                    IntegerCase{"Smallest", "-2147483648", -2147483647 - 1},
-                    IntegerCase{"TooLarge", "2147483648", std::nullopt}),
-    [](auto const& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grammar, IntegerWord,
+                         testing::Values(IntegerCase{"Plain", "42", 42},
+                                         IntegerCase{"Plus", "+5", 5},
+                                         IntegerCase{"Minus", "-5", -5},
+                                         IntegerCase{"LeadingZeros", "007", 7},
+                                         IntegerCase{"PlusMinus", "+-5", std::nullopt},
+                                         IntegerCase{"MinusPlus", "-+5", std::nullopt},
+                                         IntegerCase{"TwoPluses", "++5", std::nullopt},
+                                         IntegerCase{"TwoMinuses", "--5", std::nullopt},
+                                         IntegerCase{"SignAlone", "+", std::nullopt},
+                                         IntegerCase{"Empty", "", std::nullopt},
+                                         IntegerCase{"Blank", " 5", std::nullopt},
+                                         IntegerCase{"Decimal", "5.0", std::nullopt},
+                                         IntegerCase{"Exponent", "1E3", std::nullopt},
+                                         IntegerCase{"Largest", "2147483647", 2147483647},
+                                         IntegerCase{"Smallest", "-2147483648", -2147483647 - 1},
+                                         IntegerCase{"TooLarge", "2147483648", std::nullopt}),
+                         [](auto const& row) { return std::string(row.param.name); });
 
 TEST(IntegerWord, TakesTheWholeRangeOfItsType) {
     EXPECT_EQ(integerWord<std::int64_t>("+9223372036854775807"), INT64_MAX);

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandUsage,
     testing::Values(UsageCase{"UnknownLong", {"--out", "x"}, "unknown option '--out'"},
                     UsageCase{"UnknownShort", {"-x"}, "unknown option '-x'"},
-                    UsageCase{"Repeated", {"--in", "a", "--flag", "--in=b"},
-                              "option '--in' given twice"},
+                    UsageCase{
+                        "Repeated", {"--in", "a", "--flag", "--in=b"}, "option '--in' given twice"},
                     UsageCase{"RepeatedFlag", {"--flag", "--flag"}, "option '--flag' given twice"},
                     UsageCase{"ValueMissing", {"--in"}, "option '--in' needs a value"},
                     UsageCase{"ValueOnFlag", {"--flag=1"}, "option '--flag' takes no value"},
@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](auto const& row) { return std::string(row.param.name); });
 
 TEST(CommandLine, AMissingRequiredOptionIsAUsageMistake) {
-    CommandDescription const needsIn{"velmor-demo", "--in FILE", "", {{"in", true, false, true}}, 0, 0};
+    CommandDescription const needsIn{
+        "velmor-demo", "--in FILE", "", {{"in", true, false, true}}, 0, 0};
     char const* const bare[] = {"velmor-demo"};
     std::ostringstream out, err;
     bool ran = false;
@@ -98,8 +99,9 @@ TEST(CommandLine, AMissingRequiredOptionIsAUsageMistake) {
         needsIn, 1, bare, [&](auto const&, std::ostream&) { ran = true; }, out, err);
     EXPECT_EQ(status, 2);
     EXPECT_FALSE(ran);
-    EXPECT_EQ(err.str(),
-              "velmor-demo: option '--in' is required; usage: velmor-demo --in FILE (see --help)\n");
+    EXPECT_EQ(
+        err.str(),
+        "velmor-demo: option '--in' is required; usage: velmor-demo --in FILE (see --help)\n");
 }
 
 TEST(CommandLine, FailuresAreOneLineNamingTheCommand) {
@@ -115,7 +117,8 @@ TEST(CommandLine, FailuresAreOneLineNamingTheCommand) {
     EXPECT_EQ(stopped.err, "velmor-demo: Error reading file BAS.DAT\n");
     // a stop with a reason: the reason alone, in the command's one line
     Outcome const explained = run({}, [](auto const&, std::ostream&) {
-        stopOnRead(ModelFile::velocity, "VELOCITY.DAT block 2, row 1, column 3: 'x' is not a number");
+        stopOnRead(ModelFile::velocity,
+                   "VELOCITY.DAT block 2, row 1, column 3: 'x' is not a number");
     });
     EXPECT_EQ(explained.status, 1);
     EXPECT_EQ(explained.err,

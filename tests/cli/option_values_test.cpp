@@ -1,10 +1,11 @@
 // The numbers that the companion commands' options hold, read by one rule for all three.
-#include "base/failure.hpp"
 #include "cli/option_values.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "base/failure.hpp"
 
 namespace velmor {
 namespace {

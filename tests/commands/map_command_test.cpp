@@ -65,17 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
                 [](fs::path const& f) { removeFile(f, "BAS.DAT"); },
                 {},
                 "cannot open BAS.DAT in the working folder: No such file or directory"
-    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files"},
+                "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's "
+                "files"},
         BadCase{"NoBcfDat",
                 [](fs::path const& f) { removeFile(f, "BCF.DAT"); },
                 {},
                 "cannot open BCF.DAT in the working folder: No such file or directory"
-    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files"},
+                "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's "
+                "files"},
         BadCase{"NoPathline",
                 [](fs::path const& f) { removeFile(f, "PATHLINE"); },
                 {},
                 "cannot open PATHLINE in the working folder: No such file or directory"
-    "; velmor-pathline writes it from the tracker's pathline file"},
+                "; velmor-pathline writes it from the tracker's pathline file"},
         BadCase{"NoParticle",
                 [](fs::path const& f) { writeFile(f / "PATHLINE", "one\ntwo\nthree\n"); },
                 {},
@@ -105,10 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                 [](fs::path const& f) { fs::create_symlink("BANDS.SVG", f / "MAP.GEOJSON"); },
                 {"--geojson", "MAP.GEOJSON"},
                 "MAP.GEOJSON: --out and --geojson name the same file"},
-        BadCase{"GeoJsonIsALinkThatLeadsToNoFile",
-                [](fs::path const& f) { fs::create_symlink("ELSEWHERE.GEOJSON", f / "MAP.GEOJSON"); },
-                {"--geojson", "MAP.GEOJSON"},
-                "MAP.GEOJSON: cannot be written: it is a link that leads to no file"},
+        BadCase{
+            "GeoJsonIsALinkThatLeadsToNoFile",
+            [](fs::path const& f) { fs::create_symlink("ELSEWHERE.GEOJSON", f / "MAP.GEOJSON"); },
+            {"--geojson", "MAP.GEOJSON"},
+            "MAP.GEOJSON: cannot be written: it is a link that leads to no file"},
         BadCase{"WellFileMissing",
                 nullptr,
                 {"--wel", "none.wel"},

@@ -384,7 +384,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](auto const& row) { return std::string(row.param.name); });
 
 TEST(AnswerLines, AByteOrderMarkBeforeTheFirstIsSkipped) {
-    std::istringstream in("\xEF\xBB\xBF" "2.5\n");
+    std::istringstream in(
+        "\xEF\xBB\xBF"
+        "2.5\n");
     std::ostringstream out;
     Console console{in, out};
     std::int32_t status = 0;

@@ -46,7 +46,8 @@ TEST_F(InflowShares, ComeFromEachPackageAndAcrossTheLayersTopAndBottom) {
               "the layer below: the flow is not two-dimensional");
 
     velmor::InflowShares const second = inflowShares(budget, grid, {1, 1}, flows, 2, 2, {1, 1});
-    EXPECT_EQ(inflowLine(second, "layer 2"), "inflow to layer 2: 87 % storage, 13 % the layer above");
+    EXPECT_EQ(inflowLine(second, "layer 2"),
+              "inflow to layer 2: 87 % storage, 13 % the layer above");
     // both layers as one: the flows between them are inside it
     velmor::InflowShares const both = inflowShares(budget, grid, {1, 1}, flows, 1, 2, {1, 1});
     EXPECT_EQ(inflowLine(both, "layers 1-2"),

@@ -8,9 +8,9 @@
 
 #include "base/failure.hpp"
 #include "cli/command_line.hpp"
+#include "convert/pathline_text.hpp"
 #include "input/pathline.hpp"
 #include "tracks/track_records.hpp"
-#include "convert/pathline_text.hpp"
 
 namespace velmor {
 namespace {
@@ -41,7 +41,8 @@ TEST_P(ReadBack, GivesTheInputsPointsParticleByParticle) {
     ConvertedPathlines const converted = renumberTracks(file);
     std::int32_t const direction = trackingDirection(file, c.options.direction).sign;
     EXPECT_EQ(direction, c.direction);
-    PathlineRecords const records(testing_support::pathlineText(file, converted, direction, "input"));
+    PathlineRecords const records(
+        testing_support::pathlineText(file, converted, direction, "input"));
     for (std::size_t k = 0; k < c.particles.size(); ++k) {
         std::int32_t const id = std::int32_t(k + 1);
         std::vector<Point> const& expected = c.particles[k];
@@ -199,7 +200,8 @@ TEST(PathlineText, HeaderLinesBeginWithALetterAndRecordsHoldTenValues) {
     TrackFile const file = readTrackText(
         "in.pathline",
         mp6BackwardDouble + mp6Record(3, 1, 40000, 2.5, 1.0 / 3.0, -2e-7, 30, 1, 1, 1, 0.125), {});
-    std::string const text = testing_support::pathlineText(file, renumberTracks(file), -1, "in.pathline");
+    std::string const text =
+        testing_support::pathlineText(file, renumberTracks(file), -1, "in.pathline");
     EXPECT_EQ(text, "Pathlines of in.pathline (MODPATH 6.0), converted by velmor-pathline " +
                         std::string(programVersion()) +
                         "\n"

@@ -8,10 +8,10 @@
 #include "base/failure.hpp"
 #include "cli/command_line.hpp"
 #include "convert/pathline_from_tracks.hpp"
+#include "convert/pathline_text.hpp"
 #include "e2e/velmor_run.hpp"
 #include "input/pathline.hpp"
 #include "tracks/cell_grid.hpp"
-#include "convert/pathline_text.hpp"
 
 namespace velmor {
 namespace {
@@ -30,7 +30,8 @@ Converted convert(fs::path const& input, std::optional<fs::path> const& grid = s
     TrackFile file = readTrackFile(input, options);
     ConvertedPathlines pathlines = renumberTracks(file);
     std::int32_t const direction = trackingDirection(file, std::nullopt).sign;
-    PathlineRecords records(testing_support::pathlineText(file, pathlines, direction, input.string()));
+    PathlineRecords records(
+        testing_support::pathlineText(file, pathlines, direction, input.string()));
     return {std::move(file), std::move(pathlines), std::move(records)};
 }
 

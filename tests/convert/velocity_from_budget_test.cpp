@@ -1,5 +1,4 @@
 #include "convert/velocity_from_budget.hpp"
-#include "input/velocity_provenance.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 
 #include "command_failure.hpp"
 #include "input/velocity_field.hpp"
+#include "input/velocity_provenance.hpp"
 #include "model/model_file_builder.hpp"
 
 namespace velmor {

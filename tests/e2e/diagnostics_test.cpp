@@ -61,8 +61,8 @@ TEST_F(ExampleCopy, ByteOrderMarksAreSkippedInEveryFileAndTheAnswers) {
               readFile(fs::path(VELMOR_SOURCE_DIR) / "tests/e2e/example_forward/transcript"));
     EXPECT_EQ(out.diagnostics, "");
     EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(read("RESULT1.DAT"),
-              readFile(fs::path(VELMOR_SOURCE_DIR) / "tests/e2e/example_forward/files/RESULT1.DAT"));
+    EXPECT_EQ(read("RESULT1.DAT"), readFile(fs::path(VELMOR_SOURCE_DIR) /
+                                            "tests/e2e/example_forward/files/RESULT1.DAT"));
 }
 
 // A tracker that writes one header line: its first two points were taken as headers, silently.
@@ -89,112 +89,125 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
     listing = std::regex_replace(listing, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"),
                                  "<time>");
     listing = std::regex_replace(listing, std::regex("(  folder +).*\n"), "$1<folder>\n");
-    EXPECT_EQ(listing,
-              "velmor 1.0.0\n"
-              "\n"
-              "  run started             <time>\n"
-              "  folder                  <folder>\n"
-              "\n"
-              "input files\n"
-              "  BAS.DAT                        10371 bytes, modified <time>\n"
-              "  BCF.DAT                          881 bytes, modified <time>\n"
-              "  VELOCITY.DAT                   68768 bytes, modified <time>\n"
-              "  PATHLINE                       17372 bytes, modified <time>\n"
-              "  DEFAULT_PARAMETER.DAT             42 bytes, modified <time>\n"
-              "\n"
-              "grid\n"
-              "  columns                 30\n"
-              "  rows                    25\n"
-              "  layers                  1\n"
-              "  extent                  2090 by 1590 (the sums of the column and the row widths)\n"
-              "\n"
-              "velocities\n"
-              "  made from               not said: VELOCITY.DAT's first line is no provenance line\n"
-              "\n"
-              "particle 1\n"
-              "  direction               forward\n"
-              "  points                  44\n"
-              "  path length             1059.684\n"
-              "  variance of Y           1\n"
-              "  correlation length      50\n"
-              "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
-              "  initial moment          0\n"
-              "  result file             RESULT1.DAT\n"
-              "  moment at last point    444.5747\n"
-              "  band half-width there   42.16988\n"
-              "  warning                 particle 1: the plan divergence integrates to 0.385 along the path beside a stretching of -0.832 (a share of 46 %): recharge, leakage or storage feeds the flow, and that share of the band's growth comes from it, not from a plan flow\n"
-              "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
-              "  velocities of           layer 1 (most points of the path)\n"
-              "  layers of the path      1, 0 points in other layers\n"
-              "  plan divergence         0.3847713 (time integral but for the segment in the sink's cell at the path's end, which adds -1.302736)\n"
-              "  stretching              -0.8324298\n"
-              "  divergence share        46 % (limit 10 %)\n"
-              "  small variance          1 (limit 1)\n"
-              "  longest segment         25.00007 (0.5000013 correlation lengths)\n"
-              "  sampling error          6 % of the moment sum (limit 10 %)\n"
-              "  band edges              0 points outside the grid, 0 in inactive cells\n"
-              "  statistics from         variance DEFAULT_PARAMETER.DAT, correlation length DEFAULT_PARAMETER.DAT\n"
-              "  validity                1 warning (sources)\n"
-              "\n"
-              "particle 2\n"
-              "  direction               forward\n"
-              "  points                  48\n"
-              "  path length             1160.945\n"
-              "  variance of Y           1\n"
-              "  correlation length      100\n"
-              "  moment type             2 (estimated at the stagnation point upstream)\n"
-              "  initial moment          70.10997\n"
-              "  result file             RESULT2.DAT\n"
-              "  moment at last point    160.0498\n"
-              "  band half-width there   25.30216\n"
-              "  warning                 particle 2: the plan divergence integrates to -0.18 along the path beside a stretching of -1.38 (a share of 13 %): a well, a drain or leakage draws from the flow, and that share of the band's growth comes from it, not from a plan flow\n"
-              "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
-              "  velocities of           layer 1 (most points of the path)\n"
-              "  layers of the path      1, 0 points in other layers\n"
-              "  plan divergence         -0.1803876 (time integral but for the segment in the sink's cell at the path's end, which adds -2.568284)\n"
-              "  stretching              -1.376289\n"
-              "  divergence share        13 % (limit 10 %)\n"
-              "  small variance          1 (limit 1)\n"
-              "  longest segment         25.00006 (0.2500006 correlation lengths)\n"
-              "  sampling error          1 % of the moment sum (limit 10 %)\n"
-              "  band edges              0 points outside the grid, 0 in inactive cells\n"
-              "  statistics from         variance DEFAULT_PARAMETER.DAT, correlation length typed\n"
-              "  validity                1 warning (sources)\n"
-              "\n"
-              "particle 3\n"
-              "  direction               forward\n"
-              "  points                  70\n"
-              "  path length             1712.712\n"
-              "  variance of Y           0.5\n"
-              "  correlation length      50\n"
-              "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
-              "  initial moment          25\n"
-              "  result file             PASSING.DAT\n"
-              "  moment at last point    4219.127\n"
-              "  band half-width there   129.9096\n"
-              "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
-              "  velocities of           layer 1 (most points of the path)\n"
-              "  layers of the path      1, 0 points in other layers\n"
-              "  plan divergence         -0.004466638 (time integral along the path)\n"
-              "  stretching              0.1694202\n"
-              "  divergence share        3 % (limit 10 %)\n"
-              "  small variance          0.5 (limit 1)\n"
-              "  longest segment         25.00078 (0.5000157 correlation lengths)\n"
-              "  sampling error          7 % of the moment sum (limit 10 %)\n"
-              "  band edges              0 points outside the grid, 0 in inactive cells\n"
-              "  statistics from         variance typed, correlation length DEFAULT_PARAMETER.DAT\n"
-              "  validity                all checks hold\n"
-              "\n"
-              "validity\n"
-              "  particles warned        2 of 3\n"
-              "\n"
-              "WARNING REPORT\n"
-              "  3 warnings\n"
-              "  particle 1: the plan divergence integrates to 0.385 along the path beside a stretching of -0.832 (a share of 46 %): recharge, leakage or storage feeds the flow, and that share of the band's growth comes from it, not from a plan flow\n"
-              "  particle 2: the plan divergence integrates to -0.18 along the path beside a stretching of -1.38 (a share of 13 %): a well, a drain or leakage draws from the flow, and that share of the band's growth comes from it, not from a plan flow\n"
-              "  2 of 3 particles have a validity warning: their blocks in VELMOR.LST say which checks fired\n"
-              "\n"
-              "normal end\n");
+    EXPECT_EQ(
+        listing,
+        "velmor 1.0.0\n"
+        "\n"
+        "  run started             <time>\n"
+        "  folder                  <folder>\n"
+        "\n"
+        "input files\n"
+        "  BAS.DAT                        10371 bytes, modified <time>\n"
+        "  BCF.DAT                          881 bytes, modified <time>\n"
+        "  VELOCITY.DAT                   68768 bytes, modified <time>\n"
+        "  PATHLINE                       17372 bytes, modified <time>\n"
+        "  DEFAULT_PARAMETER.DAT             42 bytes, modified <time>\n"
+        "\n"
+        "grid\n"
+        "  columns                 30\n"
+        "  rows                    25\n"
+        "  layers                  1\n"
+        "  extent                  2090 by 1590 (the sums of the column and the row widths)\n"
+        "\n"
+        "velocities\n"
+        "  made from               not said: VELOCITY.DAT's first line is no provenance line\n"
+        "\n"
+        "particle 1\n"
+        "  direction               forward\n"
+        "  points                  44\n"
+        "  path length             1059.684\n"
+        "  variance of Y           1\n"
+        "  correlation length      50\n"
+        "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
+        "  initial moment          0\n"
+        "  result file             RESULT1.DAT\n"
+        "  moment at last point    444.5747\n"
+        "  band half-width there   42.16988\n"
+        "  warning                 particle 1: the plan divergence integrates to 0.385 along the "
+        "path beside a stretching of -0.832 (a share of 46 %): recharge, leakage or storage feeds "
+        "the flow, and that share of the band's growth comes from it, not from a plan flow\n"
+        "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
+        "  velocities of           layer 1 (most points of the path)\n"
+        "  layers of the path      1, 0 points in other layers\n"
+        "  plan divergence         0.3847713 (time integral but for the segment in the sink's cell "
+        "at the path's end, which adds -1.302736)\n"
+        "  stretching              -0.8324298\n"
+        "  divergence share        46 % (limit 10 %)\n"
+        "  small variance          1 (limit 1)\n"
+        "  longest segment         25.00007 (0.5000013 correlation lengths)\n"
+        "  sampling error          6 % of the moment sum (limit 10 %)\n"
+        "  band edges              0 points outside the grid, 0 in inactive cells\n"
+        "  statistics from         variance DEFAULT_PARAMETER.DAT, correlation length "
+        "DEFAULT_PARAMETER.DAT\n"
+        "  validity                1 warning (sources)\n"
+        "\n"
+        "particle 2\n"
+        "  direction               forward\n"
+        "  points                  48\n"
+        "  path length             1160.945\n"
+        "  variance of Y           1\n"
+        "  correlation length      100\n"
+        "  moment type             2 (estimated at the stagnation point upstream)\n"
+        "  initial moment          70.10997\n"
+        "  result file             RESULT2.DAT\n"
+        "  moment at last point    160.0498\n"
+        "  band half-width there   25.30216\n"
+        "  warning                 particle 2: the plan divergence integrates to -0.18 along the "
+        "path beside a stretching of -1.38 (a share of 13 %): a well, a drain or leakage draws "
+        "from the flow, and that share of the band's growth comes from it, not from a plan flow\n"
+        "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
+        "  velocities of           layer 1 (most points of the path)\n"
+        "  layers of the path      1, 0 points in other layers\n"
+        "  plan divergence         -0.1803876 (time integral but for the segment in the sink's "
+        "cell at the path's end, which adds -2.568284)\n"
+        "  stretching              -1.376289\n"
+        "  divergence share        13 % (limit 10 %)\n"
+        "  small variance          1 (limit 1)\n"
+        "  longest segment         25.00006 (0.2500006 correlation lengths)\n"
+        "  sampling error          1 % of the moment sum (limit 10 %)\n"
+        "  band edges              0 points outside the grid, 0 in inactive cells\n"
+        "  statistics from         variance DEFAULT_PARAMETER.DAT, correlation length typed\n"
+        "  validity                1 warning (sources)\n"
+        "\n"
+        "particle 3\n"
+        "  direction               forward\n"
+        "  points                  70\n"
+        "  path length             1712.712\n"
+        "  variance of Y           0.5\n"
+        "  correlation length      50\n"
+        "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
+        "  initial moment          25\n"
+        "  result file             PASSING.DAT\n"
+        "  moment at last point    4219.127\n"
+        "  band half-width there   129.9096\n"
+        "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
+        "  velocities of           layer 1 (most points of the path)\n"
+        "  layers of the path      1, 0 points in other layers\n"
+        "  plan divergence         -0.004466638 (time integral along the path)\n"
+        "  stretching              0.1694202\n"
+        "  divergence share        3 % (limit 10 %)\n"
+        "  small variance          0.5 (limit 1)\n"
+        "  longest segment         25.00078 (0.5000157 correlation lengths)\n"
+        "  sampling error          7 % of the moment sum (limit 10 %)\n"
+        "  band edges              0 points outside the grid, 0 in inactive cells\n"
+        "  statistics from         variance typed, correlation length DEFAULT_PARAMETER.DAT\n"
+        "  validity                all checks hold\n"
+        "\n"
+        "validity\n"
+        "  particles warned        2 of 3\n"
+        "\n"
+        "WARNING REPORT\n"
+        "  3 warnings\n"
+        "  particle 1: the plan divergence integrates to 0.385 along the path beside a stretching "
+        "of -0.832 (a share of 46 %): recharge, leakage or storage feeds the flow, and that share "
+        "of the band's growth comes from it, not from a plan flow\n"
+        "  particle 2: the plan divergence integrates to -0.18 along the path beside a stretching "
+        "of -1.38 (a share of 13 %): a well, a drain or leakage draws from the flow, and that "
+        "share of the band's growth comes from it, not from a plan flow\n"
+        "  2 of 3 particles have a validity warning: their blocks in VELMOR.LST say which checks "
+        "fired\n"
+        "\n"
+        "normal end\n");
 }
 
 // The one input a run makes itself is named so, not as missing.
@@ -223,7 +236,8 @@ TEST_F(ExampleCopy, AStoppedRunEndsItsListingWithTheLinesThatStoppedIt) {
     std::string const stopped =
         "\nthe run stopped:\nError opening file VELOCITY.DAT or file does not exist\n"
         "velmor: cannot open VELOCITY.DAT in the working folder: No such file or directory"
-    "; velmor-velocity writes it from the flow model's budget, grid and head files (--grid-files: BAS.DAT and BCF.DAT too)\n";
+        "; velmor-velocity writes it from the flow model's budget, grid and head files "
+        "(--grid-files: BAS.DAT and BCF.DAT too)\n";
     EXPECT_EQ(listing.substr(listing.size() - stopped.size()), stopped);
 }
 
@@ -235,8 +249,8 @@ TEST_F(ExampleCopy, AListingThatCannotBeCreatedIsAWarningOnly) {
               "velmor: warning: cannot create the listing file VELMOR.LST: Is a directory; the "
               "run goes on without it\n");
     EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(read("RESULT1.DAT"),
-              readFile(fs::path(VELMOR_SOURCE_DIR) / "tests/e2e/example_forward/files/RESULT1.DAT"));
+    EXPECT_EQ(read("RESULT1.DAT"), readFile(fs::path(VELMOR_SOURCE_DIR) /
+                                            "tests/e2e/example_forward/files/RESULT1.DAT"));
 }
 
 // With piped answers a refused answer used to bring its prompt back without a word, and every
@@ -263,7 +277,9 @@ TEST_F(ExampleCopy, RefusedAnswersAreNamedByTheirLine) {
 // Answers reach standard error escaped: a terminal sequence typed into an answer is shown,
 // never obeyed, and each message stays one line.
 TEST_F(ExampleCopy, AnswersInMessagesAreShownEscaped) {
-    Outcome const out = run("\n1\x1b[2J\n\n\n\n\nno\x1b]0;x\x07" "dir/R.DAT\nRESULT1.DAT\n");
+    Outcome const out =
+        run("\n1\x1b[2J\n\n\n\n\nno\x1b]0;x\x07"
+            "dir/R.DAT\nRESULT1.DAT\n");
     EXPECT_EQ(out.diagnostics,
               "velmor: answer 2, '1\\x1b[2J', is not a number; the prompt asks again\n"
               "velmor: cannot create result file 'no\\x1b]0;x\\x07dir/R.DAT': No such file or "
@@ -275,13 +291,17 @@ TEST_F(ExampleCopy, AnswersInMessagesAreShownEscaped) {
 
 // velmor as a command: --help and --version neither clear the screen nor start a run.
 TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
-    testing_support::CommandOutcome const help = testing_support::runIn(model, VELMOR_EXE, {"--help"});
+    testing_support::CommandOutcome const help =
+        testing_support::runIn(model, VELMOR_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_TRUE(help.out.starts_with("Usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine]\n")) << help.out;
-    for (char const* said : {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status",
-                             "OMP_NUM_THREADS", "velmor-velocity", "velmor-pathline", "velmor-map",
-                             "--grid-files"})
+    EXPECT_TRUE(help.out.starts_with(
+        "Usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate "
+        "downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine]\n"))
+        << help.out;
+    for (char const* said :
+         {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status", "OMP_NUM_THREADS",
+          "velmor-velocity", "velmor-pathline", "velmor-map", "--grid-files"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     EXPECT_EQ(help.out.find('\x1b'), std::string::npos);  // the screen is not cleared
     testing_support::CommandOutcome const version =
@@ -291,11 +311,14 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
     EXPECT_FALSE(fs::exists(model / "VELMOR.LST"));  // no run was started
 }
 
-std::string const usage = "; usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine] "
-                          "(see --help)\n";
+std::string const usage =
+    "; usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate "
+    "downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine] "
+    "(see --help)\n";
 
 TEST_F(VelmorRun, AnyOtherArgumentIsOneUsageLineAndStatusTwo) {
-    testing_support::CommandOutcome const option = testing_support::runIn(model, VELMOR_EXE, {"-x"});
+    testing_support::CommandOutcome const option =
+        testing_support::runIn(model, VELMOR_EXE, {"-x"});
     EXPECT_EQ(option.status, 2);
     EXPECT_EQ(option.out, "");
     EXPECT_EQ(option.err, "velmor: unknown option '-x'" + usage);
@@ -319,8 +342,8 @@ TEST_F(VelmorRun, ABatchOfThreeHundredParticlesWritesThreeHundredResultFiles) {
         pathline += std::to_string(p) + " 5.0 2.5 0 0 0.0 1 1 1 1\n" + std::to_string(p) +
                     " 15.0 " + std::to_string(2.5 + 0.001 * p) + " 0 0 9.0 2 1 1 1\n";
     write("PATHLINE", pathline);
-    int const raw = std::system(("cd '" + model.string() + "' && yes '' | '" VELMOR_EXE
-                                 "' > ../transcript 2> ../diagnostics")
+    int const raw = std::system(("cd '" + model.string() +
+                                 "' && yes '' | '" VELMOR_EXE "' > ../transcript 2> ../diagnostics")
                                     .c_str());
     EXPECT_EQ(testing_support::exitStatus(raw), 0);
     std::string diagnostics = readFile(root / "diagnostics");
@@ -330,9 +353,9 @@ TEST_F(VelmorRun, ABatchOfThreeHundredParticlesWritesThreeHundredResultFiles) {
     for (auto const& entry : fs::directory_iterator(model)) {
         std::string const name = entry.path().filename().string();
         if (!name.starts_with("RESULT")) continue;
-        EXPECT_TRUE(std::all_of(name.begin(), name.end(),
-                                [](char c) { return c > ' ' && c < 127; }))
-            << name;
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) {
+            return c > ' ' && c < 127;
+        })) << name;
         results.insert(name);
         contents.insert(readFile(entry.path()));
     }

@@ -62,26 +62,32 @@ Real stretchRate(Particle const& particle, std::size_t p, Model const& m) {
     std::vector<Point> const& pts = particle.points;
     int const i = pts[p].row, j = pts[p].column;
     Real const uc = m.at(m.colCentre, i, j), wc = m.at(m.rowCentre, i, j);
-    Real const dudx = j == 1 ? (m.at(m.colFace, i, 1) - uc) * 2 / m.delr[0]
-                             : (m.at(m.colFace, i, j) - m.at(m.colFace, i, j - 1)) / m.delr[std::size_t(j - 1)];
-    Real const dvdy = i == 1
-                          ? -((wc - m.at(m.rowFace, 1, j)) * 2 / m.delc[0])
-                          : -((m.at(m.rowFace, i - 1, j) - m.at(m.rowFace, i, j)) / m.delc[std::size_t(i - 1)]);
+    Real const dudx =
+        j == 1 ? (m.at(m.colFace, i, 1) - uc) * 2 / m.delr[0]
+               : (m.at(m.colFace, i, j) - m.at(m.colFace, i, j - 1)) / m.delr[std::size_t(j - 1)];
+    Real const dvdy =
+        i == 1
+            ? -((wc - m.at(m.rowFace, 1, j)) * 2 / m.delc[0])
+            : -((m.at(m.rowFace, i - 1, j) - m.at(m.rowFace, i, j)) / m.delc[std::size_t(i - 1)]);
     Real dudy, dvdx;
     if (i == 1)
         dudy = (uc - m.at(m.colCentre, 2, j)) * 2 / (m.delc[0] + m.delc[1]);
     else if (i == m.nrow)
-        dudy = (m.at(m.colCentre, i - 1, j) - uc) * 2 / (m.delc[std::size_t(i - 2)] + m.delc[std::size_t(i - 1)]);
+        dudy = (m.at(m.colCentre, i - 1, j) - uc) * 2 /
+               (m.delc[std::size_t(i - 2)] + m.delc[std::size_t(i - 1)]);
     else
         dudy = parabolaSlope(m.at(m.colCentre, i + 1, j), uc, m.at(m.colCentre, i - 1, j),
-                             m.delc[std::size_t(i)], m.delc[std::size_t(i - 1)], m.delc[std::size_t(i - 2)]);
+                             m.delc[std::size_t(i)], m.delc[std::size_t(i - 1)],
+                             m.delc[std::size_t(i - 2)]);
     if (j == 1)
         dvdx = -((m.at(m.rowCentre, i, 2) - wc) * 2 / (m.delr[0] + m.delr[1]));
     else if (j == m.ncol)
-        dvdx = -((wc - m.at(m.rowCentre, i, j - 1)) * 2 / (m.delr[std::size_t(j - 2)] + m.delr[std::size_t(j - 1)]));
+        dvdx = -((wc - m.at(m.rowCentre, i, j - 1)) * 2 /
+                 (m.delr[std::size_t(j - 2)] + m.delr[std::size_t(j - 1)]));
     else
         dvdx = -parabolaSlope(m.at(m.rowCentre, i, j - 1), wc, m.at(m.rowCentre, i, j + 1),
-                              m.delr[std::size_t(j - 2)], m.delr[std::size_t(j - 1)], m.delr[std::size_t(j)]);
+                              m.delr[std::size_t(j - 2)], m.delr[std::size_t(j - 1)],
+                              m.delr[std::size_t(j)]);
 
     std::size_t const before = p == 0 ? 0 : p - 1;
     std::size_t const after = p + 1 == pts.size() ? p : p + 1;

@@ -56,8 +56,9 @@ protected:
         std::map<std::string, std::string> all;
         for (auto const& entry : fs::directory_iterator(model))
             if (entry.path().filename() != "VELMOR.LST")
-                all[entry.path().filename().string()] =
-                entry.is_regular_file() ? read(entry.path().filename().string()) : "(not a file)";
+                all[entry.path().filename().string()] = entry.is_regular_file()
+                                                            ? read(entry.path().filename().string())
+                                                            : "(not a file)";
         return all;
     }
     // The hidden temporary files a replaced output leaves while it is written.
@@ -69,13 +70,14 @@ protected:
     }
     VelmorChild start(std::string const& answers, ChildSetup const& setup = {}) {
         writeFile(root / "answers", answers);
-        return VelmorChild(model, root / "answers", root / "transcript", root / "diagnostics", setup);
+        return VelmorChild(model, root / "answers", root / "transcript", root / "diagnostics",
+                           setup);
     }
     Outcome finish(VelmorChild& child) {
         int const raw = child.finish();
         EXPECT_FALSE(child.hung()) << "the run was still waiting after 60 s";
-        Outcome outcome{exitStatus(raw), readFile(root / "transcript"),
-                        readFile(root / "diagnostics"), {}};
+        Outcome outcome{
+            exitStatus(raw), readFile(root / "transcript"), readFile(root / "diagnostics"), {}};
         outcome.validity = takeValidityWarnings(outcome.diagnostics);
         return outcome;
     }
@@ -108,9 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
     Hang, ModelFileIsAPipe,
     testing::Values(
         PipeCase{"BAS.DAT", banner() + "Error opening file BAS.DAT or file does not exist\n"},
-        PipeCase{"BCF.DAT", "  Number of layers:     1\nError opening file BCF.DAT or file does not exist\n"},
-        PipeCase{"VELOCITY.DAT", "  Read file BCF.DAT\nError opening file VELOCITY.DAT or file does not exist\n"},
-        PipeCase{"PATHLINE", "  Read file VELOCITY.DAT\nError opening file PATHLINE or file does not exist\n"}),
+        PipeCase{"BCF.DAT",
+                 "  Number of layers:     1\nError opening file BCF.DAT or file does not exist\n"},
+        PipeCase{"VELOCITY.DAT",
+                 "  Read file BCF.DAT\nError opening file VELOCITY.DAT or file does not exist\n"},
+        PipeCase{"PATHLINE",
+                 "  Read file VELOCITY.DAT\nError opening file PATHLINE or file does not exist\n"}),
     [](auto const& row) {
         std::string name = row.param.file;
         return name.substr(0, name.find('.'));
@@ -147,26 +152,27 @@ std::string once(std::string const& line) { return line; }
 
 INSTANTIATE_TEST_SUITE_P(
     Hang, UnreadableParameterFile,
-    testing::Values(
-        ParameterFileCase{"Pipe", [](fs::path const& p) { mkfifo(p.c_str(), 0644); },
-                          once("velmor: warning: cannot read DEFAULT_PARAMETER.DAT: it "
-                                            "is a named pipe, not a regular file; its values are "
-                                            "not used\n"),
-                          false},
-        ParameterFileCase{"Folder", [](fs::path const& p) { fs::create_directory(p); },
-                          once("velmor: warning: cannot read DEFAULT_PARAMETER.DAT: it "
-                                            "is a directory, not a regular file; its values are "
-                                            "not used\n"),
-                          false},
-        ParameterFileCase{"Garbage", [](fs::path const& p) { writeFile(p, "%%!\n7\n"); },
-                          "velmor: warning: DEFAULT_PARAMETER.DAT line 1, '%%!', cannot be read as "
-                          "the variance of Y; the variance 0.5 and the correlation length 1.2666668 "
-                          "are offered instead\n",
-                          true},
-        ParameterFileCase{"GarbageMoment", [](fs::path const& p) { writeFile(p, "0.5\n2\nabc\n"); },
-                          "velmor: warning: DEFAULT_PARAMETER.DAT line 3, 'abc', cannot be read as "
-                          "the initial moment; the initial moment 0 is offered instead\n",
-                          true}),
+    testing::Values(ParameterFileCase{"Pipe", [](fs::path const& p) { mkfifo(p.c_str(), 0644); },
+                                      once("velmor: warning: cannot read DEFAULT_PARAMETER.DAT: it "
+                                           "is a named pipe, not a regular file; its values are "
+                                           "not used\n"),
+                                      false},
+                    ParameterFileCase{"Folder", [](fs::path const& p) { fs::create_directory(p); },
+                                      once("velmor: warning: cannot read DEFAULT_PARAMETER.DAT: it "
+                                           "is a directory, not a regular file; its values are "
+                                           "not used\n"),
+                                      false},
+                    ParameterFileCase{
+                        "Garbage", [](fs::path const& p) { writeFile(p, "%%!\n7\n"); },
+                        "velmor: warning: DEFAULT_PARAMETER.DAT line 1, '%%!', cannot be read as "
+                        "the variance of Y; the variance 0.5 and the correlation length 1.2666668 "
+                        "are offered instead\n",
+                        true},
+                    ParameterFileCase{
+                        "GarbageMoment", [](fs::path const& p) { writeFile(p, "0.5\n2\nabc\n"); },
+                        "velmor: warning: DEFAULT_PARAMETER.DAT line 3, 'abc', cannot be read as "
+                        "the initial moment; the initial moment 0 is offered instead\n",
+                        true}),
     [](auto const& row) { return std::string(row.param.name); });
 
 // ---- A result file emptied before it is computed ----
@@ -226,7 +232,8 @@ TEST_F(Faults, AFileSizeLimitFailsTheWriteAndKeepsTheEarlierResult) {
     write("RESULT1.DAT", earlier + "");  // a copy, so an older inode cannot hide a change
     VelmorChild child = start(defaultAnswers(1), {{{RLIMIT_FSIZE, 100000}}, {}});
     Outcome const out = finish(child);
-    EXPECT_EQ(out.diagnostics, "velmor: cannot write the result file RESULT1.DAT: File too large\n");
+    EXPECT_EQ(out.diagnostics,
+              "velmor: cannot write the result file RESULT1.DAT: File too large\n");
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(read("RESULT1.DAT"), earlier);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
@@ -248,8 +255,8 @@ TEST_P(ResultNameOfARunFile, IsRefusedAndThePromptAsksAgain) {
     fs::create_hard_link(model / "BCF.DAT", model / "SAME.DAT");
     fs::create_symlink("DEFAULT_PARAMETER.DAT", model / "P.DAT");  // a name of 21 characters
     auto const before = files();
-    std::string const answers = "\n" + std::string(5, '\n') + std::string(4, '\n') +
-                                GetParam().answer + "\nOTHER.DAT\n\n";
+    std::string const answers =
+        "\n" + std::string(5, '\n') + std::string(4, '\n') + GetParam().answer + "\nOTHER.DAT\n\n";
     Outcome const out = run(answers);
     EXPECT_EQ(out.status, 0) << out.diagnostics;
     EXPECT_EQ(out.diagnostics, "velmor: cannot create result file '" + GetParam().answer +
@@ -269,8 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedNameCase{"Bas", "BAS.DAT", "BAS.DAT, which this run reads"},
         RefusedNameCase{"Bcf", "BCF.DAT", "BCF.DAT, which this run reads"},
         RefusedNameCase{"Velocity", "VELOCITY.DAT", "VELOCITY.DAT, which this run reads"},
-        RefusedNameCase{"Parameters", "P.DAT",
-                        "DEFAULT_PARAMETER.DAT, which this run reads"},
+        RefusedNameCase{"Parameters", "P.DAT", "DEFAULT_PARAMETER.DAT, which this run reads"},
         RefusedNameCase{"Vint", "VINT.DAT", "VINT.DAT, which this run writes"},
         RefusedNameCase{"Answers", "../answers",
                         "the answers on standard input, which this run reads"},
@@ -370,12 +376,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "velmor: VELOCITY.DAT block 3 (the row-direction velocity at the cell "
                  "centres), row 1, column 2: nan, not a finite number, in the cell gradients of "
                  "point 1 of particle 1\n"},
-        StopCase{"VelocityMinusInfinity", bcfDat,
-                 "v\n0 0\na\nb\n1 2\na\nb\n0.5 -0.5\na\nb\n0 0\na\nb\n1.5 2.5\na\nb\n-Infinity 0.2\n",
-                 twoPoints, "",
-                 "velmor: VELOCITY.DAT block 6 (the row-direction velocity on the cell faces), "
-                 "row 1, column 1: -inf, not a finite number, in the cell gradients of point 1 of "
-                 "particle 1\n"}),
+        StopCase{
+            "VelocityMinusInfinity", bcfDat,
+            "v\n0 0\na\nb\n1 2\na\nb\n0.5 -0.5\na\nb\n0 0\na\nb\n1.5 2.5\na\nb\n-Infinity 0.2\n",
+            twoPoints, "",
+            "velmor: VELOCITY.DAT block 6 (the row-direction velocity on the cell faces), "
+            "row 1, column 1: -inf, not a finite number, in the cell gradients of point 1 of "
+            "particle 1\n"}),
     [](auto const& row) { return std::string(row.param.name); });
 
 // Values that are only doubtful are taken, and said.
@@ -398,8 +405,7 @@ TEST_F(Faults, TheSameRefusedAnswerTwentyTimesFromAPipeEndsTheRun) {
     VelmorChild child = start(std::string(200, '\n'));
     Outcome const out = finish(child);
     EXPECT_EQ(out.status, 1);
-    std::string const refused =
-        "velmor: cannot create result file 'RESULT1.DAT': Is a directory\n";
+    std::string const refused = "velmor: cannot create result file 'RESULT1.DAT': Is a directory\n";
     std::string expected;
     for (int n = 0; n < 20; ++n) expected += refused;
     expected +=
@@ -422,8 +428,8 @@ TEST_F(Faults, FewerThreadsThanAskedForGiveTheSameResults) {
     ASSERT_EQ(run(defaultAnswers(1)).status, 0);
     std::string const unlimited = read("RESULT1.DAT");
     fs::remove(model / "RESULT1.DAT");
-    VelmorChild child = start(defaultAnswers(1), {{{RLIMIT_AS, rlim_t(100) << 20}},
-                                                  {{"OMP_NUM_THREADS", "64"}}});
+    VelmorChild child =
+        start(defaultAnswers(1), {{{RLIMIT_AS, rlim_t(100) << 20}}, {{"OMP_NUM_THREADS", "64"}}});
     Outcome const out = finish(child);
     EXPECT_EQ(out.status, 0) << out.diagnostics;
     EXPECT_EQ(out.diagnostics, "");
@@ -463,7 +469,8 @@ TEST_P(WriteFailure, NamesTheSystemsReason) {
     writeFile(root / "script",
               "set -e; mount -t tmpfs -o size=64k tmpfs fs; cp -p model/* fs/; " +
                   GetParam().mount +
-                  "; cd fs; set +e; '" VELMOR_EXE "' < ../answers > ../transcript 2> ../diagnostics; "
+                  "; cd fs; set +e; '" VELMOR_EXE
+                  "' < ../answers > ../transcript 2> ../diagnostics; "
                   "status=$?; cp RESULT1.DAT ../result-after; ls -A | grep '^[.]' > ../hidden; "
                   "exit $status\n");
     writeFile(root / "answers", defaultAnswers(1));
@@ -496,10 +503,11 @@ TEST_F(Faults, AFolderThatMayNotBeWrittenSaysPermissionDenied) {
     fs::permissions(model, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     writeFile(root / "answers", defaultAnswers(1));
-    int const raw = std::system(("cd '" + model.string() +
-                                 "' && setpriv --reuid=65534 --regid=65534 --clear-groups '" VELMOR_EXE
-                                 "' < ../answers > ../transcript 2> ../diagnostics")
-                                    .c_str());
+    int const raw =
+        std::system(("cd '" + model.string() +
+                     "' && setpriv --reuid=65534 --regid=65534 --clear-groups '" VELMOR_EXE
+                     "' < ../answers > ../transcript 2> ../diagnostics")
+                        .c_str());
     EXPECT_EQ(exitStatus(raw), 1);
     EXPECT_EQ(readFile(root / "diagnostics"),
               "velmor: warning: cannot create the listing file VELMOR.LST: Permission denied; the "

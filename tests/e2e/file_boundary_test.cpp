@@ -39,16 +39,18 @@ TEST_P(GridFileIsAPipe, EndsAtOnceWithTheRegularFileMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GridFileIsAPipe,
-    testing::Values(
-        PipeCase{"VelocityDis", VELMOR_VELOCITY_EXE,
-                 {"--budget", "model.cbc", "--dis", "grid", "--porosity", "0.3"},
-                 "velmor-velocity: grid: it is a named pipe, not a regular file"},
-        PipeCase{"VelocityGrb", VELMOR_VELOCITY_EXE,
-                 {"--budget", "model.cbc", "--grb", "grid", "--porosity", "0.3"},
-                 "velmor-velocity: grid: it is a named pipe, not a regular file"},
-        PipeCase{"PathlineGrid", VELMOR_PATHLINE_EXE,
-                 {"--grid", "grid", "model.pth"},
-                 "velmor-pathline: grid: it is a named pipe, not a regular file"}),
+    testing::Values(PipeCase{"VelocityDis",
+                             VELMOR_VELOCITY_EXE,
+                             {"--budget", "model.cbc", "--dis", "grid", "--porosity", "0.3"},
+                             "velmor-velocity: grid: it is a named pipe, not a regular file"},
+                    PipeCase{"VelocityGrb",
+                             VELMOR_VELOCITY_EXE,
+                             {"--budget", "model.cbc", "--grb", "grid", "--porosity", "0.3"},
+                             "velmor-velocity: grid: it is a named pipe, not a regular file"},
+                    PipeCase{"PathlineGrid",
+                             VELMOR_PATHLINE_EXE,
+                             {"--grid", "grid", "model.pth"},
+                             "velmor-pathline: grid: it is a named pipe, not a regular file"}),
     [](auto const& row) { return std::string(row.param.name); });
 
 // The golden map's inputs, in `folder`.
@@ -62,12 +64,14 @@ void copyMapInputs(fs::path const& folder) {
 // its standard error comes back through a pipe, which the limit does not touch.
 CommandOutcome underNoFileSize(fs::path const& folder, std::string const& command) {
     std::string const inner = "ulimit -f 0; exec " + command + " 2>&1 >/dev/null";
-    std::string const line = "cd " + shellQuoted(folder.string()) + " && sh -c " + shellQuoted(inner);
+    std::string const line =
+        "cd " + shellQuoted(folder.string()) + " && sh -c " + shellQuoted(inner);
     std::FILE* const pipe = popen(line.c_str(), "r");
     if (pipe == nullptr) return {-1, "", ""};
     std::string err;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        err.append(buffer, n);
     int const raw = pclose(pipe);
     return {exitStatus(raw), "", err};
 }
@@ -96,11 +100,12 @@ TEST_F(FileBoundary, AFileSizeLimitOfZeroEndsVelmorWithFileTooLarge) {
     writeFile(work / "BCF.DAT", "0 0\n0\n0 1.0\n1.0\n0 1.0\n10 10\n0 1.0\n5\n");
     writeFile(work / "VELOCITY.DAT",
               "v\n0 0\na\nb\n1 1\na\nb\n0 0\na\nb\n0 0\na\nb\n1 1\na\nb\n0 0\n");
-    writeFile(work / "PATHLINE", "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n");
+    writeFile(work / "PATHLINE",
+              "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n");
     writeFile(work / "DEFAULT_PARAMETER.DAT", "0.5\n2\n");
     writeFile(dir / "answers", std::string(8, '\n'));
-    CommandOutcome const out =
-        underNoFileSize(work, shellQuoted(VELMOR_EXE) + " < " + shellQuoted((dir / "answers").string()));
+    CommandOutcome const out = underNoFileSize(
+        work, shellQuoted(VELMOR_EXE) + " < " + shellQuoted((dir / "answers").string()));
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err,
               "velmor: warning: cannot write the listing file VELMOR.LST: File too large; the run "
@@ -132,12 +137,18 @@ TEST_P(OddName, GivesOneEscapedLine) {
 INSTANTIATE_TEST_SUITE_P(
     Files, OddName,
     testing::Values(
-        NameCase{"MapInput", VELMOR_MAP_EXE, {"--wel", "a\nb\x1b[31m.wel"},
+        NameCase{"MapInput",
+                 VELMOR_MAP_EXE,
+                 {"--wel", "a\nb\x1b[31m.wel"},
                  "velmor-map: a\\nb\\x1b[31m.wel: cannot be opened or read"},
-        NameCase{"MapOutput", VELMOR_MAP_EXE, {"--out", "none/a\nb\x1b[31m.svg"},
+        NameCase{"MapOutput",
+                 VELMOR_MAP_EXE,
+                 {"--out", "none/a\nb\x1b[31m.svg"},
                  "velmor-map: none/a\\nb\\x1b[31m.svg: cannot be written: No such file or "
                  "directory"},
-        NameCase{"PathlineInput", VELMOR_PATHLINE_EXE, {"a\nb\x1b[2J.pth"},
+        NameCase{"PathlineInput",
+                 VELMOR_PATHLINE_EXE,
+                 {"a\nb\x1b[2J.pth"},
                  "velmor-pathline: a\\nb\\x1b[2J.pth: cannot be opened or read: No such file or "
                  "directory"}),
     [](auto const& row) { return std::string(row.param.name); });

@@ -172,15 +172,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "particle,moment_type,initial_moment\n1,upstream,3\n",
                  {},
                  "stats.csv line 2: an initial_moment goes with moment_type 0 (input), not 2"},
-        BadGiven{"AnOptionThatIsNoNumber", "", {"--variance", "1,5"},
-                 "--variance '1,5': not a number"},
-        BadGiven{"MoreThanAPromptReads", "", {"--correlation-length", "100.000000001"},
+        BadGiven{
+            "AnOptionThatIsNoNumber", "", {"--variance", "1,5"}, "--variance '1,5': not a number"},
+        BadGiven{"MoreThanAPromptReads",
+                 "",
+                 {"--correlation-length", "100.000000001"},
                  "--correlation-length '100.000000001': longer than the 11 characters a "
                  "prompt reads"},
-        BadGiven{"BothMomentOptions", "", {"--initial-moment", "1", "--estimate", "upstream"},
+        BadGiven{"BothMomentOptions",
+                 "",
+                 {"--initial-moment", "1", "--estimate", "upstream"},
                  "--initial-moment and --estimate: give one (a moment, or where to estimate "
                  "it)"},
-        BadGiven{"APatternWithoutTheNumber", "", {"--result-names", "OUT.DAT"},
+        BadGiven{"APatternWithoutTheNumber",
+                 "",
+                 {"--result-names", "OUT.DAT"},
                  "--result-names OUT.DAT: a pattern holds one %d for the particle's number, "
                  "with an optional width (P%04d.DAT)"}),
     [](auto const& row) { return std::string(row.param.name); });

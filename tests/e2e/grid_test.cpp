@@ -15,7 +15,8 @@ std::string const bcfNotice = testing_support::bcfNotice();
 std::string const noVelocity = "Error opening file VELOCITY.DAT or file does not exist\n";
 std::string const noVelocityWhy =
     "velmor: cannot open VELOCITY.DAT in the working folder: No such file or directory"
-    "; velmor-velocity writes it from the flow model's budget, grid and head files (--grid-files: BAS.DAT and BCF.DAT too)\n";
+    "; velmor-velocity writes it from the flow model's budget, grid and head files (--grid-files: "
+    "BAS.DAT and BCF.DAT too)\n";
 std::string const bas3x2 = "grid\n\n         1         2         3         1         4\n";
 
 struct GridRunCase {
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error opening file BAS.DAT or file does not exist\n",
                     "velmor: cannot open BAS.DAT in the working folder: No such file or "
                     "directory"
-    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files\n"},
+                    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow "
+                    "model's files\n"},
         GridRunCase{"BasReadError", "t\nt\n         1        2x         3\n", std::nullopt,
                     "Error reading file BAS.DAT\n",
                     "velmor: BAS.DAT line 3, columns 11-20 (NROW): '2x' is not an integer; the "
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     gridReport(3, 2, 1) + "Error opening file BCF.DAT or file does not exist\n",
                     "velmor: cannot open BCF.DAT in the working folder: No such file or "
                     "directory"
-    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files\n"},
+                    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow "
+                    "model's files\n"},
         GridRunCase{"BcfReadError", bas3x2, "a\nb\nc\nd\ne\n1 2 three\nf\n4 5\n",
                     gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n",
                     "velmor: BCF.DAT line 6, the 3 column widths DELR begun on line 6: 'three' "
@@ -82,12 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "velmor: end of file met while reading BCF.DAT\n"
                     "velmor: BCF.DAT ends in the 2 row widths DELC begun on line 8 (the file is "
                     "read without control records: five records, DELR, one record, DELC)\n"},
-        GridRunCase{"BcfControlRecordNotHonoured", bas3x2,
-                    "         1         0\n 0\n         0        1.\n       -11        1.\n"
-                    "         0       50.\n",
-                    gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n",
-                    "velmor: BCF.DAT line 4, array DELR: binary arrays cannot be read; give the values "
-                    "as text\n"}),
+        GridRunCase{
+            "BcfControlRecordNotHonoured", bas3x2,
+            "         1         0\n 0\n         0        1.\n       -11        1.\n"
+            "         0       50.\n",
+            gridReport(3, 2, 1) + bcfNotice + "Error reading file BCF.DAT\n",
+            "velmor: BCF.DAT line 4, array DELR: binary arrays cannot be read; give the values "
+            "as text\n"}),
     [](auto const& row) { return std::string(row.param.name); });
 
 // A real model of the flow model, unmodified: TRPY by its control record alone, the widths

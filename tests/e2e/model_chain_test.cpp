@@ -60,8 +60,9 @@ TEST_F(ModelChain, TrackerExampleRunsFromModelOutputToTheMap) {
          ++at)
         ++layerWarnings;
     EXPECT_EQ(layerWarnings, 21u) << validity;
-    EXPECT_TRUE(validity.ends_with("velmor: warning: 21 of 21 particles have a validity warning: "
-                                   "their blocks in VELMOR.LST say which checks fired\n"))
+    EXPECT_TRUE(
+        validity.ends_with("velmor: warning: 21 of 21 particles have a validity warning: "
+                           "their blocks in VELMOR.LST say which checks fired\n"))
         << validity;
     std::string const transcript = readFile(dir / "transcript");
     EXPECT_NE(transcript.find("Number of points in trajectory 21:   55"), std::string::npos);

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error opening file VELOCITY.DAT or file does not exist\n",
                   "velmor: cannot open VELOCITY.DAT in the working folder: No such file or "
                   "directory"
-    "; velmor-velocity writes it from the flow model's budget, grid and head files (--grid-files: BAS.DAT and BCF.DAT too)\n",
+                  "; velmor-velocity writes it from the flow model's budget, grid and head files "
+                  "(--grid-files: BAS.DAT and BCF.DAT too)\n",
                   1},
         // The fixed line on the console, and where the file failed on standard error.
         InputCase{"VelocityBadValueInAnUnusedBlock", velocityDat("  0.1 0.2\n", " 4*0.0 x 0\n"),
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                   velocityNotice + "Error opening file PATHLINE or file does not exist\n",
                   "velmor: cannot open PATHLINE in the working folder: No such file or "
                   "directory"
-    "; velmor-pathline writes it from the tracker's pathline file\n",
+                  "; velmor-pathline writes it from the tracker's pathline file\n",
                   1},
         // no record of particle 1: nothing is computed, which must not look like success
         InputCase{"PathlineWithoutParticleOne", velocityDat(),
@@ -101,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "velmor: PATHLINE holds no record of particle 1, so nothing is computed; the "
                   "particles it holds are 2\n",
                   1},
-        InputCase{"PathlineHeaderOnly", velocityDat(), pathHeading,
-                  velocityNotice + pathlineNotice,
+        InputCase{"PathlineHeaderOnly", velocityDat(), pathHeading, velocityNotice + pathlineNotice,
                   "velmor: PATHLINE holds no record of particle 1, so nothing is computed; it "
                   "holds no point record at all\n",
                   1},
@@ -137,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the end of the file in the second
         InputCase{
             "PathlineOfNineValueRecords", velocityDat(),
-            pathHeading + "  1  5.0  5.0  0.0  0.0  0.0  1  1  1\n  1  6.0  5.0  0.0  0.0  1.0  1  1  1\n"
-                          "  1  7.0  5.0  0.0  0.0  2.0  1  1  1\n",
+            pathHeading +
+                "  1  5.0  5.0  0.0  0.0  0.0  1  1  1\n  1  6.0  5.0  0.0  0.0  1.0  1  1  1\n"
+                "  1  7.0  5.0  0.0  0.0  2.0  1  1  1\n",
             velocityNotice + pathlineNotice + " \n  Number of points in trajectory  1:    3\n\n",
             "velmor: end of file met while reading PATHLINE\n"
             "velmor: PATHLINE ends in record 2, begun on line 6, which holds 9 of the ten values "

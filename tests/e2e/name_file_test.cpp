@@ -56,30 +56,45 @@ TEST_F(NameFileRun, Modflow6SimulationFindsEveryFileAndWritesWhatTheFilesByHandG
     fs::path const m = e2e::sharedFixture("mp7-ex1-mf6-model");
     if (m.empty()) GTEST_SKIP() << "../shared is absent";
     std::string const mpbas = (m / "ex01_mf6.mpbas").string();
-    CommandOutcome const hand =
-        velocity(byHand, {"--budget", (m / "ex01_mf6.bud").string(), "--grb",
-                          (m / "ex01_mf6.dis.grb").string(), "--heads",
-                          (m / "ex01_mf6.hed").string(), "--mpbas", mpbas, "--layer", "3",
-                          "--grid-files"});
+    CommandOutcome const hand = velocity(
+        byHand, {"--budget", (m / "ex01_mf6.bud").string(), "--grb",
+                 (m / "ex01_mf6.dis.grb").string(), "--heads", (m / "ex01_mf6.hed").string(),
+                 "--mpbas", mpbas, "--layer", "3", "--grid-files"});
     ASSERT_EQ(hand.status, 0) << hand.err;
     CommandOutcome const out = velocity(work, {"--sim", (m / "mfsim.nam").string(), "--mpbas",
                                                mpbas, "--layer", "3", "--grid-files"});
     ASSERT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.err, hand.err);  // layer 3 takes its water from layer 2: the same warning
     std::string const f = m.string() + "/";
-    EXPECT_EQ(out.out,
-              "time discretisation file: " + f + "ex01_mf6.tdis (mfsim.nam line 5)\n"
-              "model name file (ex01_mf6): " + f + "ex01_mf6.nam (mfsim.nam line 9)\n"
-              "discretisation file: " + f + "ex01_mf6.dis (ex01_mf6.nam line 6)\n"
-              "binary grid file: " + f + "ex01_mf6.dis.grb (beside the DIS file of ex01_mf6.nam "
-              "line 6)\n"
-              "cell types (NPF; ICELLTYPE read from the binary grid file): " + f +
-              "ex01_mf6.npf (ex01_mf6.nam line 8)\n"
-              "output control file: " + f + "ex01_mf6.oc (ex01_mf6.nam line 9)\n"
-              "budget file: " + f + "ex01_mf6.bud (ex01_mf6.oc line 2)\n"
-              "head file: " + f + "ex01_mf6.hed (ex01_mf6.oc line 3)\n"
-              "well file (WEL): " + f + "ex01_mf6.wel (ex01_mf6.nam line 10)\n"
-              "river file (RIV): " + f + "ex01_mf6.riv (ex01_mf6.nam line 12)\n" + hand.out);
+    EXPECT_EQ(out.out, "time discretisation file: " + f +
+                           "ex01_mf6.tdis (mfsim.nam line 5)\n"
+                           "model name file (ex01_mf6): " +
+                           f +
+                           "ex01_mf6.nam (mfsim.nam line 9)\n"
+                           "discretisation file: " +
+                           f +
+                           "ex01_mf6.dis (ex01_mf6.nam line 6)\n"
+                           "binary grid file: " +
+                           f +
+                           "ex01_mf6.dis.grb (beside the DIS file of ex01_mf6.nam "
+                           "line 6)\n"
+                           "cell types (NPF; ICELLTYPE read from the binary grid file): " +
+                           f +
+                           "ex01_mf6.npf (ex01_mf6.nam line 8)\n"
+                           "output control file: " +
+                           f +
+                           "ex01_mf6.oc (ex01_mf6.nam line 9)\n"
+                           "budget file: " +
+                           f +
+                           "ex01_mf6.bud (ex01_mf6.oc line 2)\n"
+                           "head file: " +
+                           f +
+                           "ex01_mf6.hed (ex01_mf6.oc line 3)\n"
+                           "well file (WEL): " +
+                           f +
+                           "ex01_mf6.wel (ex01_mf6.nam line 10)\n"
+                           "river file (RIV): " +
+                           f + "ex01_mf6.riv (ex01_mf6.nam line 12)\n" + hand.out);
     expectSameOutputs();
 }
 
@@ -89,14 +104,13 @@ TEST_F(NameFileRun, Modflow2005NameFileFindsFilesByUnitWhateverTheirLetterCase) 
     fs::path const m = e2e::sharedFixture("mp7-ex1-mf2005-model");
     if (m.empty()) GTEST_SKIP() << "../shared is absent";
     std::string const mpbas = (m / "ex01_mf2005.mpbas").string();
-    CommandOutcome const hand =
-        velocity(byHand, {"--budget", (m / "ex01_mf2005.BUD").string(), "--dis",
-                          (m / "ex01_mf2005.dis").string(), "--heads",
-                          (m / "ex01_mf2005.hed").string(), "--mpbas", mpbas, "--layer", "3",
-                          "--grid-files"});
+    CommandOutcome const hand = velocity(
+        byHand, {"--budget", (m / "ex01_mf2005.BUD").string(), "--dis",
+                 (m / "ex01_mf2005.dis").string(), "--heads", (m / "ex01_mf2005.hed").string(),
+                 "--mpbas", mpbas, "--layer", "3", "--grid-files"});
     ASSERT_EQ(hand.status, 0) << hand.err;
-    CommandOutcome const out = velocity(work, {"--nam", (m / "ex01_mf2005.nam").string(),
-                                               "--mpbas", mpbas, "--layer", "3", "--grid-files"});
+    CommandOutcome const out = velocity(work, {"--nam", (m / "ex01_mf2005.nam").string(), "--mpbas",
+                                               mpbas, "--layer", "3", "--grid-files"});
     ASSERT_EQ(out.status, 0) << out.err;
     std::string const f = m.string() + "/";
     for (std::string const& line :
@@ -119,8 +133,8 @@ TEST_F(NameFileRun, AnOptionOverridesAListedFileAndAMissingOneIsNamedByItsLine) 
     if (from.empty()) GTEST_SKIP() << "../shared is absent";
     fs::path const m = copyOf(from);
     fs::rename(m / "ex01_mf6.bud", m / "moved.bud");
-    std::vector<std::string> const args{"--sim", (m / "mfsim.nam").string(), "--porosity", "0.1",
-                                        "--layer", "3"};
+    std::vector<std::string> const args{
+        "--sim", (m / "mfsim.nam").string(), "--porosity", "0.1", "--layer", "3"};
     CommandOutcome const missing = velocity(work, args);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err,
@@ -154,14 +168,23 @@ TEST_F(NameFileRun, TrackerSimulationGivesTheGridAndNamesAMissingPathlineFile) {
         testing_support::runIn(work, VELMOR_PATHLINE_EXE, {"--mpsim", mpsim, input});
     ASSERT_EQ(out.status, 0) << out.err;
     std::string const f = m.string() + "/";
-    EXPECT_EQ(out.out,
-              "tracker's name file: " + f + "ex01_mf6.mpnam (ex01a_mf6.mpsim line 1)\n"
-              "pathline file: " + f + "ex01a_mf6.pathline7 (ex01a_mf6.mpsim line 5), missing; "
-              "INPUT given instead\n"
-              "tracker's basic data file: " + f + "ex01_mf6.mpbas (ex01_mf6.mpnam line 1)\n"
-              "binary grid file: " + f + "ex01_mf6.dis.grb (ex01_mf6.mpnam line 2)\n"
-              "head file: " + f + "ex01_mf6.hed (ex01_mf6.mpnam line 4)\n"
-              "budget file: " + f + "ex01_mf6.bud (ex01_mf6.mpnam line 5)\n" + hand.out);
+    EXPECT_EQ(out.out, "tracker's name file: " + f +
+                           "ex01_mf6.mpnam (ex01a_mf6.mpsim line 1)\n"
+                           "pathline file: " +
+                           f +
+                           "ex01a_mf6.pathline7 (ex01a_mf6.mpsim line 5), missing; "
+                           "INPUT given instead\n"
+                           "tracker's basic data file: " +
+                           f +
+                           "ex01_mf6.mpbas (ex01_mf6.mpnam line 1)\n"
+                           "binary grid file: " +
+                           f +
+                           "ex01_mf6.dis.grb (ex01_mf6.mpnam line 2)\n"
+                           "head file: " +
+                           f +
+                           "ex01_mf6.hed (ex01_mf6.mpnam line 4)\n"
+                           "budget file: " +
+                           f + "ex01_mf6.bud (ex01_mf6.mpnam line 5)\n" + hand.out);
     EXPECT_EQ(readFile(work / "PATHLINE"), readFile(byHand / "PATHLINE"));
 
     fs::remove(work / "PATHLINE");

@@ -115,7 +115,10 @@ TEST_P(PathlineCommandFails, WithOneLineExitOneAndTheOldPathlineUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, PathlineCommandFails,
     testing::Values(
-        FailureCase{"InputMissing", {"none.pl"}, "", "none.pl: cannot be opened or read: No such file or directory"},
+        FailureCase{"InputMissing",
+                    {"none.pl"},
+                    "",
+                    "none.pl: cannot be opened or read: No such file or directory"},
         FailureCase{"GridMissing",
                     {"in.pl", "--grid", "none.dis"},
                     mp5Header,
@@ -202,8 +205,10 @@ TEST_F(PathlineCommand, NamesTheLayersOfTheModpath6Example) {
 // them (a point on a cell face belongs to both cells).
 TEST_F(PathlineCommand, PathlinesOfAnotherGridAreRefused) {
     fs::path const freyberg = e2e::sharedFixture("freyberg-mp5");
-    fs::path const ex1 = e2e::sharedFixture("mp7-ex1-mf2005"), ex1mf6 = e2e::sharedFixture("mp7-ex1-mf6");
-    if (freyberg.empty() || ex1.empty() || ex1mf6.empty()) GTEST_SKIP() << "the shared fixtures are absent";
+    fs::path const ex1 = e2e::sharedFixture("mp7-ex1-mf2005"),
+                   ex1mf6 = e2e::sharedFixture("mp7-ex1-mf6");
+    if (freyberg.empty() || ex1.empty() || ex1mf6.empty())
+        GTEST_SKIP() << "the shared fixtures are absent";
     std::string const ptl = (freyberg / "m.ptl").string();
     std::string const refusal =
         "velmor-pathline: " + ptl +
@@ -218,7 +223,8 @@ TEST_F(PathlineCommand, PathlinesOfAnotherGridAreRefused) {
     CommandOutcome const own = run({ptl, "--grid", (freyberg / "freyberg.dis").string()});
     EXPECT_EQ(own.status, 0) << own.err;
     // and a point just outside its cell, by more than the tolerance, on a grid of 3 x 100 m
-    writeFile(work / "g.dis", "1 1 3 1 4 2\n0\nCONSTANT 100\nCONSTANT 100\nCONSTANT 10\nCONSTANT 0\n");
+    writeFile(work / "g.dis",
+              "1 1 3 1 4 2\n0\nCONSTANT 100\nCONSTANT 100\nCONSTANT 10\nCONSTANT 0\n");
     writeFile(work / "in.pl", mp5Header +
                                   "      1  200.0  50.0  0.5  1.0  0.0    2    1    1       1\n"
                                   "      1  200.001  50.0  0.5  1.0  1.0    2    1    1       1\n");

@@ -39,9 +39,10 @@ protected:
     }
 
     CommandOutcome route(std::vector<std::string> args) {
-        std::vector<std::string> all{"--sim", (model / "mfsim.nam").string(), "--mpsim",
-                                     (model / "ex01a_mf6.mpsim").string(), "--pathline",
-                                     pathline.string(), "--layer", "3"};
+        std::vector<std::string> all{"--sim",      (model / "mfsim.nam").string(),
+                                     "--mpsim",    (model / "ex01a_mf6.mpsim").string(),
+                                     "--pathline", pathline.string(),
+                                     "--layer",    "3"};
         all.insert(all.end(), args.begin(), args.end());
         return testing_support::runIn(work, VELMOR_ROUTE_EXE, all);
     }
@@ -77,15 +78,15 @@ TEST_F(RouteRun, WritesEveryStepsFilesInAFolderOfItsOwn) {
     EXPECT_EQ(out.err, "");
 
     fs::path const written = model / "velmor-out";
-    for (char const* file : {"VELOCITY.DAT", "BAS.DAT", "BCF.DAT", "PATHLINE", "VELMOR.LST",
-                             "RESULT1.DAT", "RESULTE.DAT", "BANDS.SVG", "BANDS.GEOJSON",
-                             "BANDS.CSV", "PROFILE.SVG", "ROUTE.LOG"})
+    for (char const* file :
+         {"VELOCITY.DAT", "BAS.DAT", "BCF.DAT", "PATHLINE", "VELMOR.LST", "RESULT1.DAT",
+          "RESULTE.DAT", "BANDS.SVG", "BANDS.GEOJSON", "BANDS.CSV", "PROFILE.SVG", "ROUTE.LOG"})
         EXPECT_TRUE(fs::exists(written / file)) << file;
     EXPECT_EQ(filesOf(model), modelBefore);  // the model's own files only read
     std::string const log = readFile(written / "ROUTE.LOG");
-    EXPECT_NE(log.find("budget file: " + (model / "ex01_mf6.bud").string() +
-                       " (ex01_mf6.oc line 2)\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("budget file: " + (model / "ex01_mf6.bud").string() + " (ex01_mf6.oc line 2)\n"),
+        std::string::npos);
     EXPECT_NE(log.find("1 well in layer 3\n"), std::string::npos);  // from the name file's WEL
 
     fs::path const alone = dir / "alone";
@@ -103,11 +104,11 @@ TEST_F(RouteRun, WritesEveryStepsFilesInAFolderOfItsOwn) {
 // alone, and one profile with a line for each. Run in the model's folder with the names as a
 // modeller types them there.
 TEST_F(RouteRun, ASweepRunsEachVarianceInItsOwnFolderAndDrawsThemInOneProfile) {
-    CommandOutcome const sweep = testing_support::runIn(
-        model, VELMOR_ROUTE_EXE,
-        {"--sim", "mfsim.nam", "--mpsim", "ex01a_mf6.mpsim", "--pathline", pathline.string(),
-         "--layer", "3", "--variance", "0.5,2", "--correlation-length", "1000", "--out",
-         "../work/sweep"});
+    CommandOutcome const sweep =
+        testing_support::runIn(model, VELMOR_ROUTE_EXE,
+                               {"--sim", "mfsim.nam", "--mpsim", "ex01a_mf6.mpsim", "--pathline",
+                                pathline.string(), "--layer", "3", "--variance", "0.5,2",
+                                "--correlation-length", "1000", "--out", "../work/sweep"});
     ASSERT_EQ(sweep.status, 0) << sweep.err;
     CommandOutcome const single =
         route({"--variance", "2", "--correlation-length", "1000", "--out", "single"});
@@ -144,8 +145,9 @@ TEST_F(RouteRun, AFailingStepEndsTheRouteWithItsMessage) {
 
     CommandOutcome const inModel = route({"--out", model.string()});
     EXPECT_EQ(inModel.status, 1);
-    EXPECT_EQ(inModel.err, "velmor-route: --out " + model.string() +
-                               ": the model's own folder; the route writes in a folder of its own\n");
+    EXPECT_EQ(inModel.err,
+              "velmor-route: --out " + model.string() +
+                  ": the model's own folder; the route writes in a folder of its own\n");
 }
 
 // The companion commands' conventions: --help and --version answer, an unknown option is one
@@ -157,7 +159,8 @@ TEST_F(RouteRun, HelpVersionAndAnUnknownOption) {
     CommandOutcome const version = testing_support::runIn(work, VELMOR_ROUTE_EXE, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("velmor-route "));
-    CommandOutcome const unknown = testing_support::runIn(work, VELMOR_ROUTE_EXE, {"--varience", "1"});
+    CommandOutcome const unknown =
+        testing_support::runIn(work, VELMOR_ROUTE_EXE, {"--varience", "1"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_TRUE(unknown.err.starts_with("velmor-route: unknown option '--varience'; usage: "))
         << unknown.err;

@@ -26,8 +26,9 @@ protected:
 // A run that computes nothing must not look like success: it says which particles the file
 // holds and ends with status 1, before anything is asked.
 TEST_F(RunSequence, WithoutParticleOneTheRunStopsNamingTheParticlesHeld) {
-    write("PATHLINE", "h1\nh2\nh3\n3 5.0 2.5 0 0 0.0 1 1 1 1\n4 15.0 2.5 0 0 9.0 2 1 1 1\n"
-                      "-5 15.0 2.5 0 0 9.0 2 1 1 1\n");
+    write("PATHLINE",
+          "h1\nh2\nh3\n3 5.0 2.5 0 0 0.0 1 1 1 1\n4 15.0 2.5 0 0 9.0 2 1 1 1\n"
+          "-5 15.0 2.5 0 0 9.0 2 1 1 1\n");
     Outcome const out = run("\n\n");
     EXPECT_EQ(out.transcript, banner() + modelReport() + " \n  Read file PATHLINE\n");
     EXPECT_EQ(out.diagnostics,
@@ -75,10 +76,11 @@ TEST_F(RunSequence, EndOfAnswersAtTheClosingPauseIsANormalEnd) {
 
 // Particles 1, 2 and 4: particle 4 is never reached, and that is said after the last one.
 TEST_F(RunSequence, AGapInTheParticleNumbersIsSaidAfterTheLastParticle) {
-    write("PATHLINE", "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n"
-                      "2 5.0 2.5 0 0 0.0 1 1 1 1\n2 15.0 2.5 0 0 9.0 2 1 1 1\n"
-                      "4 5.0 2.5 0 0 0.0 1 1 1 1\n4 15.0 2.5 0 0 9.0 2 1 1 1\n"
-                      "6 5.0 2.5 0 0 0.0 1 1 1 1\n");
+    write("PATHLINE",
+          "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n"
+          "2 5.0 2.5 0 0 0.0 1 1 1 1\n2 15.0 2.5 0 0 9.0 2 1 1 1\n"
+          "4 5.0 2.5 0 0 0.0 1 1 1 1\n4 15.0 2.5 0 0 9.0 2 1 1 1\n"
+          "6 5.0 2.5 0 0 0.0 1 1 1 1\n");
     Outcome const out = run(std::string(12, '\n'));
     EXPECT_EQ(out.diagnostics,
               "velmor: warning: PATHLINE holds no record of particle 3, where the run ends: its "
@@ -112,8 +114,9 @@ TEST_F(RunSequence, AZeroCorrelationLengthIsTakenButNotInSilence) {
 // The warning of particle 1 stays in the listing: in its block, not in particle 2's, and in the
 // WARNING REPORT before the last line.
 TEST_F(RunSequence, TheListingKeepsEachWarningInItsParticlesBlockAndInTheWarningReport) {
-    write("PATHLINE", "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n"
-                      "2 5.0 2.5 0 0 0.0 1 1 1 1\n2 15.0 2.5 0 0 9.0 2 1 1 1\n");
+    write("PATHLINE",
+          "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n"
+          "2 5.0 2.5 0 0 0.0 1 1 1 1\n2 15.0 2.5 0 0 9.0 2 1 1 1\n");
     // Particle 1 with a correlation length of 0, particle 2 with 3; every other answer kept.
     Outcome const out = run("\n\n0\n\n\n\n\n3\n\n\n\n\n");
     ASSERT_EQ(out.status, 0);
@@ -122,80 +125,112 @@ TEST_F(RunSequence, TheListingKeepsEachWarningInItsParticlesBlockAndInTheWarning
     EXPECT_EQ(out.diagnostics, "velmor: warning: " + warning + "\n");
     // The checks of the band's assumptions fire too (the grid is one row of 5, the variance is
     // the built-in one): their warnings go the same way, and their blocks follow.
-    std::string const outside = ": the band's edges leave the grid at 1 point (the first is point "
-                                "2): there the band spreads where the model has no aquifer";
-    std::string const builtIn = ": the statistics are built-in defaults (the variance 0.5): the "
-                                "bands of particles are not comparable; give the values in "
-                                "DEFAULT_PARAMETER.DAT";
-    std::string const coarse = "particle 2: the longest segment, 10 (to point 2), is 3.33 "
-                               "correlation lengths: a path so sampled makes the moment sum about "
-                               "206 % too large; track with shorter steps";
+    std::string const outside =
+        ": the band's edges leave the grid at 1 point (the first is point "
+        "2): there the band spreads where the model has no aquifer";
+    std::string const builtIn =
+        ": the statistics are built-in defaults (the variance 0.5): the "
+        "bands of particles are not comparable; give the values in "
+        "DEFAULT_PARAMETER.DAT";
+    std::string const coarse =
+        "particle 2: the longest segment, 10 (to point 2), is 3.33 "
+        "correlation lengths: a path so sampled makes the moment sum about "
+        "206 % too large; track with shorter steps";
     auto checks = [](std::string const& segment, std::string const& sampling,
                      std::string const& verdict) {
-        return "  moment integral         over the tracker's points (velmor --refine cuts them finer)\n"
+        return "  moment integral         over the tracker's points (velmor --refine cuts them "
+               "finer)\n"
                "  velocities of           layer 1 (most points of the path)\n"
                "  layers of the path      1, 0 points in other layers\n"
                "  plan divergence         0 (time integral along the path)\n"
                "  stretching              0\n"
                "  divergence share        0 % (limit 10 %)\n"
                "  small variance          0.5 (limit 1)\n"
-               "  longest segment         10 " + segment + "\n"
-               "  sampling error          " + sampling + "\n"
+               "  longest segment         10 " +
+               segment +
+               "\n"
+               "  sampling error          " +
+               sampling +
+               "\n"
                "  band edges              1 point outside the grid (BAS.DAT gives no IBOUND to "
                "check the cells), the first at point 2\n"
                "  statistics from         variance built-in default, correlation length typed "
                "(0.5)\n"
-               "  validity                " + verdict + "\n";
+               "  validity                " +
+               verdict + "\n";
     };
     std::string const listing = read("VELMOR.LST");
     std::size_t const blocks = listing.find("\nparticle 1\n");
     ASSERT_NE(blocks, std::string::npos) << listing;
-    EXPECT_EQ(listing.substr(blocks),
-              "\nparticle 1\n"
-              "  direction               forward\n"
-              "  points                  2\n"
-              "  path length             10\n"
-              "  variance of Y           0.5\n"
-              "  correlation length      0\n"
-              "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
-              "  initial moment          0\n"
-              "  result file             RESULT1.DAT\n"
-              "  moment at last point    6.25\n"
-              "  band half-width there   5\n"
-              "  warning                 " + warning + "\n"
-              "  warning                 particle 1" + outside + "\n"
-              "  warning                 particle 1" + builtIn + "\n" +
-              checks("(no correlation length above 0 to measure it by)",
-                     "not estimated without a correlation length", "2 warnings (grid, statistics)") +
-              "\nparticle 2\n"
-              "  direction               forward\n"
-              "  points                  2\n"
-              "  path length             10\n"
-              "  variance of Y           0.5\n"
-              "  correlation length      3\n"
-              "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
-              "  initial moment          0\n"
-              "  result file             RESULT2.DAT\n"
-              "  moment at last point    6.25\n"
-              "  band half-width there   5\n"
-              "  warning                 " + coarse + "\n"
-              "  warning                 particle 2" + outside + "\n"
-              "  warning                 particle 2" + builtIn + "\n" +
-              checks("(3.333333 correlation lengths)", "206 % of the moment sum (limit 10 %)",
-                     "3 warnings (sampling, grid, statistics)") +
-              "\nvalidity\n"
-              "  particles warned        2 of 2\n\n"
-              "WARNING REPORT\n"
-              "  7 warnings\n"
-              "  " + warning + "\n"
-              "  particle 1" + outside + "\n"
-              "  particle 1" + builtIn + "\n"
-              "  " + coarse + "\n"
-              "  particle 2" + outside + "\n"
-              "  particle 2" + builtIn + "\n"
-              "  2 of 2 particles have a validity warning: their blocks in VELMOR.LST say which "
-              "checks fired\n\n"
-              "normal end\n");
+    EXPECT_EQ(
+        listing.substr(blocks),
+        "\nparticle 1\n"
+        "  direction               forward\n"
+        "  points                  2\n"
+        "  path length             10\n"
+        "  variance of Y           0.5\n"
+        "  correlation length      0\n"
+        "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
+        "  initial moment          0\n"
+        "  result file             RESULT1.DAT\n"
+        "  moment at last point    6.25\n"
+        "  band half-width there   5\n"
+        "  warning                 " +
+            warning +
+            "\n"
+            "  warning                 particle 1" +
+            outside +
+            "\n"
+            "  warning                 particle 1" +
+            builtIn + "\n" +
+            checks("(no correlation length above 0 to measure it by)",
+                   "not estimated without a correlation length", "2 warnings (grid, statistics)") +
+            "\nparticle 2\n"
+            "  direction               forward\n"
+            "  points                  2\n"
+            "  path length             10\n"
+            "  variance of Y           0.5\n"
+            "  correlation length      3\n"
+            "  moment type             0 (typed or read from DEFAULT_PARAMETER.DAT)\n"
+            "  initial moment          0\n"
+            "  result file             RESULT2.DAT\n"
+            "  moment at last point    6.25\n"
+            "  band half-width there   5\n"
+            "  warning                 " +
+            coarse +
+            "\n"
+            "  warning                 particle 2" +
+            outside +
+            "\n"
+            "  warning                 particle 2" +
+            builtIn + "\n" +
+            checks("(3.333333 correlation lengths)", "206 % of the moment sum (limit 10 %)",
+                   "3 warnings (sampling, grid, statistics)") +
+            "\nvalidity\n"
+            "  particles warned        2 of 2\n\n"
+            "WARNING REPORT\n"
+            "  7 warnings\n"
+            "  " +
+            warning +
+            "\n"
+            "  particle 1" +
+            outside +
+            "\n"
+            "  particle 1" +
+            builtIn +
+            "\n"
+            "  " +
+            coarse +
+            "\n"
+            "  particle 2" +
+            outside +
+            "\n"
+            "  particle 2" +
+            builtIn +
+            "\n"
+            "  2 of 2 particles have a validity warning: their blocks in VELMOR.LST say which "
+            "checks fired\n\n"
+            "normal end\n");
 }
 
 TEST_F(RunSequence, DimensionsNoMemoryCanHoldAreInsufficientMemoryNotACrash) {

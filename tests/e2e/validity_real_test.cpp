@@ -47,7 +47,8 @@ TEST_F(ValidityOfRealModels, TheTrackersExampleIntegratedOverItsLayersLeavesNoLa
     EXPECT_EQ(velocity.err,
               "velmor-velocity: warning: layers 1-3, period 1, step 1: 100 % of the inflow "
               "enters from recharge: the flow is not two-dimensional\n");
-    EXPECT_TRUE(velocity.out.starts_with("inflow to layers 1-3, period 1, step 1: 100 % recharge\n"))
+    EXPECT_TRUE(
+        velocity.out.starts_with("inflow to layers 1-3, period 1, step 1: 100 % recharge\n"))
         << velocity.out;
     EXPECT_TRUE(readFile(work / "VELOCITY.DAT")
                     .starts_with("Velocity field from example_1.BUD layers 1-3 period 1 step 1 "
@@ -88,10 +89,10 @@ TEST_F(ValidityOfRealModels, TheTrackersExampleIntegratedOverItsLayersLeavesNoLa
 TEST_F(ValidityOfRealModels, FreybergsLayerReportsItsBoundaryInflow) {
     fs::path const f = e2e::sharedFixture("mf6-freyberg");
     if (f.empty()) GTEST_SKIP() << "../shared is absent";
-    CommandOutcome const out =
-        runIn(work, VELMOR_VELOCITY_EXE,
-              {"--budget", (f / "freyberg.cbc").string(), "--grb", (f / "freyberg.dis.grb").string(),
-               "--heads", (f / "freyberg.hds").string(), "--porosity", "0.3"});
+    CommandOutcome const out = runIn(
+        work, VELMOR_VELOCITY_EXE,
+        {"--budget", (f / "freyberg.cbc").string(), "--grb", (f / "freyberg.dis.grb").string(),
+         "--heads", (f / "freyberg.hds").string(), "--porosity", "0.3"});
     ASSERT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.out,
               "inflow to layer 1, period 1, step 1: 94 % recharge, 6 % rivers, 0.2 % constant "
@@ -113,8 +114,9 @@ TEST_F(ValidityOfRealModels, ATransientStepNamesItsStorage) {
                "--heads", (f / "example.hed").string(), "--mpbas", (f / "example.mpbas").string(),
                "--period", "2", "--step", "5"});
     ASSERT_EQ(out.status, 0) << out.err;
-    EXPECT_TRUE(out.out.starts_with("inflow to layer 1, period 2, step 5: 68 % recharge, 26 % the "
-                                    "layer below, 6 % storage\n"))
+    EXPECT_TRUE(
+        out.out.starts_with("inflow to layer 1, period 2, step 5: 68 % recharge, 26 % the "
+                            "layer below, 6 % storage\n"))
         << out.out;
     EXPECT_EQ(out.err,
               "velmor-velocity: warning: layer 1, period 2, step 5: 100 % of the inflow enters "

@@ -47,9 +47,8 @@ std::string velocityDat(double a, std::string const& firstLine = "Velocity field
     auto zero = [](int) { return 0.0; };
     auto centre = [a](int j) { return 1.0 + a * (double(j) - 0.5) * delr; };
     auto face = [a](int j) { return 1.0 + a * double(j) * delr; };
-    return firstLine + "\n" + block("", zero) + block("a\nb\n", centre) +
-           block("a\nb\n", zero) + block("a\nb\n", zero) + block("a\nb\n", face) +
-           block("a\nb\n", zero);
+    return firstLine + "\n" + block("", zero) + block("a\nb\n", centre) + block("a\nb\n", zero) +
+           block("a\nb\n", zero) + block("a\nb\n", face) + block("a\nb\n", zero);
 }
 
 struct PathCase {
@@ -57,11 +56,11 @@ struct PathCase {
     char const* parameters;  // DEFAULT_PARAMETER.DAT
     double step;             // between points, along x from x = 11 to 191
     double y;
-    double divergence;       // a of the velocity field
-    int pointsInLayer2;      // the last ones of the path
-    char const* figure;      // the line of the listing's validity block with the check's figure
-    char const* verdict;     // the block's last line
-    char const* warning;     // the check's warning on standard error
+    double divergence;    // a of the velocity field
+    int pointsInLayer2;   // the last ones of the path
+    char const* figure;   // the line of the listing's validity block with the check's figure
+    char const* verdict;  // the block's last line
+    char const* warning;  // the check's warning on standard error
 };
 
 std::string pathlineOf(PathCase const& c) {
@@ -71,10 +70,10 @@ std::string pathlineOf(PathCase const& c) {
     for (int k = 0; k <= segments; ++k) {
         double const x = 11.0 + c.step * k;
         // the travel time from x = 11 under u = 1 + a x
-        double const t = c.divergence == 0.0
-                             ? x - 11.0
-                             : std::log((1.0 + c.divergence * x) / (1.0 + c.divergence * 11.0)) /
-                                   c.divergence;
+        double const t =
+            c.divergence == 0.0
+                ? x - 11.0
+                : std::log((1.0 + c.divergence * x) / (1.0 + c.divergence * 11.0)) / c.divergence;
         int const column = std::min(ncol, int(x / delr) + 1);
         int const row = std::min(nrow, int((200.0 - c.y) / delc) + 1);
         int const layer = k > segments - c.pointsInLayer2 ? 2 : 1;
@@ -134,9 +133,10 @@ TEST_F(ValidityCheck, AStraightPathFinelySampledInUniformFlowGivesNoWarning) {
 // a first line of another grid's size is said.
 TEST_F(ValidityCheck, TheFirstLineOfVelocityDatNamesTheLayerOfTheVelocities) {
     writeModel(basDat, bcfDat,
-               velocityDat(0.0, "Velocity field from model.cbc layer 2 period 1 step 1 rows 5 "
-                                "columns 5 - block 1 layer direction velocity at the cell "
-                                "centres (positive downward)"));
+               velocityDat(0.0,
+                           "Velocity field from model.cbc layer 2 period 1 step 1 rows 5 "
+                           "columns 5 - block 1 layer direction velocity at the cell "
+                           "centres (positive downward)"));
     write("PATHLINE", pathlineOf({"", "", 2.0, 105.0, 0.0, 0, "", "", ""}));
     write("DEFAULT_PARAMETER.DAT", "0.1\n20\n");
     Outcome const out = run("\n\n\n\n\n\n\n");
@@ -175,9 +175,10 @@ TEST_F(ValidityCheck, ABandInInactiveCellsIsSaid) {
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.diagnostics, "");
     std::string const text = block();
-    EXPECT_NE(text.find("  band edges              0 points outside the grid, 68 in inactive cells, "
-                        "the first at point 24\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("  band edges              0 points outside the grid, 68 in inactive cells, "
+                  "the first at point 24\n"),
+        std::string::npos)
         << text;
     EXPECT_TRUE(text.ends_with("  validity                1 warning (grid)\n")) << text;
     EXPECT_EQ(out.validity,
@@ -211,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "  plan divergence         0.1638534 (time integral along the path)",
                  "1 warning (sources)",
                  "the plan divergence integrates to 0.164 along the path beside a stretching of 0 "
-                 "(a share of 328 %): recharge, leakage or storage feeds the flow, and that share of the "
+                 "(a share of 328 %): recharge, leakage or storage feeds the flow, and that share "
+                 "of the "
                  "band's growth comes from it, not from a plan flow"},
         PathCase{"CrossesLayers", "0.1\n20\n", 2.0, 105.0, 0.0, 30,
                  "  layers of the path      1-2, 30 points in other layers", "1 warning (layers)",

@@ -22,7 +22,7 @@
 namespace velmor::e2e {
 
 struct ChildSetup {
-    std::vector<std::pair<int, rlim_t>> limits;                // resource, soft and hard limit
+    std::vector<std::pair<int, rlim_t>> limits;                    // resource, soft and hard limit
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
 };
 
@@ -44,7 +44,7 @@ public:
         dup2(o, 1);
         dup2(e, 2);
         for (auto const& [resource, limit] : setup.limits) {
-            struct rlimit const value {limit, limit};
+            struct rlimit const value{limit, limit};
             if (setrlimit(resource, &value) != 0) _exit(126);
         }
         for (auto const& [name, value] : setup.environment) setenv(name.c_str(), value.c_str(), 1);

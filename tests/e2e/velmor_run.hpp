@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <algorithm>
 
 #include "command_run.hpp"
 #include "test_directory.hpp"
@@ -82,11 +82,14 @@ protected:
 
     Outcome run(std::string const& answers) {
         writeFile(root / "answers", answers);
-        int const raw = std::system(("cd '" + model.string() + "' && '" VELMOR_EXE
-                                     "' < ../answers > ../transcript 2> ../diagnostics")
-                                        .c_str());
-        Outcome outcome{testing_support::exitStatus(raw), readFile(root / "transcript"),
-                        readFile(root / "diagnostics"), {}};
+        int const raw =
+            std::system(("cd '" + model.string() +
+                         "' && '" VELMOR_EXE "' < ../answers > ../transcript 2> ../diagnostics")
+                            .c_str());
+        Outcome outcome{testing_support::exitStatus(raw),
+                        readFile(root / "transcript"),
+                        readFile(root / "diagnostics"),
+                        {}};
         outcome.validity = takeValidityWarnings(outcome.diagnostics);
         return outcome;
     }

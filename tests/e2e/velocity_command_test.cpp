@@ -1,4 +1,6 @@
 // The built velmor-velocity run on the real model outputs, as a user runs it.
+#include "commands/velocity_command.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,14 +9,13 @@
 #include <sstream>
 
 #include "command_run.hpp"
-#include "commands/velocity_command.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "e2e/velmor_run.hpp"
-#include "model/grid_geometry.hpp"
-#include "model/ibound.hpp"
 #include "input/velocity_field.hpp"
 #include "model/budget_file.hpp"
+#include "model/grid_geometry.hpp"
 #include "model/head_file.hpp"
+#include "model/ibound.hpp"
 #include "model/model_file_builder.hpp"
 #include "model/model_grid.hpp"
 #include "textio/free_form.hpp"
@@ -78,8 +79,9 @@ TEST_F(VelocityCommand, Example1GivesTheTrackersTravelTimeAcrossACell) {
     EXPECT_EQ(out.err,
               "velmor-velocity: warning: layer 1, period 1, step 1: 100 % of the inflow enters "
               "from recharge and the layer below: the flow is not two-dimensional\n");
-    EXPECT_EQ(out.out, "inflow to layer 1, period 1, step 1: 89 % recharge, 11 % the layer below\n" +
-                           consoleLine("VELOCITY.DAT", 21, 20, 1, 1, 1));
+    EXPECT_EQ(out.out,
+              "inflow to layer 1, period 1, step 1: 89 % recharge, 11 % the layer below\n" +
+                  consoleLine("VELOCITY.DAT", 21, 20, 1, 1, 1));
     ASSERT_EQ(out.status, 0);
     std::string const text = written("VELOCITY.DAT");
     EXPECT_EQ(text.substr(0, text.find(" - ")),
@@ -157,11 +159,12 @@ TEST_F(VelocityCommand, GridFilesOfDemoSGiveTheClassicWidthsInBothReadings) {
     CommandOutcome const out =
         run({"--budget", (f / "demo-s.bud").string(), "--dis", (f / "demo-s.dis").string(),
              "--porosity", "0.3", "--layer", "2", "--layer-type", "confined", "--grid-files"});
-    EXPECT_EQ(out.out, "inflow to layer 2, period 1, step 1: 85 % the layer above, 15 % the layer "
-                       "below\n" +
-                           consoleLine("BAS.DAT", 27, 27, 2, 1, 1) +
-                           consoleLine("BCF.DAT", 27, 27, 2, 1, 1) +
-                           consoleLine("VELOCITY.DAT", 27, 27, 2, 1, 1));
+    EXPECT_EQ(out.out,
+              "inflow to layer 2, period 1, step 1: 85 % the layer above, 15 % the layer "
+              "below\n" +
+                  consoleLine("BAS.DAT", 27, 27, 2, 1, 1) +
+                  consoleLine("BCF.DAT", 27, 27, 2, 1, 1) +
+                  consoleLine("VELOCITY.DAT", 27, 27, 2, 1, 1));
     ASSERT_EQ(out.status, 0) << out.err;
 
     fs::path const old = dir / "classic";
@@ -283,7 +286,10 @@ TEST_F(VelocityCommand, AStepOfSeveralIsChosenByPeriodAndStep) {
 TEST_F(VelocityCommand, HelpListsTheOptions) {
     CommandOutcome const out = run({"--help"});
     EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.out.rfind("Usage: velmor-velocity (--sim FILE [--model NAME] | --nam FILE | --budget FILE", 0), 0u);
+    EXPECT_EQ(
+        out.out.rfind(
+            "Usage: velmor-velocity (--sim FILE [--model NAME] | --nam FILE | --budget FILE", 0),
+        0u);
     for (char const* option : {"--budget", "--dis", "--grb", "--heads", "--porosity", "--mpbas",
                                "--layer ", "--period", "--step", "--layer-type", "--grid-files"})
         EXPECT_NE(out.out.find(option), std::string::npos) << option;
@@ -380,7 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
                      a[1] = "none.BUD";
                      return a;
                  },
-                 [](auto const&) { return std::string("none.BUD: cannot be opened or read: No such file or directory"); }},
+                 [](auto const&) {
+                     return std::string(
+                         "none.BUD: cannot be opened or read: No such file or directory");
+                 }},
         // a file written in the working directory must not replace one the run reads
         BadInput{"InputNamedAsAnOutput",
                  [](auto const& w, auto const& f) {
@@ -557,7 +566,8 @@ INSTANTIATE_TEST_SUITE_P(
                      return ex1Args(f, {"--porosity", "0.1", "--layers", "3-1"});
                  },
                  [](auto const&) {
-                     return std::string("--layers 3-1: give the first and the last layer, A-B, A <= B");
+                     return std::string(
+                         "--layers 3-1: give the first and the last layer, A-B, A <= B");
                  }},
         BadInput{"LayersOutOfRange", nothing,
                  [](auto const& f) {

@@ -63,7 +63,8 @@ TEST(GaussianField, VarianceAndCovarianceAtLagsAreExponential) {
                 }
     for (std::size_t l = 0; l < lags.size(); ++l) {
         double const expected = variance * std::exp(-double(lags[l]) / lambda);
-        EXPECT_NEAR(sumX[l] / countX[l], expected, 0.06 * variance) << "lag " << lags[l] << " along rows";
+        EXPECT_NEAR(sumX[l] / countX[l], expected, 0.06 * variance)
+            << "lag " << lags[l] << " along rows";
         if (l > 0) {
             EXPECT_NEAR(sumY[l] / countY[l], expected, 0.06 * variance)
                 << "lag " << lags[l] << " along columns";
@@ -81,7 +82,9 @@ TEST(GaussianField, EmbeddingSizesHaveOnlySmallFactors) {
 // A rectangle with fixed heads in its first and last columns.
 FlowProblem rectangle(std::int32_t nrow, std::int32_t ncol, std::vector<double> k) {
     std::size_t const cells = std::size_t(nrow) * std::size_t(ncol);
-    FlowProblem p{{nrow, ncol, 1.0}, std::move(k), std::vector<double>(cells, nan),
+    FlowProblem p{{nrow, ncol, 1.0},
+                  std::move(k),
+                  std::vector<double>(cells, nan),
                   std::vector<double>(cells, 0.0)};
     for (std::int32_t r = 0; r < nrow; ++r) {
         p.fixedHead[std::size_t(r * ncol)] = 10.0;
@@ -118,7 +121,9 @@ TEST_P(FlowSolvers, MaterialsInSeriesMeetByTheHarmonicMean) {
 TEST_P(FlowSolvers, WellInAHomogeneousSquareFollowsThiem) {
     std::int32_t const n = 61;
     std::size_t const cells = std::size_t(n * n);
-    FlowProblem p{{n, n, 1.0}, std::vector<double>(cells, 2.0), std::vector<double>(cells, nan),
+    FlowProblem p{{n, n, 1.0},
+                  std::vector<double>(cells, 2.0),
+                  std::vector<double>(cells, nan),
                   std::vector<double>(cells, 0.0)};
     for (std::int32_t i = 0; i < n; ++i)
         for (std::size_t c : {std::size_t(i), std::size_t((n - 1) * n + i), std::size_t(i * n),
@@ -142,11 +147,13 @@ INSTANTIATE_TEST_SUITE_P(Ensemble, FlowSolvers,
                          testing::Values(FlowSolver::conjugateGradient, FlowSolver::cholesky),
                          [](auto const& row) {
                              return row.param == FlowSolver::cholesky ? "Cholesky"
-                                                                       : "ConjugateGradient";
+                                                                      : "ConjugateGradient";
                          });
 
 TEST(FlowSolver, WithoutAFixedHeadFails) {
-    FlowProblem const p{{2, 2, 1.0}, std::vector<double>(4, 1.0), std::vector<double>(4, nan),
+    FlowProblem const p{{2, 2, 1.0},
+                        std::vector<double>(4, 1.0),
+                        std::vector<double>(4, nan),
                         std::vector<double>(4, 0.0)};
     EXPECT_THROW(solveFlow(p), Failure);
 }
@@ -154,8 +161,11 @@ TEST(FlowSolver, WithoutAFixedHeadFails) {
 // Face velocities set by a function of the position of each face.
 FaceVelocities velocities(std::int32_t nrow, std::int32_t ncol, double h, auto u, auto v) {
     std::size_t const cells = std::size_t(nrow) * std::size_t(ncol);
-    FaceVelocities f{{nrow, ncol, h}, std::vector<double>(cells), std::vector<double>(cells),
-                     std::vector<double>(cells), std::vector<double>(cells),
+    FaceVelocities f{{nrow, ncol, h},
+                     std::vector<double>(cells),
+                     std::vector<double>(cells),
+                     std::vector<double>(cells),
+                     std::vector<double>(cells),
                      std::vector<char>(cells, 0)};
     for (std::int32_t r = 0; r < nrow; ++r)
         for (std::int32_t c = 0; c < ncol; ++c) {
@@ -171,8 +181,8 @@ FaceVelocities velocities(std::int32_t nrow, std::int32_t ncol, double h, auto u
 
 TEST(CellTracker, UniformFlowGivesTheStraightPathAndItsTravelTime) {
     // u = 2, v = 0.5 in cells of 0.5: the path's direction is (4, 1)/sqrt(17) throughout.
-    FaceVelocities const f = velocities(40, 40, 0.5, [](double) { return 2.0; },
-                                        [](double) { return 0.5; });
+    FaceVelocities const f = velocities(
+        40, 40, 0.5, [](double) { return 2.0; }, [](double) { return 0.5; });
     double const x0 = 1.1, y0 = 2.3, length = 12.0;
     TrackedPath const p = trackParticle(f, x0, y0, length);
     ASSERT_GT(p.x.size(), 20u);
@@ -192,8 +202,8 @@ TEST(CellTracker, UniformFlowGivesTheStraightPathAndItsTravelTime) {
 TEST(CellTracker, LinearVelocityIsFollowedExactly) {
     // u = a x, v = -a y: x = x0 e^(a t), y = y0 e^(-a t), so x y stays x0 y0.
     double const a = 0.3;
-    FaceVelocities const f = velocities(30, 30, 1.0, [&](double x) { return a * x; },
-                                        [&](double y) { return -a * y; });
+    FaceVelocities const f = velocities(
+        30, 30, 1.0, [&](double x) { return a * x; }, [&](double y) { return -a * y; });
     double const x0 = 2.5, y0 = 20.5;
     TrackedPath const p = trackParticle(f, x0, y0, 1e9);
     ASSERT_GT(p.x.size(), 10u);
@@ -205,7 +215,8 @@ TEST(CellTracker, LinearVelocityIsFollowedExactly) {
 }
 
 TEST(CellTracker, EndsInACellThatStopsIt) {
-    FaceVelocities f = velocities(3, 10, 1.0, [](double) { return 1.0; }, [](double) { return 0.0; });
+    FaceVelocities f = velocities(
+        3, 10, 1.0, [](double) { return 1.0; }, [](double) { return 0.0; });
     f.stops[std::size_t(1 * 10 + 6)] = 1;
     TrackedPath const p = trackParticle(f, 0.5, 1.5, 100.0);
     EXPECT_DOUBLE_EQ(p.x.back(), 6.0);  // on the face where it enters column 7

@@ -26,10 +26,11 @@ using testing_support::shellQuoted;
 
 // A small study: 120 x 60 cells of 3 a correlation length, the path 10 long; and a tiny one,
 // 96 x 40, for what does not need the statistics (the sanitizer's build runs these too).
-std::vector<std::string> const smallStudy = {"--cells-per-length", "3", "--length", "40", "--width", "20",
-                                        "--start", "10", "--travel", "10"};
-std::vector<std::string> const tinyStudy = {"--cells-per-length", "4", "--length", "24", "--width", "10",
-                                       "--start", "6", "--travel", "8"};
+std::vector<std::string> const smallStudy = {
+    "--cells-per-length", "3", "--length", "40", "--width", "20", "--start", "10",
+    "--travel",           "10"};
+std::vector<std::string> const tinyStudy = {
+    "--cells-per-length", "4", "--length", "24", "--width", "10", "--start", "6", "--travel", "8"};
 
 class EnsembleCommand : public testing_support::CommandFolder {
 protected:
@@ -100,7 +101,8 @@ TEST_F(EnsembleCommand, OneThreadAllThreadsAndMergedPartsWriteTheSameFiles) {
     ASSERT_EQ(ensemble({"--variance", "1", "--realisations", "8", "--out", "all"}).status, 0);
     ASSERT_EQ(ensemble({"--variance", "1", "--realisations", "5", "--out", "a"}, 3).status, 0);
     ASSERT_EQ(ensemble({"--variance", "1", "--realisations", "3", "--first", "6", "--out", "b"}, 2)
-                  .status, 0);
+                  .status,
+              0);
     CommandOutcome const merge = ensemble({"--merge", "b", "a", "--out", "merged"}, 0, Size::none);
     ASSERT_EQ(merge.status, 0) << merge.err;
     EXPECT_NE(merge.out.find("Merged 8 realisations of 2 parts"), std::string::npos) << merge.out;
@@ -140,8 +142,10 @@ TEST_F(EnsembleCommand, VelmorOnTheMeanFieldsFilesGivesTheMomentsOfTheTable) {
 // At sigma_Y^2 = 0.05 first-order theory holds: 300 realisations put the Monte Carlo variance
 // within three of its standard errors (about 8 % of it) of X22 in closed form along the path.
 TEST_F(EnsembleCommand, SmallVarianceAgreesWithTheClosedForm) {
-    ASSERT_EQ(ensemble({"--variance", "0.05", "--realisations", "300", "--out", "study"}, 0,
-                       Size::small).status, 0);
+    ASSERT_EQ(
+        ensemble({"--variance", "0.05", "--realisations", "300", "--out", "study"}, 0, Size::small)
+            .status,
+        0);
     Csv const csv = readCsv(work / "study" / "ENSEMBLE.CSV");
     for (double l : {1.0, 2.0, 5.0, 10.0}) {
         std::size_t const r = csv.near(l);
@@ -177,28 +181,45 @@ TEST_P(EnsembleFailure, SaysWhyInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ensemble, EnsembleFailure,
-    testing::Values(
-        Failure{"UnknownOption", {"--cases", "well"}, 2, "velmor-ensemble: unknown option '--cases'; usage: ..."},
-        Failure{"UnknownCase", {"--case", "river"}, 1,
-                "velmor-ensemble: --case river: not uniform, well or recharge\n"},
-        Failure{"NegativeVariance", {"--variance", "-1"}, 1,
-                "velmor-ensemble: --variance -1: not a number above 0\n"},
-        Failure{"NoRealisations", {"--realisations", "0"}, 1,
-                "velmor-ensemble: --realisations 0: not a whole number of 1 or more\n"},
-        Failure{"PathBeyondTheRectangle", {"--length", "30"}, 1,
-                "velmor-ensemble: --start 25 and --travel 20 do not fit a rectangle 30 "
-                "correlation lengths long\n"},
-        Failure{"FoldersWithoutMerge", {"part"}, 1,
-                "velmor-ensemble: 'part': folders are given only with --merge\n"},
-        Failure{"MergeOfNothing", {"--merge", "missing"}, 1,
-                "velmor-ensemble: missing/OFFSETS.DAT: cannot be read\n"},
-        Failure{"MergeWithSettings", {"--merge", "a", "--variance", "1"}, 1,
-                "velmor-ensemble: --variance: the parts' own settings are merged\n"}),
+    testing::Values(Failure{"UnknownOption",
+                            {"--cases", "well"},
+                            2,
+                            "velmor-ensemble: unknown option '--cases'; usage: ..."},
+                    Failure{"UnknownCase",
+                            {"--case", "river"},
+                            1,
+                            "velmor-ensemble: --case river: not uniform, well or recharge\n"},
+                    Failure{"NegativeVariance",
+                            {"--variance", "-1"},
+                            1,
+                            "velmor-ensemble: --variance -1: not a number above 0\n"},
+                    Failure{"NoRealisations",
+                            {"--realisations", "0"},
+                            1,
+                            "velmor-ensemble: --realisations 0: not a whole number of 1 or more\n"},
+                    Failure{"PathBeyondTheRectangle",
+                            {"--length", "30"},
+                            1,
+                            "velmor-ensemble: --start 25 and --travel 20 do not fit a rectangle 30 "
+                            "correlation lengths long\n"},
+                    Failure{"FoldersWithoutMerge",
+                            {"part"},
+                            1,
+                            "velmor-ensemble: 'part': folders are given only with --merge\n"},
+                    Failure{"MergeOfNothing",
+                            {"--merge", "missing"},
+                            1,
+                            "velmor-ensemble: missing/OFFSETS.DAT: cannot be read\n"},
+                    Failure{"MergeWithSettings",
+                            {"--merge", "a", "--variance", "1"},
+                            1,
+                            "velmor-ensemble: --variance: the parts' own settings are merged\n"}),
     [](auto const& row) { return row.param.name; });
 
 TEST_F(EnsembleCommand, PartsOfTwoStudiesDoNotMerge) {
     ASSERT_EQ(ensemble({"--realisations", "2", "--out", "a"}).status, 0);
-    ASSERT_EQ(ensemble({"--realisations", "2", "--first", "3", "--seed", "2", "--out", "b"}).status, 0);
+    ASSERT_EQ(ensemble({"--realisations", "2", "--first", "3", "--seed", "2", "--out", "b"}).status,
+              0);
     ASSERT_EQ(ensemble({"--realisations", "2", "--out", "c"}).status, 0);
     CommandOutcome const other = ensemble({"--merge", "a", "b", "--out", "m"}, 0, Size::none);
     EXPECT_EQ(other.status, 1);

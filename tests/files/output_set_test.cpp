@@ -1,11 +1,11 @@
 // A command's outputs as one set, seen through the file boundary's table of calls: a call that
 // fails anywhere in the middle of the set leaves every old file, and no temporary file; a set
 // that succeeds leaves every new one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -51,7 +51,7 @@ struct SetCase {
     Call call;
     int nth;  // the 1st or 2nd file of the set: the picture, or the GeoJSON file
     int error;
-    bool oldGeoJson;  // the GeoJSON file is there before the run
+    bool oldGeoJson;        // the GeoJSON file is there before the run
     std::string_view line;  // on standard error; empty: the run succeeds
 };
 
@@ -64,7 +64,8 @@ protected:
     void SetUp() override {
         TestDirectory::SetUp();
         fs::create_directories(work);
-        for (char const* name : {"BAS.DAT", "BCF.DAT", "PATHLINE", "RESULT1.DAT", "RESULT2.DAT", "WELL.WEL"})
+        for (char const* name :
+             {"BAS.DAT", "BCF.DAT", "PATHLINE", "RESULT1.DAT", "RESULT2.DAT", "WELL.WEL"})
             fs::copy_file(golden / name, work / name);
         fs::current_path(work);  // the map reads and writes in the working folder
     }
@@ -99,10 +100,14 @@ TEST_P(MapOutputSet, LeavesEveryOldFileOrEveryNewOne) {
     std::ostringstream out, err;
     int status = 0;
     {
-        SwappedFileCall const open(&FileCalls::open, c.call == Call::open ? failingCreate : systemCalls.open);
-        SwappedFileCall const write(&FileCalls::write, c.call == Call::write ? failingWrite : systemCalls.write);
-        SwappedFileCall const fsync(&FileCalls::fsync, c.call == Call::fsync ? failingFsync : systemCalls.fsync);
-        SwappedFileCall const rename(&FileCalls::rename, c.call == Call::rename ? failingRename : systemCalls.rename);
+        SwappedFileCall const open(&FileCalls::open,
+                                   c.call == Call::open ? failingCreate : systemCalls.open);
+        SwappedFileCall const write(&FileCalls::write,
+                                    c.call == Call::write ? failingWrite : systemCalls.write);
+        SwappedFileCall const fsync(&FileCalls::fsync,
+                                    c.call == Call::fsync ? failingFsync : systemCalls.fsync);
+        SwappedFileCall const rename(&FileCalls::rename,
+                                     c.call == Call::rename ? failingRename : systemCalls.rename);
         status = runMapHere(out, err);
     }
     auto const after = folder();
@@ -121,24 +126,23 @@ TEST_P(MapOutputSet, LeavesEveryOldFileOrEveryNewOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MapOutputSet,
-    testing::Values(
-        SetCase{"NothingFails", Call::none, 0, 0, true, ""},
-        SetCase{"NothingFailsWithoutAnOldGeoJson", Call::none, 0, 0, false, ""},
-        SetCase{"OpenOfTheSecond", Call::open, 2, ENOSPC, true,
-                "BANDS.GEOJSON: cannot be written: No space left on device"},
-        SetCase{"WriteOfTheFirst", Call::write, 1, EFBIG, true,
-                "BANDS.SVG: cannot be written: File too large"},
-        SetCase{"WriteOfTheSecond", Call::write, 2, ENOSPC, true,
-                "BANDS.GEOJSON: cannot be written: No space left on device"},
-        SetCase{"FsyncOfTheSecond", Call::fsync, 2, EIO, true,
-                "BANDS.GEOJSON: cannot be written: Input/output error"},
-        // the picture is in place when the GeoJSON file's rename fails: it is put back
-        SetCase{"RenameOfTheSecond", Call::rename, 2, EACCES, true,
-                "BANDS.GEOJSON: cannot be written: Permission denied"},
-        SetCase{"RenameOfTheSecondWithoutAnOldGeoJson", Call::rename, 2, EXDEV, false,
-                "BANDS.GEOJSON: cannot be written: Invalid cross-device link"},
-        SetCase{"RenameOfTheFirst", Call::rename, 1, EIO, true,
-                "BANDS.SVG: cannot be written: Input/output error"}),
+    testing::Values(SetCase{"NothingFails", Call::none, 0, 0, true, ""},
+                    SetCase{"NothingFailsWithoutAnOldGeoJson", Call::none, 0, 0, false, ""},
+                    SetCase{"OpenOfTheSecond", Call::open, 2, ENOSPC, true,
+                            "BANDS.GEOJSON: cannot be written: No space left on device"},
+                    SetCase{"WriteOfTheFirst", Call::write, 1, EFBIG, true,
+                            "BANDS.SVG: cannot be written: File too large"},
+                    SetCase{"WriteOfTheSecond", Call::write, 2, ENOSPC, true,
+                            "BANDS.GEOJSON: cannot be written: No space left on device"},
+                    SetCase{"FsyncOfTheSecond", Call::fsync, 2, EIO, true,
+                            "BANDS.GEOJSON: cannot be written: Input/output error"},
+                    // the picture is in place when the GeoJSON file's rename fails: it is put back
+                    SetCase{"RenameOfTheSecond", Call::rename, 2, EACCES, true,
+                            "BANDS.GEOJSON: cannot be written: Permission denied"},
+                    SetCase{"RenameOfTheSecondWithoutAnOldGeoJson", Call::rename, 2, EXDEV, false,
+                            "BANDS.GEOJSON: cannot be written: Invalid cross-device link"},
+                    SetCase{"RenameOfTheFirst", Call::rename, 1, EIO, true,
+                            "BANDS.SVG: cannot be written: Input/output error"}),
     [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "files/replaced_file.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
-
 #include <string>
 #include <vector>
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "input/pathline.hpp"
 #include "base/failure.hpp"
-#include "textio/free_form.hpp"
+#include "input/pathline.hpp"
 #include "shown_failure.hpp"
+#include "textio/free_form.hpp"
 
 namespace velmor::literal {
 

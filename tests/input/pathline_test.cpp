@@ -4,17 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "input/pathline_literal.hpp"
 #include "base/failure.hpp"
+#include "input/pathline_literal.hpp"
 #include "run/input_report.hpp"
-#include "test_directory.hpp"
 #include "shown_failure.hpp"
+#include "test_directory.hpp"
 
 namespace velmor {
 namespace {
@@ -39,9 +39,7 @@ protected:
     std::string cachedLoop(std::int32_t particles = 6) {
         PathlineFile file(dir);
         return literal::particleLoop(
-            [&](std::int32_t id, std::ostream& out) {
-                return countPointsReported(file, id, out);
-            },
+            [&](std::int32_t id, std::ostream& out) { return countPointsReported(file, id, out); },
             [&](std::int32_t id, PathlineCount c, std::ostream& out) {
                 return loadPathReported(file, id, c, out);
             },
@@ -206,7 +204,9 @@ TEST_F(PathlineDir, WhatCannotBeOpenedSaysWhy) {
             testing_support::ShownFailure const stop = testing_support::shown(failure_);
             EXPECT_EQ(stop.line, "Error opening file PATHLINE or file does not exist");
             EXPECT_FALSE(stop.onStandardError);
-            EXPECT_EQ(stop.diagnostic, std::string("velmor: cannot open PATHLINE in the working folder: ") + c.reason);
+            EXPECT_EQ(
+                stop.diagnostic,
+                std::string("velmor: cannot open PATHLINE in the working folder: ") + c.reason);
         }
         EXPECT_EQ(console.str(), "");  // nothing is written before the file is open
     }
@@ -266,14 +266,16 @@ TEST_F(RealPathline, ModpathFourSampleProblem) {
               "header\n");
     PathlineFile file(dir);
     std::ostringstream console;
-    Pathline const first = loadPathReported(file, 1, countPointsReported(file, 1, console), console);
+    Pathline const first =
+        loadPathReported(file, 1, countPointsReported(file, 1, console), console);
     ASSERT_EQ(first.npoints, 16);
     EXPECT_EQ(first.pathX(1), 693.353);
     EXPECT_EQ(first.pathY(1), 4029.81);
     EXPECT_EQ(first.pathTime(1), 7144.57);
     EXPECT_EQ(first.pathColumn(1), 2);
     EXPECT_EQ(first.pathRow(1), 14);
-    Pathline const second = loadPathReported(file, 2, countPointsReported(file, 2, console), console);
+    Pathline const second =
+        loadPathReported(file, 2, countPointsReported(file, 2, console), console);
     ASSERT_EQ(second.npoints, 17);
     EXPECT_EQ(second.startX, 766.0);
     EXPECT_EQ(second.pathX(17), 4010.0);
@@ -287,14 +289,16 @@ TEST_F(RealPathline, ModpathFiveFreyberg) {
     EXPECT_EQ(particles(1358), 64);
     PathlineFile file(dir);
     std::ostringstream console;
-    Pathline const first = loadPathReported(file, 1, countPointsReported(file, 1, console), console);
+    Pathline const first =
+        loadPathReported(file, 1, countPointsReported(file, 1, console), console);
     ASSERT_EQ(first.npoints, 19);
     EXPECT_EQ(first.pathX(1), 749.127563);
     EXPECT_EQ(first.pathTime(1), 90385.5547);
     EXPECT_EQ(first.pathX(19), 3169.03467);
     EXPECT_EQ(first.pathColumn(19), 13);
     EXPECT_EQ(first.pathRow(19), 11);
-    Pathline const second = loadPathReported(file, 2, countPointsReported(file, 2, console), console);
+    Pathline const second =
+        loadPathReported(file, 2, countPointsReported(file, 2, console), console);
     ASSERT_EQ(second.npoints, 21);
     EXPECT_EQ(second.startX, 531.25);
     EXPECT_EQ(second.startY, 6781.25);
@@ -370,7 +374,11 @@ INSTANTIATE_TEST_SUITE_P(
         OtherKind{"BudgetFile", binary("FLOW RIGHT FACE", 8),
                   "this is a budget file of cell-by-cell flows (velmor-velocity --budget), not "
                   "the tracker's pathlines"},
-        OtherKind{"OtherBinary", std::string("\x7f" "ELF\2\1\1\0\0\0", 10) + "\n\n\n",
+        OtherKind{"OtherBinary",
+                  std::string("\x7f"
+                              "ELF\2\1\1\0\0\0",
+                              10) +
+                      "\n\n\n",
                   "a binary file, not the text of pathlines"}),
     [](auto const& row) { return std::string(row.param.name); });
 

@@ -5,9 +5,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -16,8 +16,8 @@
 
 #include "base/failure.hpp"
 #include "run/input_report.hpp"
-#include "test_directory.hpp"
 #include "shown_failure.hpp"
+#include "test_directory.hpp"
 
 namespace velmor {
 namespace {
@@ -211,8 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     at + "2, row 1, column 1: '" + std::string(40, '7') + "...' is not a number"},
         FailureCase{"ControlCharacterEscaped", singleCell("1\x7f"), readError, false,
                     at + "2, row 1, column 1: '1\\x7f' is not a number"},
-        FailureCase{"EmptyFile", "", endOfFile, true,
-                    at + "1: the file ends before header line 1"},
+        FailureCase{"EmptyFile", "", endOfFile, true, at + "1: the file ends before header line 1"},
         FailureCase{"EndInsideTheLastBlock", velocityText({"0\n", "1\n", "1\n", "0\n", "1\n", ""}),
                     endOfFile, true, at + "6, row 1, column 1: the file ends before this value"},
         FailureCase{"EndInAHeader", "header\n0.0\nonly one header line\n", endOfFile, true,
@@ -226,7 +225,8 @@ TEST_F(VelocityFile, DiagnosticNamesTheRowAndColumn) {
     std::string console;
     testing_support::ShownFailure const stop = stopOf(grid(3, 5), console);
     EXPECT_EQ(stop.line, readError);
-    EXPECT_EQ(stop.diagnostic, "velmor: VELOCITY.DAT block 5, row 3, column 2: 'abc' is not a number");
+    EXPECT_EQ(stop.diagnostic,
+              "velmor: VELOCITY.DAT block 5, row 3, column 2: 'abc' is not a number");
 }
 
 // A file of another grid says so, smaller or larger, and not which value its header met;
@@ -267,13 +267,19 @@ TEST_F(VelocityFile, StreamedReadGivesTheValuesOfTheWholeText) {
             double const v = (double(next() >> 11) / 9007199254740992.0 - 0.5) * 2e-3;
             // the flow model's E15.7, sometimes longer or unusual forms the general way reads
             switch (next() % 50) {
-                case 0: std::snprintf(buf, sizeof buf, " %.17G", v); break;
+                case 0:
+                    std::snprintf(buf, sizeof buf, " %.17G", v);
+                    break;
                 case 1:  // a D exponent
                     std::snprintf(buf, sizeof buf, " %.6E", v);
                     *std::strchr(buf, 'E') = 'D';
                     break;
-                case 2: std::snprintf(buf, sizeof buf, " 1.0E+30"); break;
-                default: std::snprintf(buf, sizeof buf, "%15.7E", v); break;
+                case 2:
+                    std::snprintf(buf, sizeof buf, " 1.0E+30");
+                    break;
+                default:
+                    std::snprintf(buf, sizeof buf, "%15.7E", v);
+                    break;
             }
             lines += buf;
             if (k % 10 == 0 || k == nrow * ncol) lines += '\n';
@@ -304,9 +310,9 @@ TEST_F(VelocityFile, StreamedReadGivesTheValuesOfTheWholeText) {
         block6.push_back(v >= noDataLimit ? 0.0 : v);
         p = end;
     }
-    for (GridArray<double> const* kept : {&streamed.vColCentre, &streamed.vRowCentre,
-                                          &streamed.vColFace, &streamed.vRowFace}) {
-        GridArray<double> const& same = kept == &streamed.vColCentre  ? whole.vColCentre
+    for (GridArray<double> const* kept :
+         {&streamed.vColCentre, &streamed.vRowCentre, &streamed.vColFace, &streamed.vRowFace}) {
+        GridArray<double> const& same = kept == &streamed.vColCentre   ? whole.vColCentre
                                         : kept == &streamed.vRowCentre ? whole.vRowCentre
                                         : kept == &streamed.vColFace   ? whole.vColFace
                                                                        : whole.vRowFace;

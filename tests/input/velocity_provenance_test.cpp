@@ -11,7 +11,9 @@ namespace {
 constexpr std::string_view blockOne =
     " - block 1 layer direction velocity at the cell centres (positive downward)";
 
-std::string withBlockOne(std::string_view head) { return std::string(head) + std::string(blockOne); }
+std::string withBlockOne(std::string_view head) {
+    return std::string(head) + std::string(blockOne);
+}
 
 TEST(VelocityProvenance, WritesEveryFieldAndReadsItBack) {
     VelocityProvenance p;
@@ -101,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         ReadCase{"LayersDownward",
                  withBlockOne("Velocity field from ex.cbc layers 3-1 period 1 step 1"), false},
-        ReadCase{"NotANumber",
-                 withBlockOne("Velocity field from ex.cbc layer one period 1 step 1"), false},
+        ReadCase{"NotANumber", withBlockOne("Velocity field from ex.cbc layer one period 1 step 1"),
+                 false},
         ReadCase{"NoBlockOneTail", "Velocity field from ex.cbc layer 1 period 1 step 1", false}),
     [](auto const& row) { return std::string(row.param.name); });
 

@@ -45,7 +45,8 @@ std::vector<CrossSection> bandAlong(std::vector<PlanePoint> const& path,
         double const dx = path[k].x - path[k - 1].x, dy = path[k].y - path[k - 1].y;
         double const l = std::hypot(dx, dy), w = halfWidth(k);
         double const mx = 0.5 * (path[k].x + path[k - 1].x), my = 0.5 * (path[k].y + path[k - 1].y);
-        sections.push_back({{mx - dy / l * w, my + dx / l * w}, {mx + dy / l * w, my - dx / l * w}});
+        sections.push_back(
+            {{mx - dy / l * w, my + dx / l * w}, {mx + dy / l * w, my - dx / l * w}});
     }
     return sections;
 }
@@ -100,8 +101,8 @@ TEST_P(BandShapes, AreValidCounterClockwiseAndHoldEveryCrossSection) {
             CrossSection const& x = c.sections[k];
             Xy const p{x.left.x + (x.right.x - x.left.x) * s / 10,
                        x.left.y + (x.right.y - x.left.y) * s / 10};
-            if (c.box && (p.x < c.box->xmin || p.x > c.box->xmax || p.y < c.box->ymin ||
-                          p.y > c.box->ymax))
+            if (c.box &&
+                (p.x < c.box->xmin || p.x > c.box->xmax || p.y < c.box->ymin || p.y > c.box->ymax))
                 continue;
             EXPECT_TRUE(covers(polygons, p, 1e-9)) << "cross-section " << k << " at " << s << "/10";
         }
@@ -132,21 +133,24 @@ INSTANTIATE_TEST_SUITE_P(
                             [](std::size_t k) { return 1.0 + double(k); }),
                   std::nullopt, 1},
         // a loop that crosses itself leaves the water it encloses as a hole
-        ShapeCase{"LoopEnclosingAHole",
-                  bandAlong(joined({line({-50, -20}, {0, -20}, 5), arc(0, 0, 20, -pi / 2, 1.5 * pi, 40),
-                                    line({0, -20}, {50, -20}, 5)}),
-                            [](std::size_t) { return 3.0; }),
-                  std::nullopt, 1},
+        ShapeCase{
+            "LoopEnclosingAHole",
+            bandAlong(joined({line({-50, -20}, {0, -20}, 5), arc(0, 0, 20, -pi / 2, 1.5 * pi, 40),
+                              line({0, -20}, {50, -20}, 5)}),
+                      [](std::size_t) { return 3.0; }),
+            std::nullopt, 1},
         // growing from no width at the start, as a band with no initial moment does
         ShapeCase{"FromNoWidth",
-                  bandAlong(line({0, 0}, {100, 30}, 20), [](std::size_t k) { return 2.0 * std::sqrt(double(k - 1)); }),
+                  bandAlong(line({0, 0}, {100, 30}, 20),
+                            [](std::size_t k) { return 2.0 * std::sqrt(double(k - 1)); }),
                   std::nullopt, 1},
         // out over the grid's edge and back in: cut into two pieces
-        ShapeCase{"CrossingTheGridEdgeTwice",
-                  bandAlong(joined({line({0, 50}, {120, 50}, 12), arc(120, 40, 10, pi / 2, -pi / 2, 10),
-                                    line({120, 30}, {0, 30}, 12)}),
-                            [](std::size_t) { return 4.0; }),
-                  PlaneBox{-10, 0, 100, 100}, 2}),
+        ShapeCase{
+            "CrossingTheGridEdgeTwice",
+            bandAlong(joined({line({0, 50}, {120, 50}, 12), arc(120, 40, 10, pi / 2, -pi / 2, 10),
+                              line({120, 30}, {0, 30}, 12)}),
+                      [](std::size_t) { return 4.0; }),
+            PlaneBox{-10, 0, 100, 100}, 2}),
     [](testing::TestParamInfo<ShapeCase> const& row) { return row.param.name; });
 
 TEST(BandOutline, AStraightBandIsItsRectangle) {
@@ -161,10 +165,10 @@ TEST(BandOutline, AStraightBandIsItsRectangle) {
 }
 
 TEST(BandOutline, TheLoopsHoleIsTheWaterItEncloses) {
-    std::vector<CrossSection> const sections = bandAlong(
-        joined({line({-50, -20}, {0, -20}, 5), arc(0, 0, 20, -pi / 2, 1.5 * pi, 40),
-                line({0, -20}, {50, -20}, 5)}),
-        [](std::size_t) { return 3.0; });
+    std::vector<CrossSection> const sections =
+        bandAlong(joined({line({-50, -20}, {0, -20}, 5), arc(0, 0, 20, -pi / 2, 1.5 * pi, 40),
+                          line({0, -20}, {50, -20}, 5)}),
+                  [](std::size_t) { return 3.0; });
     BandOutline const outline = bandOutline(sections);
     ASSERT_EQ(outline.polygons.size(), 1u);
     ASSERT_EQ(outline.polygons[0].holes.size(), 1u);

@@ -266,7 +266,8 @@ TEST_F(GoldenMap, PointsOutsideTheGridAreCountedAndCutAtTheMargin) {
     fs::remove(folder / "RESULT1.DAT");
     MapOutcome const out = run({"--width", "800"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;
-    EXPECT_NE(out.run.out.find("\n3 points lie outside the grid; the picture shows them as far as its margin\n"),
+    EXPECT_NE(out.run.out.find(
+                  "\n3 points lie outside the grid; the picture shows them as far as its margin\n"),
               std::string::npos)
         << out.run.out;
     ASSERT_TRUE(out.svg);
@@ -274,7 +275,8 @@ TEST_F(GoldenMap, PointsOutsideTheGridAreCountedAndCutAtTheMargin) {
     EXPECT_EQ(f.left, frame.left);
     EXPECT_EQ(f.right, frame.right);
     EXPECT_EQ(f.bottom, frame.bottom);
-    std::vector<Pixel> const line = pointsOf(*named(*withClass(*out.svg, "p1").at(0), "polyline").at(0));
+    std::vector<Pixel> const line =
+        pointsOf(*named(*withClass(*out.svg, "p1").at(0), "polyline").at(0));
     EXPECT_NEAR(line.front().x, f.left - 12, 0.01);  // twice the 6-pixel margin
     EXPECT_NEAR(line.back().x, f.right + 12, 0.01);
     EXPECT_NEAR(line.back().y, f.py(150), 0.01);

@@ -104,8 +104,7 @@ TEST_F(MapOptions, BoundaryCellsAreDrawnAndWrittenWithWhatTheyAre) {
     std::string const svg = readFile(folder / "BANDS.SVG");
     EXPECT_NE(svg.find(">river cell, period 1 (layer 1)</text>"), std::string::npos);
     EXPECT_NE(svg.find(">drain cell, period 1 (layer 1)</text>"), std::string::npos);
-    EXPECT_NE(out.run.out.find("M.RIV: 2 river cells in period 1 (layer 1)\n"),
-              std::string::npos)
+    EXPECT_NE(out.run.out.find("M.RIV: 2 river cells in period 1 (layer 1)\n"), std::string::npos)
         << out.run.out;
     std::vector<Json> const rivers = ofKind("river cell");
     ASSERT_EQ(rivers.size(), 2u);
@@ -122,17 +121,19 @@ TEST_F(MapOptions, BoundaryCellsAreDrawnAndWrittenWithWhatTheyAre) {
 // the picture stays in model coordinates, its scale in the model's unit.
 TEST_F(MapOptions, TheGeoJsonSitsWhereVelocityDatPlacesTheGrid) {
     copy(golden / "WELL.WEL", "WELL.WEL");
-    velocityLine("layer 1 period 1 step 1 rows 3 columns 4 length feet time days origin 1000 "
-                 "2000 rotation 90");
-    MapOutcome const out = runMapOn(
-        folder, {"--wel", "WELL.WEL", "--geojson", "BANDS.GEOJSON", "--crs", "EPSG:2263"});
+    velocityLine(
+        "layer 1 period 1 step 1 rows 3 columns 4 length feet time days origin 1000 "
+        "2000 rotation 90");
+    MapOutcome const out =
+        runMapOn(folder, {"--wel", "WELL.WEL", "--geojson", "BANDS.GEOJSON", "--crs", "EPSG:2263"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     ASSERT_TRUE(out.svg);
     EXPECT_EQ(withClass(*out.svg, "length").at(0)->text, "100 feet");
     std::optional<Json> const geo = parseJson(readFile(folder / "BANDS.GEOJSON"));
     ASSERT_TRUE(geo);
     EXPECT_EQ((*geo)["crs"]["properties"]["name"].string(), "urn:ogc:def:crs:EPSG::2263");
-    // the well at model (375, 160), turned a quarter round about the corner: (1000 - 160, 2000 + 375)
+    // the well at model (375, 160), turned a quarter round about the corner: (1000 - 160, 2000 +
+    // 375)
     std::vector<Json> const wells = ofKind("well"), paths = ofKind("path"), bands = ofKind("band");
     Json const& well = wells.at(0)["geometry"]["coordinates"];
     EXPECT_NEAR(well[0].number(), 840, 1e-9);
@@ -158,9 +159,10 @@ TEST_F(MapOptions, TheGeoJsonSitsWhereVelocityDatPlacesTheGrid) {
 }
 
 TEST_F(MapOptions, AMf6GridFileGivesOriginRotationAndUnit) {
-    writeFile(folder / "m.dis", "BEGIN OPTIONS\n  LENGTH_UNITS meters\n  XORIGIN 10.5\n  YORIGIN "
-                                "-4\n  ANGROT 0\nEND OPTIONS\nBEGIN DIMENSIONS\n NLAY 1\nEND "
-                                "DIMENSIONS\n");
+    writeFile(folder / "m.dis",
+              "BEGIN OPTIONS\n  LENGTH_UNITS meters\n  XORIGIN 10.5\n  YORIGIN "
+              "-4\n  ANGROT 0\nEND OPTIONS\nBEGIN DIMENSIONS\n NLAY 1\nEND "
+              "DIMENSIONS\n");
     MapOutcome const out = runMapOn(folder, {"--grid-file", "m.dis", "--csv", "BANDS.CSV"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     ASSERT_TRUE(out.svg);
@@ -202,7 +204,7 @@ TEST_F(MapOptions, TheBandTableHoldsEveryPoint) {
     EXPECT_EQ(std::stod(r[7]), std::sqrt(166.5000024));
     EXPECT_EQ(r[8], "95.51487022");
     EXPECT_EQ(rows[0].size(), 12u);
-    EXPECT_EQ(rows[0][6], "");  // point 1 has no band
+    EXPECT_EQ(rows[0][6], "");   // point 1 has no band
     EXPECT_EQ(rows[13][6], "");  // particle 3 has no result file
 }
 
@@ -231,7 +233,8 @@ TEST_F(MapOptions, TimeMarksFallEveryGivenTime) {
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     ASSERT_TRUE(out.svg);
     EXPECT_EQ(named(*withClass(*out.svg, "time-marks").at(0), "line").size(), 3u + 3u + 2u);
-    EXPECT_NE(readFile(folder / "BANDS.SVG").find("travel time from the start, a mark every"), std::string::npos);
+    EXPECT_NE(readFile(folder / "BANDS.SVG").find("travel time from the start, a mark every"),
+              std::string::npos);
     CommandOutcome const bad = runIn(folder, VELMOR_MAP_EXE, {"--time-marks", "-1"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "velmor-map: --time-marks -1: not a time above 0\n");
@@ -294,8 +297,7 @@ TEST_F(MapOptions, ManyParticlesKeepThePictureAPageTall) {
     EXPECT_LE(out.svg->number("height"), 1000.0);
     EXPECT_EQ(named(*withClass(*out.svg, "numbers").at(0), "text").size(), 5000u);
     std::string const svg = readFile(folder / "BANDS.SVG");
-    EXPECT_NE(svg.find(">5000 particles, numbered 1 to 5000 at their"),
-              std::string::npos);
+    EXPECT_NE(svg.find(">5000 particles, numbered 1 to 5000 at their"), std::string::npos);
     std::set<std::string> colours;
     std::vector<XmlElement const*> const paths = withClass(*out.svg, "path");
     for (std::size_t n = 0; n < 22; ++n) colours.insert(paths[n]->attribute("fill"));

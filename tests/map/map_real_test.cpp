@@ -70,8 +70,8 @@ TEST_F(RealMap, TheExamplePictureIsWhatTheReadmeCommandDraws) {
         runMapOn(folder, {"--result", "3=PASSING.DAT", "--well", "1,13,17,-500", "--unit", "m"});
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     EXPECT_EQ(readFile(folder / "BANDS.SVG"), readFile(examples / "BANDS.SVG"));
-    MapOutcome const geo =
-        runMapOn(folder, {"--result", "3=PASSING.DAT", "--out", "OTHER.SVG", "--geojson", "BANDS.GEOJSON"});
+    MapOutcome const geo = runMapOn(
+        folder, {"--result", "3=PASSING.DAT", "--out", "OTHER.SVG", "--geojson", "BANDS.GEOJSON"});
     ASSERT_EQ(geo.run.status, 0) << geo.run.err;
     EXPECT_EQ(expectValidBands(folder, "BANDS.GEOJSON", 2090, 1590), 3u);
 }

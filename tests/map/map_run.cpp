@@ -341,7 +341,9 @@ std::size_t expectValidBands(fs::path const& folder, std::string const& geojson,
         for (std::string line; std::getline(in, line);) {
             ++lineNumber;
             if (line.size() < 1 + 17 * 6) continue;
-            auto const field = [&](std::size_t f) { return std::stod(line.substr(1 + 17 * f, 17)); };
+            auto const field = [&](std::size_t f) {
+                return std::stod(line.substr(1 + 17 * f, 17));
+            };
             Xy const left{field(2), field(3)}, right{field(4), field(5)};
             for (double t : {0.0, 0.5, 1.0}) {
                 Xy const p{left.x + (right.x - left.x) * t, left.y + (right.y - left.y) * t};
@@ -356,7 +358,8 @@ std::size_t expectValidBands(fs::path const& folder, std::string const& geojson,
         CommandOutcome const gdal =
             runIn(folder, "ogrinfo",
                   {"-q", geojson, "-dialect", "sqlite", "-sql",
-                   "select count(*) as n from \"" + layer + "\" where kind = 'band' and not ST_IsValid(geometry)"});
+                   "select count(*) as n from \"" + layer +
+                       "\" where kind = 'band' and not ST_IsValid(geometry)"});
         EXPECT_EQ(gdal.status, 0) << gdal.err;
         EXPECT_NE(gdal.out.find("n (Integer) = 0"), std::string::npos) << gdal.out << gdal.err;
     }

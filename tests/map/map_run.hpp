@@ -97,8 +97,9 @@ std::vector<TestPolygon> outlineOf(XmlElement const& path);
 
 // Every band of a GeoJSON file the map wrote in `folder`, checked by polygon_check: valid,
 // counter-clockwise, holding (within a ten-millionth of the grid's extent) both ends and the
-// middle of each cross-section of its result file that lies within the grid [0, width] x [0, height]; and, where GDAL's ogrinfo is on the
-// machine, valid to GEOS as well. Gives the number of bands checked.
+// middle of each cross-section of its result file that lies within the grid [0, width] x [0,
+// height]; and, where GDAL's ogrinfo is on the machine, valid to GEOS as well. Gives the number of
+// bands checked.
 std::size_t expectValidBands(fs::path const& folder, std::string const& geojson, double width,
                              double height);
 

@@ -59,8 +59,7 @@ std::string polygonFault(std::vector<TestPolygon> const& polygons) {
         if (polygons[p].rings.empty()) return "polygon " + std::to_string(p) + " has no ring";
         for (std::size_t r = 0; r < polygons[p].rings.size(); ++r, ++ringNumber) {
             TestRing const& ring = polygons[p].rings[r];
-            std::string const name =
-                "polygon " + std::to_string(p) + " ring " + std::to_string(r);
+            std::string const name = "polygon " + std::to_string(p) + " ring " + std::to_string(r);
             if (ring.size() < 4) return name + " has fewer than 3 vertices";
             if (ring.front().x != ring.back().x || ring.front().y != ring.back().y)
                 return name + " is not closed";
@@ -75,12 +74,14 @@ std::string polygonFault(std::vector<TestPolygon> const& polygons) {
         }
     }
     // every pair of edges; near ones first sorted by x so that the pairs tested stay few
-    std::sort(edges.begin(), edges.end(),
-              [](Edge const& e, Edge const& f) { return std::min(e.a.x, e.b.x) < std::min(f.a.x, f.b.x); });
+    std::sort(edges.begin(), edges.end(), [](Edge const& e, Edge const& f) {
+        return std::min(e.a.x, e.b.x) < std::min(f.a.x, f.b.x);
+    });
     for (std::size_t i = 0; i < edges.size(); ++i) {
         Edge const& e = edges[i];
         double const right = std::max(e.a.x, e.b.x);
-        for (std::size_t j = i + 1; j < edges.size() && std::min(edges[j].a.x, edges[j].b.x) <= right; ++j) {
+        for (std::size_t j = i + 1;
+             j < edges.size() && std::min(edges[j].a.x, edges[j].b.x) <= right; ++j) {
             Edge const& f = edges[j];
             if (!meet(e.a, e.b, f.a, f.b)) continue;
             if (e.ring == f.ring) {
@@ -114,7 +115,8 @@ bool covers(std::vector<TestPolygon> const& polygons, Xy p, double tolerance) {
                 if (distanceToSegment(p, ring[n - 1], ring[n]) <= tolerance) return true;
         if (!insideRing(polygon.rings[0], p)) continue;
         bool inHole = false;
-        for (std::size_t r = 1; r < polygon.rings.size(); ++r) inHole = inHole || insideRing(polygon.rings[r], p);
+        for (std::size_t r = 1; r < polygon.rings.size(); ++r)
+            inHole = inHole || insideRing(polygon.rings[r], p);
         if (!inHole) return true;
     }
     return false;

@@ -1,7 +1,6 @@
 // BCF.DAT read by its array control records: the forms of the records, the failures that end
 // the run, and which files are read the plain way instead.
 #include "model/bcf_arrays.hpp"
-#include "model/array_control.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/array_control.hpp"
 #include "model/grid_test_model.hpp"
 
 namespace velmor {
@@ -297,8 +297,9 @@ TEST_P(FirstRecord, TellsTheLaterFileFromTheClassicOne) {
     FirstRecordCase const& c = GetParam();
     write("BAS.DAT", basFor(1, 2, 3));
     // what follows reads as a classic file, so only the first record can stop the run
-    write("BCF.DAT", std::string(c.record) + "\n 0\n         0        1.\n         0       10.\n"
-                                             "         0        5.\n");
+    write("BCF.DAT", std::string(c.record) +
+                         "\n 0\n         0        1.\n         0       10.\n"
+                         "         0        5.\n");
     GridOutcome const out = readGrid();
     if (!c.later) {
         ASSERT_FALSE(out.stop.has_value()) << out.stop->diagnostic;
@@ -331,8 +332,10 @@ INSTANTIATE_TEST_SUITE_P(
         FirstRecordCase{"LaterExponentFixed",
                         "         0  -1.0e+30         0  0.100000         1         0", true},
         FirstRecordCase{"LaterExponentFree", "0,-1E30,0,0.1,1,0", true},
-        FirstRecordCase{"LaterWithText", "        50 -1.0e+30         0       1.0         1         0  "
-                                         "IBCFCB HDRY", true}),
+        FirstRecordCase{"LaterWithText",
+                        "        50 -1.0e+30         0       1.0         1         0  "
+                        "IBCFCB HDRY",
+                        true}),
     [](auto const& row) { return std::string(row.param.name); });
 
 // Where an OPEN/CLOSE name leads once links and ".." are followed as the system follows them:
@@ -363,7 +366,7 @@ TEST_P(OpenCloseName, IsFollowedAndReadOnlyWhenItLeadsToARegularFileInside) {
     ASSERT_TRUE(out.stop.has_value());
     EXPECT_EQ(out.stop->line, "Error reading file BCF.DAT");
     EXPECT_EQ(out.stop->diagnostic, "velmor: BCF.DAT line 4, array DELR: OPEN/CLOSE file '" +
-                                  std::string(c.openName) + "' " + std::string(c.line));
+                                        std::string(c.openName) + "' " + std::string(c.line));
 }
 
 constexpr std::string_view outside = "is not inside the model directory";
@@ -371,18 +374,17 @@ constexpr std::string_view notRegular = "is not a regular file";
 
 INSTANTIATE_TEST_SUITE_P(
     Bcf, OpenCloseName,
-    testing::Values(
-        CompanionCase{"DotDotThatStaysInside", "sub/../w.txt", {}, ""},
-        CompanionCase{"DotDotAfterAMissingFolder", "none/../w.txt", {}, ""},
-        CompanionCase{"LinkInside", "lnk", {{"lnk", "sub/../w.txt"}}, ""},
-        CompanionCase{"LinkOut", "lnk", {{"lnk", "/etc/passwd"}}, outside},
-        CompanionCase{"LinkToADevice", "zero", {{"zero", "/dev/zero"}}, outside},
-        CompanionCase{"FolderLinkOut", "up/w.txt", {{"up", ".."}}, outside},
-        // ".." after a link is taken from where the link leads, not textually
-        CompanionCase{"DotDotAfterAFolderLink", "up/../w.txt", {{"up", ".."}}, outside},
-        CompanionCase{"Fifo", "pipe", {}, notRegular},
-        CompanionCase{"LinkToAFifo", "lnk", {{"lnk", "pipe"}}, notRegular},
-        CompanionCase{"Folder", "sub", {}, notRegular}),
+    testing::Values(CompanionCase{"DotDotThatStaysInside", "sub/../w.txt", {}, ""},
+                    CompanionCase{"DotDotAfterAMissingFolder", "none/../w.txt", {}, ""},
+                    CompanionCase{"LinkInside", "lnk", {{"lnk", "sub/../w.txt"}}, ""},
+                    CompanionCase{"LinkOut", "lnk", {{"lnk", "/etc/passwd"}}, outside},
+                    CompanionCase{"LinkToADevice", "zero", {{"zero", "/dev/zero"}}, outside},
+                    CompanionCase{"FolderLinkOut", "up/w.txt", {{"up", ".."}}, outside},
+                    // ".." after a link is taken from where the link leads, not textually
+                    CompanionCase{"DotDotAfterAFolderLink", "up/../w.txt", {{"up", ".."}}, outside},
+                    CompanionCase{"Fifo", "pipe", {}, notRegular},
+                    CompanionCase{"LinkToAFifo", "lnk", {{"lnk", "pipe"}}, notRegular},
+                    CompanionCase{"Folder", "sub", {}, notRegular}),
     [](auto const& row) { return std::string(row.param.name); });
 
 // Which reading a file gets, and that the two agree on the layout both can read.

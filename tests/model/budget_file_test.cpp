@@ -109,30 +109,44 @@ TEST_P(BudgetCellFlows, PutEachFlowIntoItsCell) {
 INSTANTIATE_TEST_SUITE_P(
     Methods, BudgetCellFlows,
     testing::Values(
-        CellFlowCase{"Method1", [](ModelBytes& b) {
-                         b.compactHeader("STORAGE", 3, 2, 2, 1).reals({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        CellFlowCase{"Method1",
+                     [](ModelBytes& b) {
+                         b.compactHeader("STORAGE", 3, 2, 2, 1)
+                             .reals({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
                      },
                      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        CellFlowCase{"Method2", [](ModelBytes& b) {
+        CellFlowCase{"Method2",
+                     [](ModelBytes& b) {
                          b.compactHeader("CONSTANT HEAD", 3, 2, 2, 2).int32(4);
                          b.int32(1).real(9).int32(12).real(4).int32(1).real(1).int32(13).real(5);
                      },
                      {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}},
-        CellFlowCase{"Method3", [](ModelBytes& b) {
-                         b.compactHeader("RECHARGE", 3, 2, 2, 3).ints({1, 2, 1, 1, 1, 2}).reals({1, 2, 3, 4, 5, 6});
+        CellFlowCase{"Method3",
+                     [](ModelBytes& b) {
+                         b.compactHeader("RECHARGE", 3, 2, 2, 3)
+                             .ints({1, 2, 1, 1, 1, 2})
+                             .reals({1, 2, 3, 4, 5, 6});
                      },
                      {1, 0, 3, 4, 5, 0, 0, 2, 0, 0, 0, 6}},
-        CellFlowCase{"Method4", [](ModelBytes& b) {
+        CellFlowCase{"Method4",
+                     [](ModelBytes& b) {
                          b.compactHeader("RECHARGE", 3, 2, 2, 4).reals({1, 1, 1, 1, 1, 1});
                      },
                      {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
-        CellFlowCase{"Method5", [](ModelBytes& b) {
-                         b.compactHeader("WELLS", 3, 2, 2, 5).int32(3).text("IFACE").text("QFACT").int32(2);
-                         b.int32(8).real(-100).real(0).real(1).int32(8).real(-50).real(0).real(1);
-                     },
-                     {0, 0, 0, 0, 0, 0, 0, -150, 0, 0, 0, 0}},
-        CellFlowCase{"Method6", [](ModelBytes& b) {
-                         b.compactHeader("WEL", 3, 2, 2, 6).text("GWF").text("WEL-1").text("GWF").text("WEL-1");
+        CellFlowCase{
+            "Method5",
+            [](ModelBytes& b) {
+                b.compactHeader("WELLS", 3, 2, 2, 5).int32(3).text("IFACE").text("QFACT").int32(2);
+                b.int32(8).real(-100).real(0).real(1).int32(8).real(-50).real(0).real(1);
+            },
+            {0, 0, 0, 0, 0, 0, 0, -150, 0, 0, 0, 0}},
+        CellFlowCase{"Method6",
+                     [](ModelBytes& b) {
+                         b.compactHeader("WEL", 3, 2, 2, 6)
+                             .text("GWF")
+                             .text("WEL-1")
+                             .text("GWF")
+                             .text("WEL-1");
                          b.int32(2).text("Q").int32(1).int32(4).int32(1).real(-5).real(7);
                      },
                      {0, 0, 0, -5, 0, 0, 0, 0, 0, 0, 0, 0}}),

@@ -86,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "NCOL is 0, but a grid needs 1 at least; " + std::string(layout) +
                          ", and '1 25 30 1 4' read so gives NLAY 125301, NROW 4, NCOL 0"},
         // single blanks put all three numbers into the first field, whose blanks are ignored
-        BelowOneCase{"SingleBlanksShareTheFirstField", "t\nt\n1 20 30\n",
-                     gridReport(0, 0, 12030),
+        BelowOneCase{"SingleBlanksShareTheFirstField", "t\nt\n1 20 30\n", gridReport(0, 0, 12030),
                      "NROW is 0, but a grid needs 1 at least; " + std::string(layout) +
                          ", and '1 20 30' read so gives NLAY 12030, NROW 0, NCOL 0"},
         BelowOneCase{"NegativeLayers", "t\nt\n        -1         2         7\n",
@@ -124,27 +123,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Error opening file BAS.DAT or file does not exist", false,
                                 "velmor: cannot open BAS.DAT in the working folder: No such "
                                 "file or directory"
-    "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from the flow model's files"},
+                                "; velmor-velocity --grid-files writes BAS.DAT and BCF.DAT from "
+                                "the flow model's files"},
                     BasStopCase{"LetterInAField", "t\nt\n         1        2x        30\n",
                                 "Error reading file BAS.DAT", false,
                                 "velmor: BAS.DAT line 3, columns 11-20 (NROW): '2x' is not an "
-                                "integer; " + std::string(layout)},
+                                "integer; " +
+                                    std::string(layout)},
                     // a later basic file: its third line holds an array control record
                     BasStopCase{"FormatInFieldFour",
                                 "t\nt\n        13         1              (5I4)         -1 IBOUND\n",
                                 "Error reading file BAS.DAT", false,
                                 "velmor: BAS.DAT line 3, columns 31-40 (NPER): '(5I4)' is not an "
-                                "integer; " + std::string(layout)},
+                                "integer; " +
+                                    std::string(layout)},
                     BasStopCase{"DecimalPointInAField", "t\nt\n       1.0        20        30\n",
                                 "Error reading file BAS.DAT", false,
                                 "velmor: BAS.DAT line 3, columns 1-10 (NLAY): '1.0' is not an "
-                                "integer; " + std::string(layout)},
+                                "integer; " +
+                                    std::string(layout)},
                     BasStopCase{"OnlyTheHeadings", "t\nt\n",
                                 "velmor: end of file met while reading BAS.DAT", true,
                                 "velmor: BAS.DAT ends before line 3, the dimension line (NLAY "
                                 "NROW NCOL NPER ITMUNI)"},
-                    BasStopCase{"Empty", "", "velmor: end of file met while reading BAS.DAT",
-                                true, "velmor: BAS.DAT is empty"}),
+                    BasStopCase{"Empty", "", "velmor: end of file met while reading BAS.DAT", true,
+                                "velmor: BAS.DAT is empty"}),
     [](auto const& row) { return std::string(row.param.name); });
 
 struct PlainBcfCase {

@@ -8,14 +8,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
-
-#include "test_directory.hpp"
 #include <vector>
 
-#include "model/grid_geometry.hpp"
 #include "base/failure.hpp"
+#include "model/grid_geometry.hpp"
 #include "run/input_report.hpp"
 #include "shown_failure.hpp"
+#include "test_directory.hpp"
 
 namespace velmor::testing_grid {
 
@@ -68,7 +67,6 @@ protected:
         out.console = console.str();
         return out;
     }
-
 };
 
 }  // namespace velmor::testing_grid

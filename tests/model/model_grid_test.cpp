@@ -135,13 +135,11 @@ TEST_F(DisFile, AHugeClaimOfAShortFileEndsAtItsFirstMissingArray) {
     std::string const head = "1 10000 10000 1 4 2\n0\nCONSTANT 10.0\nCONSTANT 10.0\n";
     EXPECT_EQ(commandFailure([&] { parseDisFile(head, dir, "big.dis"); }),
               "big.dis line 5, TOP: no control record where it belongs");
-    EXPECT_EQ(commandFailure([&] {
-                  parseDisFile(head + "INTERNAL 1.0 (FREE) 0\n1 2 3\n", dir, "big.dis");
-              }),
+    EXPECT_EQ(commandFailure(
+                  [&] { parseDisFile(head + "INTERNAL 1.0 (FREE) 0\n1 2 3\n", dir, "big.dis"); }),
               "big.dis line 6, TOP: the file ends before all 100000000 values are read");
-    EXPECT_EQ(commandFailure([&] {
-                  parseDisFile(head + "INTERNAL 1.0 (FREE) 0\n1 2 x\n", dir, "big.dis");
-              }),
+    EXPECT_EQ(commandFailure(
+                  [&] { parseDisFile(head + "INTERNAL 1.0 (FREE) 0\n1 2 x\n", dir, "big.dis"); }),
               "big.dis line 6, TOP: 'x' is not a number");
     EXPECT_EQ(commandFailure([&] { parseDisFile("1000000000 1 1 1 4 2\n0 0 0\n", dir, "l.dis"); }),
               "l.dis: line 2, LAYCBD: its 1000000000 values cannot be read");

@@ -1,6 +1,8 @@
 // The name files' readers on the forms that the example models do not show: a numeric output
 // control, Windows folders and letter case, a flow package that saves no budget, comments, a
 // simulation of two flow models.
+#include "model/name_files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "base/failure.hpp"
-#include "model/name_files.hpp"
 #include "test_directory.hpp"
 
 namespace velmor {

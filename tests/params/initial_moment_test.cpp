@@ -6,8 +6,8 @@
 #include <optional>
 #include <sstream>
 
-#include "params/parameter_test_support.hpp"
 #include "base/failure.hpp"
+#include "params/parameter_test_support.hpp"
 #include "shown_failure.hpp"
 
 namespace velmor {

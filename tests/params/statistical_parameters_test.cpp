@@ -12,19 +12,18 @@
 #include <sstream>
 #include <thread>
 
-#include "params/parameter_test_support.hpp"
 #include "base/failure.hpp"
+#include "params/parameter_test_support.hpp"
 #include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
 
 using testing_params::correlationPrompt;
-using testing_params::readNotice;
 using testing_params::ParameterDirectory;
+using testing_params::readNotice;
 using testing_params::variancePrompt;
 namespace fs = std::filesystem;
-
 
 // A path 200 long: the built-in correlation length is 20.
 constexpr double pathLength = 200.0;

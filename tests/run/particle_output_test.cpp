@@ -12,11 +12,11 @@
 
 #include "base/failure.hpp"
 #include "input/result_file_name.hpp"
+#include "shown_failure.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/path_builder.hpp"
 #include "uncertainty/uncertainty_band.hpp"
-#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {

@@ -26,8 +26,8 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 testing::AssertionResult sameValue(std::optional<double> got, std::optional<double> want) {
     if (got.has_value() != want.has_value())
-        return testing::AssertionFailure() << (got ? "read" : "refused") << ", want "
-                                           << (want ? "a value" : "refused");
+        return testing::AssertionFailure()
+               << (got ? "read" : "refused") << ", want " << (want ? "a value" : "refused");
     if (!got) return testing::AssertionSuccess();
     if (std::isnan(*got) && std::isnan(*want)) return testing::AssertionSuccess();
     if (*got == *want && std::signbit(*got) == std::signbit(*want))
@@ -48,8 +48,7 @@ std::optional<double> formatted(std::string_view token) {
     std::string const text = std::string(token) + "\n";
     FreeFormReader in(text);
     std::vector<double> v(1, -1.0);
-    if (readFormatted(in, *InputFormat::parse("(F30.0)"), v) != ReadStatus::ok)
-        return std::nullopt;
+    if (readFormatted(in, *InputFormat::parse("(F30.0)"), v) != ReadStatus::ok) return std::nullopt;
     return v[0];
 }
 
@@ -141,10 +140,17 @@ TEST(FortranNumber, EveryShapeIsCorrectlyRounded) {
         bool const negative = pick(0, 1) == 1;
         std::string written = (negative ? "-" : "") + mantissa, plain = written;
         switch (pick(0, 3)) {
-            case 0: break;  // no exponent
-            case 1: written += "E" + std::to_string(exponent); break;
-            case 2: written += "d" + std::to_string(exponent); break;
-            default: written += (exponent < 0 ? "" : "+") + std::to_string(exponent); break;
+            case 0:
+                break;  // no exponent
+            case 1:
+                written += "E" + std::to_string(exponent);
+                break;
+            case 2:
+                written += "d" + std::to_string(exponent);
+                break;
+            default:
+                written += (exponent < 0 ? "" : "+") + std::to_string(exponent);
+                break;
         }
         if (written != plain) plain += "e" + std::to_string(exponent);
         double expected = 0.0;

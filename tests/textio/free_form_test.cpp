@@ -87,16 +87,16 @@ TEST_P(FreeFormNumber, ReadsTheFortranForms) {
 constexpr double inf = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Forms, FreeFormNumber,
-    testing::Values(NumberCase{"Plain", "12.5", 12.5}, NumberCase{"WholeNumber", "7", 7.0},
-                    NumberCase{"LeadingPlus", "+3.5", 3.5}, NumberCase{"NoLeadingDigit", "-.5", -0.5},
-                    NumberCase{"TrailingPoint", "5.", 5.0}, NumberCase{"Exponent", "1.25E+02", 125.0},
-                    NumberCase{"LowerCaseD", "1.5d2", 150.0}, NumberCase{"UpperCaseD", "-2D-1", -0.2},
-                    NumberCase{"SignAloneExponent", "1.5+3", 1500.0},
-                    NumberCase{"NegativeSignAloneExponent", "25.0-1", 2.5},
-                    NumberCase{"Infinity", "Infinity", inf}, NumberCase{"MinusInf", "-inf", -inf},
-                    NumberCase{"NaN", "NaN", std::nan("")},
-                    NumberCase{"OverflowIsInfinite", "1e400", inf},
-                    NumberCase{"UnderflowIsZero", "1e-400", 0.0}),
+    testing::Values(
+        NumberCase{"Plain", "12.5", 12.5}, NumberCase{"WholeNumber", "7", 7.0},
+        NumberCase{"LeadingPlus", "+3.5", 3.5}, NumberCase{"NoLeadingDigit", "-.5", -0.5},
+        NumberCase{"TrailingPoint", "5.", 5.0}, NumberCase{"Exponent", "1.25E+02", 125.0},
+        NumberCase{"LowerCaseD", "1.5d2", 150.0}, NumberCase{"UpperCaseD", "-2D-1", -0.2},
+        NumberCase{"SignAloneExponent", "1.5+3", 1500.0},
+        NumberCase{"NegativeSignAloneExponent", "25.0-1", 2.5},
+        NumberCase{"Infinity", "Infinity", inf}, NumberCase{"MinusInf", "-inf", -inf},
+        NumberCase{"NaN", "NaN", std::nan("")}, NumberCase{"OverflowIsInfinite", "1e400", inf},
+        NumberCase{"UnderflowIsZero", "1e-400", 0.0}),
     [](auto const& row) { return std::string(row.param.name); });
 
 // The short form of most model numbers is converted by one exact operation; it must agree
@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FreeFormReader, ShortNumbersAreCorrectlyRounded) {
     for (std::string_view token :
          {"0.1234567E-03", "-0.9999999E+22", "123456789012345", "1234567890123456", "0.1E-22",
-          "0.1E-23", "9007199254740993", "1e22", "1e23", "-.000000000000000000001", "2.5e-1",
-          "0.3", "4.35", "17.000000000000001"}) {
+          "0.1E-23", "9007199254740993", "1e22", "1e23", "-.000000000000000000001", "2.5e-1", "0.3",
+          "4.35", "17.000000000000001"}) {
         double expected = 0;
         std::from_chars(token.data(), token.data() + token.size(), expected);
         EXPECT_EQ(readDoubles(token, 1).values[0], expected) << token;
@@ -164,7 +164,7 @@ TEST(FreeFormReader, TextTakesTheFirstItemOfTheNextLineHoldingOne) {
     ASSERT_EQ(reader.read({FreeTarget(text, 100)}), ReadStatus::ok);
     EXPECT_EQ(text, "HEADER");
     ASSERT_EQ(reader.read({FreeTarget(text, 3)}), ReadStatus::ok);
-    EXPECT_EQ(text, "sec");  // cut to the text's length
+    EXPECT_EQ(text, "sec");                        // cut to the text's length
     ASSERT_EQ(reader.skipText(), ReadStatus::ok);  // a slash: nothing taken, line consumed
     double v = 0;
     ASSERT_EQ(reader.read({v}), ReadStatus::ok);

@@ -104,8 +104,10 @@ std::string printfE(double value, int w, int d) {
 }
 
 TEST(TextLayouts, ExponentDigitsAreThoseRoundedExactly) {
-    std::vector<double> values = {1234567890.5, 0.125, 2.675, 1.0000000005, 0.30000000000000004,
-                                  9.9999999995, 5e-324, 2.2250738585072014e-308, 123456789012345678.0};
+    std::vector<double> values = {
+        1234567890.5,        0.125,        2.675,  1.0000000005,
+        0.30000000000000004, 9.9999999995, 5e-324, 2.2250738585072014e-308,
+        123456789012345678.0};
     std::mt19937_64 bits(20261223);
     for (int n = 0; n < 20000; ++n) {
         double v;

@@ -67,14 +67,22 @@ std::vector<Step> readAll(FreeFormReader& reader) {
         std::int32_t count = -1;
         std::string_view line;
         switch (k % 5) {
-            case 0: s.status = reader.read({FreeTarget(std::span<double>(values))}); break;
-            case 1: s.status = reader.read({FreeTarget(text, 8), count}); break;
-            case 2: s.status = readFormatted(reader, format, values); break;
+            case 0:
+                s.status = reader.read({FreeTarget(std::span<double>(values))});
+                break;
+            case 1:
+                s.status = reader.read({FreeTarget(text, 8), count});
+                break;
+            case 2:
+                s.status = readFormatted(reader, format, values);
+                break;
             case 3:
                 s.status = reader.takeLine(line);
                 text = line;
                 break;
-            default: s.status = reader.skipText(); break;
+            default:
+                s.status = reader.skipText();
+                break;
         }
         s.values = values;
         s.values.push_back(count);

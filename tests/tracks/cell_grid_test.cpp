@@ -40,7 +40,8 @@ std::string const disWithLayerCodes =
     "CONSTANT 10.0 DELR\nCONSTANT 20.0 DELC\nCONSTANT 100.0 TOP\n" +
     [] {
         std::string botm;
-        for (int k = 1; k <= 9; ++k) botm += "CONSTANT " + std::to_string(100 - 10 * k) + ".0 BOTM\n";
+        for (int k = 1; k <= 9; ++k)
+            botm += "CONSTANT " + std::to_string(100 - 10 * k) + ".0 BOTM\n";
         return botm;
     }() +
     "  1.0 1 1.0 SS\n";
@@ -48,12 +49,14 @@ std::string const disWithLayerCodes =
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GridByContent,
     testing::Values(
-        GridCase{"BasDat", "Test model\n\n         2        25        30         1         4\n",
+        GridCase{"BasDat",
+                 "Test model\n\n         2        25        30         1         4\n",
                  {2, 25, 30}},
         // NPER and ITMUNI follow, then what a pre-processor adds beyond column 50
-        GridCase{"BasDatOfAPreprocessor",
-                 "   \n   \n        10         1        21         1         4         1         0\r\n",
-                 {10, 1, 21}},
+        GridCase{
+            "BasDatOfAPreprocessor",
+            "   \n   \n        10         1        21         1         4         1         0\r\n",
+            {10, 1, 21}},
         // Read as BAS.DAT with blanks ignored, "1 1 1 1 1 1..." would be 11111 columns.
         GridCase{"DisWithFreeDimensions",
                  "# grid\n 1 3 4 1 4 2\n 0\nCONSTANT 10.0 DELR\nCONSTANT 20.0 DELC\n"
@@ -74,9 +77,9 @@ TEST_P(UnstructuredGrid, EndsTheCommand) {
         ADD_FAILURE() << "no failure";
     } catch (Failure const& failed) {
         EXPECT_EQ(failed.reason, file.string() + ": a MODFLOW 6 grid of type " +
-                                      std::string(GetParam()) +
-                                      ", unstructured: only a structured grid (DIS) numbers its "
-                                      "cells by layer, row and column");
+                                     std::string(GetParam()) +
+                                     ", unstructured: only a structured grid (DIS) numbers its "
+                                     "cells by layer, row and column");
     }
 }
 INSTANTIATE_TEST_SUITE_P(Kinds, UnstructuredGrid, testing::Values("DISV", "DISU"));
@@ -94,19 +97,18 @@ TEST_P(RealGridFile, GivesTheModelsDimensions) {
     EXPECT_EQ(grid.nrow, GetParam().expected.nrow);
     EXPECT_EQ(grid.ncol, GetParam().expected.ncol);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RealGridFile,
-    testing::Values(RealGrid{"modpath-demo-s", "demo-s.bas", {5, 27, 27}},
-                    RealGrid{"mp7-ex1-mf2005", "example_1.dis", {3, 21, 20}},
-                    RealGrid{"mp5-demo-s", "demo-s.dis", {5, 27, 27}},
-                    RealGrid{"mp6-example", "example.dis", {5, 25, 25}},
-                    RealGrid{"mp7-ex1-mf6", "ex01_mf6.dis.grb", {3, 21, 20}}),
-    [](auto const& row) {
-        std::string name(row.param.file);
-        for (char& c : name)
-            if (c == '.' || c == '-') c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, RealGridFile,
+                         testing::Values(RealGrid{"modpath-demo-s", "demo-s.bas", {5, 27, 27}},
+                                         RealGrid{"mp7-ex1-mf2005", "example_1.dis", {3, 21, 20}},
+                                         RealGrid{"mp5-demo-s", "demo-s.dis", {5, 27, 27}},
+                                         RealGrid{"mp6-example", "example.dis", {5, 25, 25}},
+                                         RealGrid{"mp7-ex1-mf6", "ex01_mf6.dis.grb", {3, 21, 20}}),
+                         [](auto const& row) {
+                             std::string name(row.param.file);
+                             for (char& c : name)
+                                 if (c == '.' || c == '-') c = '_';
+                             return name;
+                         });
 
 TEST(RealGridFile, DisvOfTheTrackersUnstructuredExampleEndsTheCommand) {
     fs::path const dir = e2e::sharedFixture("bad-disv");

@@ -36,16 +36,15 @@ inline std::string fortranE(double value, int w, int d, bool e3 = false) {
 
 // MODPATH 6: (I10,1X,3(I5,1X),4(E15.7,1X),3(I4,1X),I2,3(E15.7,1X),I5), the four reals E23.15
 // in a double-precision build.
-inline std::string mp6Record(int id, int group, int step, double time, double x, double y,
-                             double z, int k, int i, int j, double zl, bool wide = false,
-                             int grid = 1) {
+inline std::string mp6Record(int id, int group, int step, double time, double x, double y, double z,
+                             int k, int i, int j, double zl, bool wide = false, int grid = 1) {
     int const w = wide ? 23 : 15, d = wide ? 15 : 7;
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%10d %5d %5d %5d %s %s %s %s %4d %4d %4d %2d%s %s %s %5d\n",
-                  id, group, step == 1 ? 0 : -1, step, fortranE(time, w, d).c_str(),
-                  fortranE(x, w, d).c_str(), fortranE(y, w, d).c_str(),
-                  fortranE(z, w, d).c_str(), k, i, j, grid, fortranE(0.5, 15, 7).c_str(),
-                  fortranE(0.5, 15, 7).c_str(), fortranE(zl, 15, 7).c_str(), step);
+    std::snprintf(buf, sizeof buf, "%10d %5d %5d %5d %s %s %s %s %4d %4d %4d %2d%s %s %s %5d\n", id,
+                  group, step == 1 ? 0 : -1, step, fortranE(time, w, d).c_str(),
+                  fortranE(x, w, d).c_str(), fortranE(y, w, d).c_str(), fortranE(z, w, d).c_str(),
+                  k, i, j, grid, fortranE(0.5, 15, 7).c_str(), fortranE(0.5, 15, 7).c_str(),
+                  fortranE(zl, 15, 7).c_str(), step);
     return buf;
 }
 

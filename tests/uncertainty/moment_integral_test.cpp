@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "run/particle_output.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/covariance_kernel.hpp"
 #include "uncertainty/pair_kernel_sum.hpp"
-#include "run/particle_output.hpp"
 #include "uncertainty/path_builder.hpp"
 #include "uncertainty/reference_moment.hpp"
 #include "uncertainty/uncertainty_band.hpp"
@@ -305,9 +305,8 @@ TEST(MomentIncrements, AreTheSameBitsOnOneTwoOrAllThreads) {
     StatisticalParameters const p = parameters(0.7f, 12.0f);
     for (PairLoop const loop : {PairLoop::fastest, PairLoop::plain}) {
         auto const bits = [&](int threads) {
-            return onThreads(threads, [&] {
-                return bitsOf(momentIncrements(path, logStretch, p, loop), 3000);
-            });
+            return onThreads(
+                threads, [&] { return bitsOf(momentIncrements(path, logStretch, p, loop), 3000); });
         };
         std::vector<std::uint64_t> const one = bits(1);
         EXPECT_EQ(bits(2), one);

@@ -38,10 +38,12 @@ TEST_P(StraightPathAtOneLambda, RefinedMomentIsTheClosedFormWithinOnePercent) {
     p.varianceY = 0.5f;
     p.correlationLength = float(lambda);
     double const exact = 0.5 * straightPathMoment(length * lambda, lambda);
-    double const refined = lastMoment(path, p, refinedMomentIncrements(path, OneBased<double>(path.npoints), p));
+    double const refined =
+        lastMoment(path, p, refinedMomentIncrements(path, OneBased<double>(path.npoints), p));
     EXPECT_NEAR(refined / exact, 1.0, 0.01);
     if (length >= 5) {  // where the points alone are far off
-        double const plain = lastMoment(path, p, momentIncrements(path, OneBased<double>(path.npoints), p));
+        double const plain =
+            lastMoment(path, p, momentIncrements(path, OneBased<double>(path.npoints), p));
         EXPECT_GT(plain / exact, 1.04);
     }
 }

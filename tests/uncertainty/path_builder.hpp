@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/grid_geometry.hpp"
 #include "input/pathline.hpp"
+#include "model/grid_geometry.hpp"
 
 namespace velmor::testing_paths {
 

@@ -57,11 +57,12 @@ TEST_P(MidpointExcess, AccountsForTheMidpointSumsExcessOverTheIntegral) {
     EXPECT_NEAR(excess / term, 1.0, tolerance) << "L/lambda " << length / c.lambda;
     EXPECT_NEAR(samplingRelativeError(c.h, length, c.lambda), term / exact, 1e-15);
 }
-INSTANTIATE_TEST_SUITE_P(StraightPaths, MidpointExcess,
-                         testing::Values(SamplingCase{100, 1.0, 10.0},   // L = 10 lambda, h = lambda / 10
-                                         SamplingCase{200, 0.5, 10.0},   // the same path, twice as fine
-                                         SamplingCase{20, 1.0, 10.0},    // L = 2 lambda
-                                         SamplingCase{40, 5.0, 10.0}));  // h = lambda / 2: coarse
+INSTANTIATE_TEST_SUITE_P(
+    StraightPaths, MidpointExcess,
+    testing::Values(SamplingCase{100, 1.0, 10.0},   // L = 10 lambda, h = lambda / 10
+                    SamplingCase{200, 0.5, 10.0},   // the same path, twice as fine
+                    SamplingCase{20, 1.0, 10.0},    // L = 2 lambda
+                    SamplingCase{40, 5.0, 10.0}));  // h = lambda / 2: coarse
 
 TEST(SamplingRelativeError, GrowsWithTheSquareOfTheSegmentAndIsNaNWithoutACorrelationLength) {
     double const fine = samplingRelativeError(1.0, 100.0, 10.0);

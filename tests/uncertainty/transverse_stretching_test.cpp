@@ -10,9 +10,9 @@
 
 #include "base/failure.hpp"
 #include "run/particle_output.hpp"
+#include "shown_failure.hpp"
 #include "test_directory.hpp"
 #include "uncertainty/path_builder.hpp"
-#include "shown_failure.hpp"
 
 namespace velmor {
 namespace {
@@ -130,8 +130,10 @@ TEST(PlanDivergence, IsTheUniformDivergenceTimesTheTravelTime) {
     flow.dvdy = 0.02;
     GridGeometry const grid = makeGrid({2.0, 3.0, 1.0, 4.0}, {1.5, 2.5, 1.0, 3.0, 2.0});
     VelocityField const field = flow.sample(grid);
-    std::vector<PathPoint> const points{{1.0, -1.0, 0.0, 1, 1}, {3.0, -2.0, 1.5, 2, 2},
-                                        {5.5, -4.5, 4.0, 3, 3}, {8.0, -7.0, 7.0, 4, 4}};
+    std::vector<PathPoint> const points{{1.0, -1.0, 0.0, 1, 1},
+                                        {3.0, -2.0, 1.5, 2, 2},
+                                        {5.5, -4.5, 4.0, 3, 3},
+                                        {8.0, -7.0, 7.0, 4, 4}};
     for (std::int32_t const direction : {1, -1}) {
         OneBased<double> const integral =
             integratePlanDivergence(makePath(points, direction), grid, field);
@@ -203,8 +205,9 @@ TEST_F(Stretching, AFileThatCannotBeOpenedOrWrittenEndsTheRun) {
             ADD_FAILURE() << "no stop, attempt " << attempt;
         } catch (Failure const& failure_) {
             testing_support::ShownFailure const stop = testing_support::shown(failure_);
-            EXPECT_EQ(stop.line, attempt == 0 ? "velmor: cannot write VINT.DAT: Is a directory"
-                                              : "velmor: cannot write VINT.DAT: not a regular file");
+            EXPECT_EQ(stop.line, attempt == 0
+                                     ? "velmor: cannot write VINT.DAT: Is a directory"
+                                     : "velmor: cannot write VINT.DAT: not a regular file");
             EXPECT_TRUE(stop.onStandardError);
         }
     }
@@ -259,12 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       2,
                       "Point 1 of particle 7: column 2 has a width of 0; a width must be above 0"},
-        GridCheckCase{"WidthNotANumber",
-                      {2.0, std::nan(""), 1.0},
-                      fourRows,
-                      1,
-                      1,
-                      "Point 1 of particle 7: column 2 has a width of nan; a width must be above 0"},
+        GridCheckCase{
+            "WidthNotANumber",
+            {2.0, std::nan(""), 1.0},
+            fourRows,
+            1,
+            1,
+            "Point 1 of particle 7: column 2 has a width of nan; a width must be above 0"},
         GridCheckCase{"ZeroWidthOfANeighbourIsUnused", {2.0, 3.0, 0.0, 1.0}, fourRows, 2, 1, ""},
         GridCheckCase{"NegativeWidthOfTheCell",
                       threeColumns,
@@ -298,9 +302,11 @@ TEST(PathlineInGrid, ACoordinateOrTimeThatIsNotFiniteStopsTheRun) {
     };
     for (Case const& c :
          {Case{{{0.0, 0.0}, {std::nan(""), 1.0}},
-               "velmor: PATHLINE, point 2 of particle 7: the x coordinate is nan, not a finite number"},
+               "velmor: PATHLINE, point 2 of particle 7: the x coordinate is nan, not a finite "
+               "number"},
           Case{{{0.0, -inf}},
-               "velmor: PATHLINE, point 1 of particle 7: the y coordinate is -inf, not a finite number"},
+               "velmor: PATHLINE, point 1 of particle 7: the y coordinate is -inf, not a finite "
+               "number"},
           Case{{{0.0, 0.0, 0.0}, {1.0, 0.0, inf, 99, 99}},
                "velmor: PATHLINE, point 2 of particle 7: the time is inf, not a finite number"}}) {
         try {
