@@ -1,8 +1,9 @@
 // The map's two writers on a model made from the input: a grid of 1 to 5 columns and rows,
 // widths, points, bands, an origin and wells from the bytes as they come (every double finite
-// and every width above 0, as the map's reader lets through, down to the smallest and up to the
-// largest), and a unit of characters that need escaping. A grid too small to be drawn is refused,
-// as are bands beyond what the overlay can form. The SVG picture is parsed back by expat and the
+// and every width above 0, as the map's reader lets through, down to the smallest; below 1e100
+// in magnitude, as the overlay of the bands cannot cut a grid of 1e300 to a band of 1e16), and a
+// unit of characters that need escaping. A grid too small to be drawn is refused, as are bands
+// beyond what the overlay can form. The SVG picture is parsed back by expat and the
 // GeoJSON file by nlohmann::json: both are well formed, neither holds a value that is not finite,
 // and the GeoJSON file holds a feature for every particle and every well drawn.
 #include <expat.h>
@@ -35,7 +36,7 @@ public:
         for (std::uint8_t& b : raw) b = byte();
         double v = 0;
         std::memcpy(&v, raw, sizeof v);
-        return std::isfinite(v) ? v : 0.0;
+        return std::isfinite(v) && std::fabs(v) < 1e100 ? v : 0.0;
     }
     double positive() {
         double const v = std::fabs(finite());
