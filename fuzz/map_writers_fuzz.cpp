@@ -1,11 +1,12 @@
 // The map's two writers on a model made from the input: a grid of 1 to 5 columns and rows,
 // widths, points, bands, an origin and wells from the bytes as they come (every double finite
 // and every width above 0, as the map's reader lets through, down to the smallest; below 1e100
-// in magnitude, as the overlay of the bands cannot cut a grid of 1e300 to a band of 1e16), and a
-// unit of characters that need escaping. A grid too small to be drawn is refused, as are bands
-// beyond what the overlay can form. The SVG picture is parsed back by expat and the
-// GeoJSON file by nlohmann::json: both are well formed, neither holds a value that is not finite,
-// and the GeoJSON file holds a feature for every particle and every well drawn.
+// in magnitude, as the overlay of the bands overflows on a band of 1e16 in a grid of 1e250),
+// and a unit of characters that need escaping. A grid too small to be drawn is refused, as are
+// bands beyond what the overlay can form and bands on a grid too thin for it. The
+// SVG picture is parsed back by expat and the GeoJSON file by nlohmann::json: both are well formed,
+// neither holds a value that is not finite, and the GeoJSON file holds a feature for every particle
+// and every well drawn.
 #include <expat.h>
 
 #include <cmath>

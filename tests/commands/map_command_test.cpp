@@ -104,6 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {},
                 "BCF.DAT: the grid is 6.2e-314 wide and 3e-314 tall, too small to be drawn"},
+        BadCase{"BandOnAGridTooThin",
+                [](fs::path const& f) {
+                    // rows of a ten-millionth: the band's overlay would overflow
+                    std::string bcf = readFile(f / "BCF.DAT");
+                    std::size_t const delc = bcf.find("       1.0(3F10.2)");
+                    bcf.replace(delc, 10, "    1.0E-7");
+                    writeFile(f / "BCF.DAT", bcf);
+                },
+                {},
+                "RESULT1.DAT: the grid is 620 wide and 3e-05 tall, too thin for a band to be "
+                "drawn on it"},
         BadCase{"OutIsAnInput",
                 nullptr,
                 {"--out", "RESULT1.DAT"},
