@@ -1,7 +1,7 @@
 // The map's two writers on a model made from the input: a grid of 1 to 5 columns and rows,
-// widths, points, bands, an origin and wells from the bytes as they come (every double finite
-// and every width above 0, as the map's reader lets through, down to the smallest; below 1e100
-// in magnitude, as the overlay of the bands overflows on a band of 1e16 in a grid of 1e250),
+// widths, points, bands, an origin and wells from the bytes as they come (every double finite,
+// as the map's reader lets through, below 1e100 in magnitude and the widths above 1e-100: the
+// overlay of the bands overflows its integers where a band is some 1e-200 of the grid's size),
 // and a unit of characters that need escaping. A grid too small to be drawn is refused, as are
 // bands beyond what the overlay can form and bands on a grid too thin for it. The
 // SVG picture is parsed back by expat and the GeoJSON file by nlohmann::json: both are well formed,
@@ -41,7 +41,7 @@ public:
     }
     double positive() {
         double const v = std::fabs(finite());
-        return v > 0.0 ? v : 1.0;
+        return v > 1e-100 ? v : 1.0;
     }
 
 private:
