@@ -43,13 +43,9 @@ protected:
                                        : size == Size::tiny ? tinyStudy
                                                             : std::vector<std::string>{};
         all.insert(all.end(), args.begin(), args.end());
-        std::string command = "cd " + shellQuoted(work.string()) + " && ";
-        if (threads > 0) command += "OMP_NUM_THREADS=" + std::to_string(threads) + " ";
-        command += shellQuoted(VELMOR_ENSEMBLE_EXE);
-        for (std::string const& a : all) command += " " + shellQuoted(a);
-        command += " < /dev/null > ../out 2> ../err";
-        int const raw = std::system(command.c_str());
-        return {testing_support::exitStatus(raw), readFile(dir / "out"), readFile(dir / "err")};
+        testing_support::RunSettings settings;
+        if (threads > 0) settings.environment = {"OMP_NUM_THREADS=" + std::to_string(threads)};
+        return testing_support::runIn(work, VELMOR_ENSEMBLE_EXE, all, settings);
     }
     std::map<std::string, std::string> filesIn(std::string const& folder) {
         std::map<std::string, std::string> files;
