@@ -470,14 +470,13 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
         provenance.yOrigin = grid.yorigin;
         provenance.rotation = grid.angrot;
     }
-    LayerVelocities const velocities = integrated ? layerVelocities(grid, sums->flows, cells)
-                                                  : layerVelocities(grid, flows, cells);
     std::string const firstLine = provenanceLine(provenance);
     outputs.push_back({"VELOCITY.DAT",
                        {},
                        "VELOCITY.DAT" + line,
                        [&](std::function<void(std::string_view)> const& write) {
-                           writeVelocityFile(velocities, firstLine, write);
+                           writeVelocityFile(grid, integrated ? sums->flows : flows, cells,
+                                             firstLine, write);
                        }});
     writeAll(outputs, out);
 }

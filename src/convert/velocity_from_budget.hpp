@@ -99,6 +99,11 @@ std::string velocityFileText(LayerVelocities const& velocities, std::string cons
 // The same text handed to `write` piece by piece, as it is formatted.
 void writeVelocityFile(LayerVelocities const& velocities, std::string const& firstLine,
                        std::function<void(std::string_view)> const& write);
+// The same text of layerVelocities(grid, flows, cells), its values computed as they are
+// formatted: no block is held, which a large layer needs.
+void writeVelocityFile(ModelGrid const& grid, FaceFlows const& flows, LayerCells const& cells,
+                       std::string const& firstLine,
+                       std::function<void(std::string_view)> const& write);
 
 // A value in E form with 17 significant digits: "-1.2345678901234567E+02".
 std::string exactE(double value);
