@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/failure.hpp"
@@ -398,16 +399,17 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
     if (args.has("layer") && args.has("layers")) failCommand("--layer and --layers: give one");
     std::optional<bool> const layerType = layerTypeOption(args);
 
-    ModelGrid const grid = args.has("grb") ? readBinaryGridFile(given(args.value("grb")))
-                                           : readModelGrid(given(args.value("dis")));
+    ModelGrid grid = args.has("grb") ? readBinaryGridFile(given(args.value("grb")))
+                                     : readModelGrid(given(args.value("dis")));
     LayerRange const range = layerRangeOption(args, grid);
     BudgetFile const budget = readBudgetFile(given(args.value("budget")));
     BudgetStep const step = chooseStep(args, budget);
-    FaceFlows const flows = faceFlowsOf(budget, grid, step);
+    checkFaceFlows(budget, grid, step);  // read once the layers are, after the grid's arrays
     std::optional<BasicData> basic;
     if (args.has("mpbas")) basic = readBasicDataFile(given(args.value("mpbas")), grid);
 
     std::vector<LayerCells> layers;
+    std::vector<std::int32_t> const noIbound;  // every cell active, without a copy of IBOUND
     bool anyConvertible = false;
     for (std::int32_t layer = range.first; layer <= range.last; ++layer) {
         LayerState state;
@@ -426,10 +428,14 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
         state.porosity.resize(perLayer);
         for (std::size_t c = 0; c < perLayer; ++c)
             state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
-        layers.push_back(
-            layerCells(grid, basic ? basic->ibound : std::vector<std::int32_t>(), state));
+        layers.push_back(layerCells(grid, basic ? basic->ibound : noIbound, std::move(state)));
         checkPorosities(layers.back(), grid, layer, args);
     }
+    // The tops and bottoms have given the cells their thickness: of a large grid they are more
+    // than the face flows read next, which are held to the end.
+    for (std::vector<double>* held : {&grid.top, &grid.botm, &grid.layerTop})
+        std::vector<double>().swap(*held);
+    FaceFlows const flows = faceFlowsOf(budget, grid, step);
     bool const integrated = range.last > range.first;
     std::optional<IntegratedLayers> sums;
     if (integrated) sums = integratedLayers(grid, flows, layers);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "base/failure.hpp"
 
@@ -20,7 +21,7 @@ std::string dims(std::int64_t ncol, std::int64_t nrow, std::int64_t nlay) {
 
 // The values of a MODFLOW-2005 face-flow record, checked against the grid.
 std::vector<double> gridFlows(BudgetFile const& budget, BudgetRecord const& r,
-                              ModelGrid const& grid) {
+                              ModelGrid const& grid, bool values) {
     std::string const where = budget.name + ": " + r.text + " of " + stepName({r.kper, r.kstp});
     if (!r.fullArray())
         failCommand(where + " is a list (IMETH " + std::to_string(r.imeth) +
@@ -30,7 +31,7 @@ std::vector<double> gridFlows(BudgetFile const& budget, BudgetRecord const& r,
         failCommand(where + " is " + dims(r.ncol, r.nrow, nlay) +
                     " (columns x rows x layers) where the grid is " +
                     dims(grid.ncol, grid.nrow, grid.nlay));
-    return budgetValues(budget, r);
+    return values ? budgetValues(budget, r) : std::vector<double>();
 }
 
 // MODFLOW 6 gives each connection's flow into the cell; the face flows leave it.
@@ -52,9 +53,9 @@ void spreadFlowJaFace(std::vector<double> const& flowja, ModelGrid const& grid, 
     }
 }
 
-}  // namespace
-
-FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step) {
+// The face flows, or with `values` false only the checks that they can be read.
+FaceFlows readFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step,
+                        bool values) {
     BudgetRecord const *right = nullptr, *front = nullptr, *lower = nullptr, *flowja = nullptr;
     for (BudgetRecord const& r : budget.records) {
         if (r.kper != step.kper || r.kstp != step.kstp) continue;
@@ -78,6 +79,7 @@ FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetSte
             failCommand(budget.name + ": FLOW-JA-FACE of " + stepName(step) + " holds " +
                         std::to_string(flowja->fullArray() ? flowja->fullArraySize() : 0) +
                         " values where the grid's NJA is " + std::to_string(grid.ja.size()));
+        if (!values) return flows;
         flows.right.assign(grid.cells(), 0.0);
         flows.front.assign(grid.cells(), 0.0);
         flows.lower.assign(grid.cells(), 0.0);
@@ -94,14 +96,29 @@ FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetSte
         failCommand(budget.name + ": no FLOW RIGHT FACE record for " + stepName(step));
     if (!front && grid.nrow > 1)
         failCommand(budget.name + ": no FLOW FRONT FACE record for " + stepName(step));
-    flows.right = right ? gridFlows(budget, *right, grid) : std::vector<double>(grid.cells());
-    flows.front = front ? gridFlows(budget, *front, grid) : std::vector<double>(grid.cells());
-    if (lower) flows.lower = gridFlows(budget, *lower, grid);
+    if (!values) {
+        for (BudgetRecord const* r : {right, front, lower})
+            if (r) gridFlows(budget, *r, grid, false);
+        return flows;
+    }
+    flows.right = right ? gridFlows(budget, *right, grid, true) : std::vector<double>(grid.cells());
+    flows.front = front ? gridFlows(budget, *front, grid, true) : std::vector<double>(grid.cells());
+    if (lower) flows.lower = gridFlows(budget, *lower, grid, true);
     return flows;
 }
 
+}  // namespace
+
+FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step) {
+    return readFaceFlows(budget, grid, step, true);
+}
+
+void checkFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step) {
+    readFaceFlows(budget, grid, step, false);
+}
+
 LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
-                      LayerState const& state) {
+                      LayerState state) {
     std::size_t const perLayer = grid.cellsPerLayer();
     std::size_t const base = std::size_t(state.layer - 1) * perLayer;
     auto marked = [&](double h) {
@@ -112,7 +129,7 @@ LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ib
     LayerCells cells;
     cells.layer = state.layer;
     cells.thickness.assign(perLayer, 0.0);
-    cells.porosity = state.porosity;
+    cells.porosity = std::move(state.porosity);  // a layer of a large grid is held once
     cells.flowing.assign(perLayer, 0);
     for (std::size_t c = 0; c < perLayer; ++c) {
         std::size_t const n = base + c;

@@ -36,6 +36,8 @@ struct FaceFlows {
 // reason") when the step has no face flows, when their size disagrees with the grid, and for
 // the unstructured grid's "FLOW JA FACE".
 FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step);
+// Its failures without reading the flows: a caller that reads them later still fails first on them.
+void checkFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step);
 
 // What the velocities of a layer need of its cells, NROW x NCOL each, row by row.
 struct LayerCells {
@@ -59,7 +61,7 @@ struct LayerState {
 // top of a layer being the bottom of what lies above it), and flowing unless IBOUND is 0
 // (`ibound` of the whole grid, or empty), IDOMAIN is 0 or less, the head is a mark, or b <= 0.
 LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
-                      LayerState const& state);
+                      LayerState state);
 
 // The six blocks of VELOCITY.DAT for a layer, NROW x NCOL each, row by row: 0 the layer
 // direction at the centres, 1 vColCentre, 2 vRowCentre, 3 the layer direction on the lower
