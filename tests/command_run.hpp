@@ -3,7 +3,7 @@
 // arguments, what it wrote on the console and on standard error, and its exit status.
 #include <sys/wait.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ struct CommandOutcome {
 };
 
 // A child's exit status as the shell reports it: its own status, or 128 and the number of the
-// signal that ended it. `raw` is what std::system, pclose or waitpid gives.
+// signal that ended it. `raw` is what pclose or waitpid gives.
 inline int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
 // A shell word for any text: in single quotes, each quote written as '\''.
@@ -28,16 +28,36 @@ inline std::string shellQuoted(std::string const& text) {
     return quoted + "'";
 }
 
-// `exe` with `args`, run in `folder` with standard input from /dev/null; its output is kept
-// beside the folder.
+// How a command is run besides its arguments: what it reads on standard input, variables set
+// for it alone ("OMP_NUM_THREADS=2"), and whether it runs under a file-size limit of 0. Under the
+// limit its console is thrown away, as the limit would stop any file that kept it.
+struct RunSettings {
+    fs::path input = "/dev/null";
+    std::vector<std::string> environment;
+    bool noFileSize = false;
+};
+
+// `exe` with `args`, run in `folder`. Its standard error comes back through a pipe, which no
+// file-size limit touches; its console is kept in a file beside the folder.
 inline CommandOutcome runIn(fs::path const& folder, std::string const& exe,
-                            std::vector<std::string> const& args) {
-    std::string command = "cd " + shellQuoted(folder.string()) + " && " + shellQuoted(exe);
+                            std::vector<std::string> const& args,
+                            RunSettings const& settings = {}) {
+    std::string command = "cd " + shellQuoted(folder.string()) + " && ";
+    if (settings.noFileSize) command += "ulimit -f 0 && ";
+    for (std::string const& variable : settings.environment) command += variable + " ";
+    command += shellQuoted(exe);
     for (std::string const& arg : args) command += " " + shellQuoted(arg);
     fs::path const out = folder.parent_path() / (folder.filename().string() + ".out");
-    fs::path const err = folder.parent_path() / (folder.filename().string() + ".err");
-    command += " < /dev/null > " + shellQuoted(out.string()) + " 2> " + shellQuoted(err.string());
-    return {exitStatus(std::system(command.c_str())), readFile(out), readFile(err)};
+    command += " < " + shellQuoted(settings.input.string()) + " 2>&1 > " +
+               (settings.noFileSize ? std::string("/dev/null") : shellQuoted(out.string()));
+    std::FILE* const pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "", ""};
+    std::string err;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        err.append(buffer, n);
+    int const raw = pclose(pipe);
+    return {exitStatus(raw), settings.noFileSize ? std::string() : readFile(out), err};
 }
 
 // A test's own folder with the folder `work` in it, where the command under test runs.

@@ -289,8 +289,9 @@ CommandDescription const& mapCommand() {
     return command;
 }
 
-void runMap(CommandArguments const& arguments, std::ostream& out) {
-    SvgOptions options;
+MapCommandRequest mapRequest(CommandArguments const& arguments, std::ostream& out) {
+    MapCommandRequest request;
+    SvgOptions& options = request.picture;
     options.width = integerOption(arguments, "width", 1000);
     if (options.width <= 0)
         failCommand("--width " + std::to_string(options.width) + ": not a width in pixels");
@@ -303,7 +304,7 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
             failCommand("--time-marks " + *arguments.value("time-marks") + ": not a time above 0");
         options.timeMarks = *every;
     }
-    std::string crs;
+    std::string& crs = request.crs;
     if (std::optional<std::string> const given = arguments.value("crs")) {
         std::string_view code(*given);
         if (code.size() > 5 && (code.substr(0, 5) == "EPSG:" || code.substr(0, 5) == "epsg:"))
@@ -314,20 +315,27 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
     }
     std::optional<ModelFiles> const modelFiles = nameFiles(arguments, out);
     // the outputs by option, the picture first
-    std::vector<std::pair<std::string, std::string>> outputs = {
-        {"out", arguments.value("out").value_or("BANDS.SVG")}};
+    std::vector<std::pair<std::string, std::string>>& outputs = request.outputs;
+    outputs = {{"out", arguments.value("out").value_or("BANDS.SVG")}};
     for (char const* option : {"geojson", "csv", "profile"})
         if (std::optional<std::string> const name = arguments.value(option))
             outputs.emplace_back(option, *name);
     for (auto const& [option, name] : outputs)
         if (name.empty()) failCommand("an output file needs a name");
 
-    MapRequest const request = requestOf(arguments, modelFiles);
-    if (crs.size() > 0 && !request.placement)
+    request.model = requestOf(arguments, modelFiles);
+    return request;
+}
+
+void drawMap(MapCommandRequest const& request, std::ostream& out) {
+    SvgOptions options = request.picture;
+    std::string const& crs = request.crs;
+    std::vector<std::pair<std::string, std::string>> const& outputs = request.outputs;
+    if (crs.size() > 0 && !request.model.placement)
         out << "The GeoJSON file names EPSG:" << crs
             << ", but nothing places the grid (--origin, --grid-file or VELOCITY.DAT): its "
                "coordinates are the model's\n";
-    MapModel const model = loadMapModel(request);
+    MapModel const model = loadMapModel(request.model);
     options.unit = model.lengthUnit.empty() ? "model units" : model.lengthUnit;
     std::vector<std::filesystem::path> const inputs(model.filesRead.begin(), model.filesRead.end());
     for (std::size_t n = 0; n < outputs.size(); ++n) {
@@ -356,6 +364,10 @@ void runMap(CommandArguments const& arguments, std::ostream& out) {
     }
     report(model, out);
     for (auto const& [option, name] : outputs) out << "Wrote " << name << '\n';
+}
+
+void runMap(CommandArguments const& arguments, std::ostream& out) {
+    drawMap(mapRequest(arguments, out), out);
 }
 
 }  // namespace velmor

@@ -77,10 +77,17 @@ std::string stepList(std::vector<BudgetStep> const& steps) {
     return list;
 }
 
-BudgetStep chooseStep(CommandArguments const& args, BudgetFile const& budget) {
+// A layer or step as given, a whole number.
+std::int32_t wholeOption(std::string_view name, std::string const& text) {
+    std::optional<std::int32_t> const value = wholeNumber(text);
+    if (!value) failCommand("--" + std::string(name) + " " + text + ": not a whole number");
+    return *value;
+}
+
+BudgetStep chooseStep(VelocityRequest const& request, BudgetFile const& budget) {
     std::vector<BudgetStep> const steps = budgetSteps(budget);
     if (steps.empty()) failCommand(budget.name + ": holds no records");
-    bool const period = args.has("period"), step = args.has("step");
+    bool const period = request.period.has_value(), step = request.step.has_value();
     if (period != step) failCommand("--period and --step go together: give both");
     if (!period) {
         if (steps.size() == 1) return steps.front();
@@ -88,7 +95,8 @@ BudgetStep chooseStep(CommandArguments const& args, BudgetFile const& budget) {
                     " time steps (period:step " + stepList(steps) +
                     "); choose one with --period P --step S");
     }
-    BudgetStep const chosen{integerOption(args, "period", 0), integerOption(args, "step", 0)};
+    BudgetStep const chosen{wholeOption("period", *request.period),
+                            wholeOption("step", *request.step)};
     if (std::find(steps.begin(), steps.end(), chosen) == steps.end())
         failCommand(budget.name + ": no records for period " + std::to_string(chosen.kper) +
                     ", step " + std::to_string(chosen.kstp) + " (it holds period:step " +
@@ -238,15 +246,14 @@ void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
 // The porosity of every cell that flows, as the tracker's basic data file gives it, lies above 0
 // and at most 1.
 void checkPorosities(LayerCells const& cells, ModelGrid const& grid, std::int32_t layer,
-                     CommandArguments const& args) {
+                     std::string const& mpbas) {
     for (std::size_t c = 0; c < grid.cellsPerLayer(); ++c)
         if (cells.flowing[c] && !porosityFits(cells.porosity[c])) {
             std::size_t const i = c / std::size_t(grid.ncol) + 1,
                               j = c % std::size_t(grid.ncol) + 1;
-            failCommand(given(args.value("mpbas")) + ": POROSITY of layer " +
-                        std::to_string(layer) + " is " + shortest(cells.porosity[c]) + " at row " +
-                        std::to_string(i) + ", column " + std::to_string(j) +
-                        ": a porosity lies above 0 and at most 1");
+            failCommand(mpbas + ": POROSITY of layer " + std::to_string(layer) + " is " +
+                        shortest(cells.porosity[c]) + " at row " + std::to_string(i) + ", column " +
+                        std::to_string(j) + ": a porosity lies above 0 and at most 1");
         }
 }
 
@@ -332,10 +339,10 @@ struct LayerRange {
     std::int32_t first = 1, last = 1;
 };
 
-LayerRange layerRangeOption(CommandArguments const& args, ModelGrid const& grid) {
-    if (args.has("layer") && args.has("layers")) failCommand("--layer and --layers: give one");
+LayerRange layerRangeOption(VelocityRequest const& request, ModelGrid const& grid) {
+    if (request.layer && request.layers) failCommand("--layer and --layers: give one");
     LayerRange range;
-    if (std::optional<std::string> const text = args.value("layers")) {
+    if (std::optional<std::string> const& text = request.layers) {
         std::size_t const dash = text->find('-');
         auto number = [&](std::string_view part) -> std::optional<std::int32_t> {
             std::int32_t n = 0;
@@ -358,7 +365,7 @@ LayerRange layerRangeOption(CommandArguments const& args, ModelGrid const& grid)
                         (grid.nlay == 1 ? " layer" : " layers"));
         return range;
     }
-    std::int32_t const layer = integerOption(args, "layer", 1);
+    std::int32_t const layer = request.layer ? wholeOption("layer", *request.layer) : 1;
     if (layer < 1 || layer > grid.nlay)
         failCommand("--layer " + std::to_string(layer) + ": the grid has " +
                     std::to_string(grid.nlay) + (grid.nlay == 1 ? " layer" : " layers"));
@@ -377,17 +384,17 @@ std::string lengthUnitOf(std::int32_t lenuni) {
 
 }  // namespace
 
-void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& out) {
+VelocityRequest velocityRequest(CommandArguments const& givenArguments, std::ostream& out) {
     ModelUnits units;
     CommandArguments const args = withNameFiles(givenArguments, out, units);
-    // The options first, so that a mistake in them is told before any file is read.
     if (args.has("dis") == args.has("grb"))
         failCommand(args.has("dis") ? "--dis and --grb: give one grid file"
                                     : "the grid is required: --dis FILE or --grb FILE");
     if (!args.has("porosity") && !args.has("mpbas"))
         failCommand("the porosity is required: --porosity VALUE or --mpbas FILE");
-    std::optional<double> const porosityValue = realOption(args, "porosity");
-    if (porosityValue && !porosityFits(*porosityValue))
+    VelocityRequest request;
+    request.porosity = realOption(args, "porosity");
+    if (request.porosity && !porosityFits(*request.porosity))
         failCommand("--porosity " + given(args.value("porosity")) +
                     ": a porosity lies above 0 and at most 1");
     std::vector<fs::path> inputs;
@@ -397,16 +404,30 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
         if (written[0] == 'V' || args.has("grid-files"))
             refuseToOverwriteInput(written, "", inputs);
     if (args.has("layer") && args.has("layers")) failCommand("--layer and --layers: give one");
-    std::optional<bool> const layerType = layerTypeOption(args);
+    request.convertible = layerTypeOption(args);
+    request.budget = given(args.value("budget"));
+    request.dis = args.value("dis");
+    request.grb = args.value("grb");
+    request.heads = args.value("heads");
+    request.mpbas = args.value("mpbas");
+    request.layer = args.value("layer");
+    request.layers = args.value("layers");
+    request.period = args.value("period");
+    request.step = args.value("step");
+    request.gridFiles = args.has("grid-files");
+    request.lengthUnit = units.length;
+    request.timeUnit = units.time;
+    return request;
+}
 
-    ModelGrid grid = args.has("grb") ? readBinaryGridFile(given(args.value("grb")))
-                                     : readModelGrid(given(args.value("dis")));
-    LayerRange const range = layerRangeOption(args, grid);
-    BudgetFile const budget = readBudgetFile(given(args.value("budget")));
-    BudgetStep const step = chooseStep(args, budget);
+void runVelocity(VelocityRequest const& request, std::ostream& out) {
+    ModelGrid grid = request.grb ? readBinaryGridFile(*request.grb) : readModelGrid(*request.dis);
+    LayerRange const range = layerRangeOption(request, grid);
+    BudgetFile const budget = readBudgetFile(request.budget);
+    BudgetStep const step = chooseStep(request, budget);
     checkFaceFlows(budget, grid, step);  // read once the layers are, after the grid's arrays
     std::optional<BasicData> basic;
-    if (args.has("mpbas")) basic = readBasicDataFile(given(args.value("mpbas")), grid);
+    if (request.mpbas) basic = readBasicDataFile(*request.mpbas, grid);
 
     std::vector<LayerCells> layers;
     std::vector<std::int32_t> const noIbound;  // every cell active, without a copy of IBOUND
@@ -414,12 +435,12 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
     for (std::int32_t layer = range.first; layer <= range.last; ++layer) {
         LayerState state;
         state.layer = layer;
-        state.convertible = convertibleCells(grid, layer, layerType, basic);
+        state.convertible = convertibleCells(grid, layer, request.convertible, basic);
         bool const convertible = std::find(state.convertible.begin(), state.convertible.end(), 1) !=
                                  state.convertible.end();
         anyConvertible = anyConvertible || convertible;
-        if (args.has("heads"))
-            readLayerHeads(given(args.value("heads")), grid, step, budget, state);
+        if (request.heads)
+            readLayerHeads(*request.heads, grid, step, budget, state);
         else if (convertible)
             failCommand("layer " + std::to_string(layer) +
                         " is convertible: its saturated thickness needs the heads (--heads FILE)");
@@ -427,9 +448,9 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
         std::size_t const perLayer = grid.cellsPerLayer(), base = std::size_t(layer - 1) * perLayer;
         state.porosity.resize(perLayer);
         for (std::size_t c = 0; c < perLayer; ++c)
-            state.porosity[c] = porosityValue ? *porosityValue : basic->porosity[base + c];
+            state.porosity[c] = request.porosity ? *request.porosity : basic->porosity[base + c];
         layers.push_back(layerCells(grid, basic ? basic->ibound : noIbound, std::move(state)));
-        checkPorosities(layers.back(), grid, layer, args);
+        checkPorosities(layers.back(), grid, layer, request.mpbas.value_or(""));
     }
     // The tops and bottoms have given the cells their thickness: of a large grid they are more
     // than the face flows read next, which are held to the end.
@@ -458,7 +479,7 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
     std::string const line = ": " + std::to_string(grid.nrow) + " rows x " +
                              std::to_string(grid.ncol) + " columns, " + where;
     std::vector<Output> outputs;
-    if (args.has("grid-files"))
+    if (request.gridFiles)
         addGridFiles(grid, basic, range.first, anyConvertible, budgetName, line, outputs);
     VelocityProvenance provenance;
     provenance.budget = budgetName;
@@ -468,8 +489,9 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
     provenance.step = step.kstp;
     provenance.nrow = grid.nrow;
     provenance.ncol = grid.ncol;
-    provenance.lengthUnit = !units.length.empty() ? units.length : lengthUnitOf(grid.lenuni);
-    provenance.timeUnit = !units.time.empty() ? units.time : timeUnitOf(grid.itmuni);
+    provenance.lengthUnit =
+        !request.lengthUnit.empty() ? request.lengthUnit : lengthUnitOf(grid.lenuni);
+    provenance.timeUnit = !request.timeUnit.empty() ? request.timeUnit : timeUnitOf(grid.itmuni);
     if (grid.binary) {  // the binary grid file places the grid in the world
         provenance.placed = true;
         provenance.xOrigin = grid.xorigin;
@@ -485,6 +507,10 @@ void runVelocityCommand(CommandArguments const& givenArguments, std::ostream& ou
                                              firstLine, write);
                        }});
     writeAll(outputs, out);
+}
+
+void runVelocityCommand(CommandArguments const& arguments, std::ostream& out) {
+    runVelocity(velocityRequest(arguments, out), out);
 }
 
 }  // namespace velmor

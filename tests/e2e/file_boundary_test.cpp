@@ -60,20 +60,13 @@ void copyMapInputs(fs::path const& folder) {
         fs::copy_file(golden / name, folder / name);
 }
 
-// `command` run by the shell in `folder` under a file-size limit of 0, its console thrown away:
-// its standard error comes back through a pipe, which the limit does not touch.
-CommandOutcome underNoFileSize(fs::path const& folder, std::string const& command) {
-    std::string const inner = "ulimit -f 0; exec " + command + " 2>&1 >/dev/null";
-    std::string const line =
-        "cd " + shellQuoted(folder.string()) + " && sh -c " + shellQuoted(inner);
-    std::FILE* const pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) return {-1, "", ""};
-    std::string err;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        err.append(buffer, n);
-    int const raw = pclose(pipe);
-    return {exitStatus(raw), "", err};
+// `exe` run in `folder` under a file-size limit of 0, its console thrown away.
+CommandOutcome underNoFileSize(fs::path const& folder, std::string const& exe,
+                               fs::path const& input = "/dev/null") {
+    RunSettings settings;
+    settings.input = input;
+    settings.noFileSize = true;
+    return runIn(folder, exe, {}, settings);
 }
 
 std::vector<std::string> hiddenFiles(fs::path const& folder) {
@@ -88,7 +81,7 @@ class FileBoundary : public CommandFolder {};
 // Killed by SIGXFSZ before: status 153 and not a word.
 TEST_F(FileBoundary, AFileSizeLimitOfZeroEndsTheMapWithFileTooLarge) {
     copyMapInputs(work);
-    CommandOutcome const out = underNoFileSize(work, shellQuoted(VELMOR_MAP_EXE));
+    CommandOutcome const out = underNoFileSize(work, VELMOR_MAP_EXE);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, "velmor-map: BANDS.SVG: cannot be written: File too large\n");
     EXPECT_FALSE(fs::exists(work / "BANDS.SVG"));
@@ -104,8 +97,7 @@ TEST_F(FileBoundary, AFileSizeLimitOfZeroEndsVelmorWithFileTooLarge) {
               "h1\nh2\nh3\n1 5.0 2.5 0 0 0.0 1 1 1 1\n1 15.0 2.5 0 0 9.0 2 1 1 1\n");
     writeFile(work / "DEFAULT_PARAMETER.DAT", "0.5\n2\n");
     writeFile(dir / "answers", std::string(8, '\n'));
-    CommandOutcome const out = underNoFileSize(
-        work, shellQuoted(VELMOR_EXE) + " < " + shellQuoted((dir / "answers").string()));
+    CommandOutcome const out = underNoFileSize(work, VELMOR_EXE, dir / "answers");
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err,
               "velmor: warning: cannot write the listing file VELMOR.LST: File too large; the run "

@@ -43,14 +43,13 @@ TEST_F(ModelChain, TrackerExampleRunsFromModelOutputToTheMap) {
     std::string answers;
     for (int k = 0; k < 1 + 21 * 5 + 1; ++k) answers += "\n";
     writeFile(dir / "answers", answers);
-    int const raw =
-        std::system(("cd " + shellQuoted(work.string()) + " && " + shellQuoted(VELMOR_EXE) +
-                     " < ../answers > ../transcript 2> ../errors")
-                        .c_str());
-    EXPECT_EQ(testing_support::exitStatus(raw), 0) << readFile(dir / "errors");
+    RunSettings settings;
+    settings.input = dir / "answers";
+    CommandOutcome const run = runIn(work, VELMOR_EXE, {}, settings);
+    EXPECT_EQ(run.status, 0) << run.err;
     // The velocities are layer 1's, and every path descends through layers 1 to 3 to the well:
     // each particle is warned of it, and the run counts them.
-    std::string errors = readFile(dir / "errors");
+    std::string errors = run.err;
     std::string const validity = e2e::takeValidityWarnings(errors);
     EXPECT_EQ(errors, "");
     std::size_t layerWarnings = 0;
@@ -64,7 +63,7 @@ TEST_F(ModelChain, TrackerExampleRunsFromModelOutputToTheMap) {
         validity.ends_with("velmor: warning: 21 of 21 particles have a validity warning: "
                            "their blocks in VELMOR.LST say which checks fired\n"))
         << validity;
-    std::string const transcript = readFile(dir / "transcript");
+    std::string const& transcript = run.out;
     EXPECT_NE(transcript.find("Number of points in trajectory 21:   55"), std::string::npos);
     EXPECT_TRUE(transcript.ends_with("  Press return to continue\n"));
     std::string const names = "123456789:;<=>?@ABCDE";  // the names offered to particles 1..21

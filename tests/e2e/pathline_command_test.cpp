@@ -241,11 +241,12 @@ class ConvertedExample : public PathlineCommand,
                          public testing::WithParamInterface<std::string_view> {
 protected:
     static std::string velmorRun(fs::path const& folder) {
-        std::string const command = "cd " + testing_support::shellQuoted(folder.string()) + " && " +
-                                    testing_support::shellQuoted(VELMOR_EXE) +
-                                    " < answers.txt > transcript 2> diagnostics";
-        EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder / "diagnostics");
-        return readFile(folder / "transcript");
+        testing_support::RunSettings settings;
+        settings.input = folder / "answers.txt";
+        testing_support::CommandOutcome const run =
+            testing_support::runIn(folder, VELMOR_EXE, {}, settings);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
     }
 };
 TEST_P(ConvertedExample, RunsThroughVelmorAsTheOriginal) {
@@ -281,7 +282,7 @@ TEST_P(ConvertedExample, RunsThroughVelmorAsTheOriginal) {
     std::size_t results = 0;
     for (auto const& entry : fs::directory_iterator(original)) {
         std::string const name = entry.path().filename().string();
-        if (name == "PATHLINE" || name == "transcript" || name == "diagnostics") continue;
+        if (name == "PATHLINE") continue;
         ++results;
         std::string made = readFile(converted / name), expected = readFile(entry.path());
         if (name == "VELMOR.LST") {  // its head names the folder and the PATHLINE it read

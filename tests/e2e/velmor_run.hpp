@@ -82,14 +82,11 @@ protected:
 
     Outcome run(std::string const& answers) {
         writeFile(root / "answers", answers);
-        int const raw =
-            std::system(("cd '" + model.string() +
-                         "' && '" VELMOR_EXE "' < ../answers > ../transcript 2> ../diagnostics")
-                            .c_str());
-        Outcome outcome{testing_support::exitStatus(raw),
-                        readFile(root / "transcript"),
-                        readFile(root / "diagnostics"),
-                        {}};
+        testing_support::RunSettings settings;
+        settings.input = root / "answers";
+        testing_support::CommandOutcome const ran =
+            testing_support::runIn(model, VELMOR_EXE, {}, settings);
+        Outcome outcome{ran.status, ran.out, ran.err, {}};
         outcome.validity = takeValidityWarnings(outcome.diagnostics);
         return outcome;
     }

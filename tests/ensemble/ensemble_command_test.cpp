@@ -43,13 +43,9 @@ protected:
                                        : size == Size::tiny ? tinyStudy
                                                             : std::vector<std::string>{};
         all.insert(all.end(), args.begin(), args.end());
-        std::string command = "cd " + shellQuoted(work.string()) + " && ";
-        if (threads > 0) command += "OMP_NUM_THREADS=" + std::to_string(threads) + " ";
-        command += shellQuoted(VELMOR_ENSEMBLE_EXE);
-        for (std::string const& a : all) command += " " + shellQuoted(a);
-        command += " < /dev/null > ../out 2> ../err";
-        int const raw = std::system(command.c_str());
-        return {testing_support::exitStatus(raw), readFile(dir / "out"), readFile(dir / "err")};
+        testing_support::RunSettings settings;
+        if (threads > 0) settings.environment = {"OMP_NUM_THREADS=" + std::to_string(threads)};
+        return testing_support::runIn(work, VELMOR_ENSEMBLE_EXE, all, settings);
     }
     std::map<std::string, std::string> filesIn(std::string const& folder) {
         std::map<std::string, std::string> files;
@@ -123,10 +119,12 @@ TEST_F(EnsembleCommand, VelmorOnTheMeanFieldsFilesGivesTheMomentsOfTheTable) {
     std::size_t const last = csv.rows.size() - 1;
     for (bool refine : {false, true}) {
         testing_support::writeFile(work / "study" / "answers", std::string(50, '\n'));
-        std::string const command = "cd " + shellQuoted((work / "study").string()) + " && " +
-                                    shellQuoted(VELMOR_EXE) + (refine ? " --refine" : "") +
-                                    " < answers > transcript 2> diagnostics";
-        ASSERT_EQ(std::system(command.c_str()), 0) << readFile(work / "study" / "diagnostics");
+        testing_support::RunSettings settings;
+        settings.input = work / "study" / "answers";
+        CommandOutcome const run = testing_support::runIn(
+            work / "study", VELMOR_EXE,
+            refine ? std::vector<std::string>{"--refine"} : std::vector<std::string>{}, settings);
+        ASSERT_EQ(run.status, 0) << run.err;
         std::string const result = readFile(work / "study" / "RESULT1.DAT");
         std::size_t const lastLine = result.rfind('\n', result.size() - 2) + 1;
         double const moment = std::strtod(result.substr(lastLine + 103, 17).c_str(), nullptr);
