@@ -36,11 +36,12 @@ struct Read {
     std::string failure;
 };
 
-Read readFile(std::string_view text) {
+// The stress period read is chosen by the input, and the same for its DOS form.
+Read readFile(std::string_view text, std::int32_t period) {
     std::filesystem::path const file = fuzz::fuzzFolder("wells") / "W.WEL";
     std::ofstream(file, std::ios::binary) << text;
     Read read;
-    read.wells = readListFile(file, 1 + std::int32_t(text.size() % 3), read.failure);
+    read.wells = readListFile(file, period, read.failure);
     if (read.wells ? !read.failure.empty()
                    : read.failure.empty() || read.failure.find('\n') != std::string::npos)
         fuzz::finding("a failure said as '" + read.failure + "'");
@@ -70,11 +71,12 @@ void checkOption(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string_view const text(reinterpret_cast<char const*>(data), size);
     checkOption(text.substr(0, text.find('\n')));
-    Read const read = readFile(text);
+    std::int32_t const period = 1 + std::int32_t(size % 3);
+    Read const read = readFile(text, period);
     if (text.find('\r') != std::string_view::npos) return 0;
     std::string dos;
     for (char c : text) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    Read const again = readFile(dos);
+    Read const again = readFile(dos, period);
     if (read.wells.has_value() != again.wells.has_value() ||
         (read.wells && !sameWells(*read.wells, *again.wells)) || read.failure != again.failure)
         fuzz::finding("DOS line ends change the wells read: '" + read.failure + "' against '" +
