@@ -4,6 +4,7 @@
 #include <numeric>
 #include <ostream>
 #include <set>
+#include <system_error>
 
 #include "base/counted_text.hpp"
 #include "base/failure.hpp"
@@ -44,6 +45,12 @@ std::string layersText(std::set<std::int32_t> const& layers) {
     return text;
 }
 
+// A point that stands where and when the particle's previous one does: the tracker writes a
+// location again at a new time step (its z may differ with the head).
+bool repeats(TrackPoint const& previous, TrackPoint const& p) {
+    return previous.x == p.x && previous.y == p.y && previous.time == p.time;
+}
+
 std::string directionWord(std::int32_t sign) { return sign < 0 ? "backward" : "forward"; }
 
 }  // namespace
@@ -69,7 +76,7 @@ ConvertedPathlines renumberTracks(TrackFile const& file) {
             converted.particles[rank[std::size_t(p.particle)]].points;
         if (!points.empty()) {
             TrackPoint const& previous = file.points[points.back()];
-            if (previous.x == p.x && previous.y == p.y && previous.time == p.time) {
+            if (repeats(previous, p)) {
                 ++converted.repeats;
                 continue;
             }
@@ -95,38 +102,50 @@ TrackingDirection trackingDirection(TrackFile const& file, std::optional<std::in
                    " files do not record the direction (--backward for backward tracking)"};
 }
 
+namespace {
+
+std::string pathlineHeader(std::string const& version, double referenceTime, std::int32_t direction,
+                           std::string const& source, std::size_t particles, std::int64_t points) {
+    std::string text = "Pathlines of " + printable(source, 1000) + " (" + version +
+                       "), converted by velmor-pathline " + std::string(programVersion()) + "\n";
+    std::string line = "Tracking " + directionWord(direction) + ", reference time";
+    putReal(line, referenceTime);
+    text += line + "\n";
+    text += "Particles " + std::to_string(particles) + ", points " + std::to_string(points) +
+            "; per point: particle x y local-z z time column row layer time-step\n";
+    return text;
+}
+
+// PATHLINE record: I11, 5(1X, E24.17), 4(1X, I10)
+void appendRecord(std::string& text, std::int64_t number, TrackPoint const& p) {
+    std::string line;
+    putI(line, number, 11);
+    putReal(line, p.x);
+    putReal(line, p.y);
+    putReal(line, p.localZ);
+    putReal(line, p.z);
+    putReal(line, p.time);
+    putInteger(line, p.column);
+    putInteger(line, p.row);
+    putInteger(line, p.layer);
+    // The last value is read as a 16-bit integer.
+    putInteger(line, std::clamp<std::int32_t>(p.timeStep, 1, 32767));
+    text += line;
+    text += '\n';
+}
+
+}  // namespace
+
 void writePathline(TrackFile const& file, ConvertedPathlines const& converted,
                    std::int32_t direction, std::string const& source,
                    std::function<void(std::string_view)> const& write) {
-    std::string text = "Pathlines of " + printable(source, 1000) + " (" + file.version +
-                       "), converted by velmor-pathline " + std::string(programVersion()) + "\n";
-    std::string line = "Tracking " + directionWord(direction) + ", reference time";
-    putReal(line, file.referenceTime);
-    text += line + "\n";
-    text += "Particles " + std::to_string(converted.particles.size()) + ", points " +
-            std::to_string(converted.points) +
-            "; per point: particle x y local-z z time column row layer time-step\n";
+    std::string text = pathlineHeader(file.version, file.referenceTime, direction, source,
+                                      converted.particles.size(), converted.points);
     std::int64_t number = 0;
     for (ConvertedParticle const& particle : converted.particles) {
         ++number;
-        for (std::size_t const n : particle.points) {
-            TrackPoint const& p = file.points[n];
-            // PATHLINE record: I11, 5(1X, E24.17), 4(1X, I10)
-            line.clear();
-            putI(line, number * direction, 11);
-            putReal(line, p.x);
-            putReal(line, p.y);
-            putReal(line, p.localZ);
-            putReal(line, p.z);
-            putReal(line, p.time);
-            putInteger(line, p.column);
-            putInteger(line, p.row);
-            putInteger(line, p.layer);
-            // The last value is read as a 16-bit integer.
-            putInteger(line, std::clamp<std::int32_t>(p.timeStep, 1, 32767));
-            text += line;
-            text += '\n';
-        }
+        for (std::size_t const n : particle.points)
+            appendRecord(text, number * direction, file.points[n]);
         if (text.size() >= (std::size_t(1) << 20)) {  // a large file goes out piece by piece
             write(text);
             text.clear();
@@ -145,6 +164,24 @@ std::string particleLine(TrackFile const& file, ConvertedPathlines const& conver
            counted(std::int64_t(particle.points.size()), "point") + ", " + layersText(layers);
 }
 
+namespace {
+
+// What the first pass keeps of a particle: its points after repeats are dropped, its last
+// point (to tell a repeat) and the layers it visits.
+struct ParticleTally {
+    std::int64_t points = 0;
+    TrackPoint last;
+    std::set<std::int32_t> layers;
+};
+
+}  // namespace
+
+// The input is read in passes, never whole: the first checks it and counts each particle's
+// points, each further one gathers the points of as many particles, in PATHLINE's order, as a
+// bounded store holds (an eighth of the input, at least 16 MB), and writes them. A tracker's
+// file lists its points in time order, particles interleaved, so a particle's points are had
+// only at the end of a pass; memory stays a fraction of the input, at the cost of reading it
+// again for each batch.
 void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     if (options.forward && options.backward)
         failCommand("--forward and --backward exclude each other");
@@ -155,46 +192,118 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     CellWidths widths;
     if (options.grid) said.grid = readCellGrid(*options.grid, &widths);
     if (options.forward || options.backward) said.direction = options.backward ? -1 : 1;
-    TrackFile const file = readTrackFile(options.input, said);
-    if (said.grid)
-        checkPointsInTheirCells(file, *said.grid, widths, printable(options.input.string(), 1000));
+    std::string const name = printable(options.input.string(), 1000);
+
+    TrackFile file;
+    std::vector<ParticleTally> tally;
+    std::int64_t kept = 0, repeated = 0;
+    std::optional<CellPlacement> placement;
+    if (said.grid) placement.emplace(*said.grid, widths);
+    std::optional<std::string> misplaced;  // the first point outside its cell, told after the read
+    file.sink = [&](TrackPoint const& p) {
+        if (placement && !misplaced)
+            if (std::optional<std::string> const reason = placement->misplacement(p))
+                misplaced = "line " + std::to_string(p.line) + ": " + *reason;
+        if (std::size_t(p.particle) >= tally.size()) tally.resize(std::size_t(p.particle) + 1);
+        ParticleTally& t = tally[std::size_t(p.particle)];
+        if (t.points > 0 && repeats(t.last, p)) {
+            ++repeated;
+            return;
+        }
+        ++t.points;
+        ++kept;
+        t.last = p;
+        t.layers.insert(p.layer);
+    };
+    streamTrackFile(options.input, said, file);
+    if (misplaced) failCommand(name + " " + *misplaced);
+    tally.resize(file.particles.size());
     TrackingDirection const direction = trackingDirection(file, said.direction);
-    ConvertedPathlines const converted = renumberTracks(file);
+
+    std::vector<std::int32_t> order;
+    for (std::size_t k = 0; k < file.particles.size(); ++k)
+        if (tally[k].points > 0) order.push_back(std::int32_t(k));  // none without a point
+    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        TrackedParticle const& pa = file.particles[std::size_t(a)];
+        TrackedParticle const& pb = file.particles[std::size_t(b)];
+        return pa.id != pb.id ? pa.id < pb.id : pa.group < pb.group;
+    });
 
     OutputSet outputs;  // of one file, checked against the inputs as every command's outputs are
     ReplacedFile& out = outputs.add(options.out);
-    writePathline(file, converted, direction.sign, options.input.string(),
-                  [&](std::string_view piece) { out.write(piece); });
+    std::string text = pathlineHeader(file.version, file.referenceTime, direction.sign,
+                                      options.input.string(), order.size(), kept);
+    std::error_code unknown;
+    std::uintmax_t inputSize = std::filesystem::file_size(options.input, unknown);
+    if (unknown) inputSize = 0;
+    std::int64_t const store =
+        (options.pointStore > 0 ? options.pointStore
+                                : std::max<std::int64_t>(std::int64_t(inputSize / 8), 16 << 20)) /
+        std::int64_t(sizeof(TrackPoint));
+    std::vector<std::int32_t> slot(file.particles.size(), -1);
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin;
+        std::int64_t held = 0;
+        while (end < order.size() &&
+               (end == begin || held + tally[std::size_t(order[end])].points <= store))
+            held += tally[std::size_t(order[end++])].points;
+        std::vector<std::vector<TrackPoint>> points(end - begin);
+        withMemoryFor("the points of " + counted(std::int64_t(end - begin), "particle"), [&] {
+            for (std::size_t k = begin; k < end; ++k) {
+                slot[std::size_t(order[k])] = std::int32_t(k - begin);
+                points[k - begin].reserve(std::size_t(tally[std::size_t(order[k])].points));
+            }
+        });
+        TrackFile again;
+        again.sink = [&](TrackPoint const& p) {
+            std::int32_t const s = slot[std::size_t(p.particle)];
+            if (s < 0) return;
+            std::vector<TrackPoint>& these = points[std::size_t(s)];
+            if (!these.empty() && repeats(these.back(), p)) return;
+            these.push_back(p);
+        };
+        streamTrackFile(options.input, said, again);
+        for (std::size_t k = begin; k < end; ++k) {
+            slot[std::size_t(order[k])] = -1;
+            for (TrackPoint const& p : points[k - begin])
+                appendRecord(text, std::int64_t(k + 1) * direction.sign, p);
+            if (text.size() >= (std::size_t(1) << 20)) {  // out piece by piece
+                out.write(text);
+                text.clear();
+            }
+        }
+        begin = end;
+    }
+    out.write(text);
     if (!outputs.commit())
         failCommand(printable(options.out.string(), 1000) + ": cannot be written: " + out.reason());
 
-    console << "Read " << printable(options.input.string(), 1000) << ": " << file.version << ", "
-            << counted(std::int64_t(file.points.size()), "record") << " of "
-            << counted(std::int64_t(file.particles.size()), "particle") << '\n';
+    console << "Read " << name << ": " << file.version << ", " << counted(file.records, "record")
+            << " of " << counted(std::int64_t(file.particles.size()), "particle") << '\n';
     console << direction.said << '\n';
-    for (std::size_t k = 0; k < converted.particles.size(); ++k)
-        console << particleLine(file, converted, k) << '\n';
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        ParticleTally const& t = tally[std::size_t(order[k])];
+        console << "Particle " << k + 1 << ": input " << file.particles[std::size_t(order[k])].name
+                << ", " << counted(t.points, "point") << ", " << layersText(t.layers) << '\n';
+    }
     console << "Wrote " << printable(options.out.string(), 1000) << ": "
-            << counted(std::int64_t(converted.particles.size()), "particle") << ", "
-            << counted(converted.points, "point");
-    if (converted.repeats > 0)
-        console << " (" << counted(converted.repeats, "repeated point") << " dropped)";
+            << counted(std::int64_t(order.size()), "particle") << ", " << counted(kept, "point");
+    if (repeated > 0) console << " (" << counted(repeated, "repeated point") << " dropped)";
     console << '\n';
 
     // velmor follows one layer's velocities (or one integrated plan flow): paths that change
     // layer are said once, with what to do about it.
     std::size_t changing = 0;
     std::set<std::int32_t> all;
-    for (ConvertedParticle const& particle : converted.particles) {
-        std::set<std::int32_t> layers;
-        for (std::size_t const n : particle.points) layers.insert(file.points[n].layer);
+    for (std::int32_t const k : order) {
+        std::set<std::int32_t> const& layers = tally[std::size_t(k)].layers;
         all.insert(layers.begin(), layers.end());
         if (layers.size() > 1) ++changing;
     }
     if (changing > 0 && !all.empty())
         warnCommand(std::to_string(changing) + " of " +
-                    counted(std::int64_t(converted.particles.size()), "particle") +
-                    " change layer (" + layersText(all) +
+                    counted(std::int64_t(order.size()), "particle") + " change layer (" +
+                    layersText(all) +
                     "): a band follows one layer's velocities; convert the velocities of those "
                     "layers as one plan flow (velmor-velocity --layers " +
                     std::to_string(*all.begin()) + "-" + std::to_string(*all.rbegin()) + ")");

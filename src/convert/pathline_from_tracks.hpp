@@ -58,6 +58,9 @@ struct PathlineOptions {
     std::filesystem::path input, out = "PATHLINE";
     std::optional<std::filesystem::path> grid;
     bool forward = false, backward = false;
+    // Bytes of points held at once, the input read again for each such batch of particles;
+    // 0 for an eighth of the input's size, at least 16 MB.
+    std::int64_t pointStore = 0;
 };
 
 // The whole command: reads the grid when one is given and the input, writes `out` (replaced

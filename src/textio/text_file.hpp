@@ -61,6 +61,7 @@ public:
     // The error number of a read that failed after the first piece; 0 when none did (the end
     // of the text was then the end of the file).
     int readError() const { return error_; }
+    bool notRegular() const { return file_.notRegular; }  // a pipe, a device or a folder
 
     // The file's first line, without its line end, as far as the first piece holds it: what a
     // title says, without opening the file again.

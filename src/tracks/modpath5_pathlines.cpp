@@ -74,7 +74,7 @@ void readModpath5Pathlines(TrackLines& lines, std::string_view firstLine,
         }
         p.line = lines.number();
         p.particle = file.particleIndex(ip, 0, [&] { return "particle " + std::to_string(ip); });
-        file.points.push_back(p);
+        file.add(p);
     }
 }
 

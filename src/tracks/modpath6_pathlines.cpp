@@ -34,7 +34,7 @@ void readModpath6Pathlines(TrackLines& lines, TrackOptions const& options, Track
         p.particle = file.particleIndex(id, group, [&] {
             return "particle " + std::to_string(id) + " (group " + std::to_string(group) + ")";
         });
-        file.points.push_back(p);
+        file.add(p);
     }
 }
 

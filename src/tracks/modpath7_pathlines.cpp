@@ -53,7 +53,7 @@ void readModpath7Pathlines(TrackLines& lines, std::int32_t subversion, TrackOpti
                            std::to_string(layer) + ": the grid is not the model's");
             p.line = lines.number();
             p.particle = particle;
-            file.points.push_back(p);
+            file.add(p);
         }
     }
 }

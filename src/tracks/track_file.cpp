@@ -41,41 +41,52 @@ std::string shortest(double v) { return shortestText(v); }
 
 }  // namespace
 
-void checkPointsInTheirCells(TrackFile const& file, CellGrid const& grid, CellWidths const& widths,
-                             std::string const& name) {
-    if (widths.delr.size() != std::size_t(grid.ncol) ||
-        widths.delc.size() != std::size_t(grid.nrow))
-        return;
-    std::vector<double> const x = edges(widths.delr);
+CellPlacement::CellPlacement(CellGrid const& grid, CellWidths const& widths)
+    : ncol_(grid.ncol), nrow_(grid.nrow) {
+    known_ = widths.delr.size() == std::size_t(grid.ncol) &&
+             widths.delc.size() == std::size_t(grid.nrow);
+    if (!known_) return;
+    x_ = edges(widths.delr);
     // y from the lower edge, so that row nrow is the first from 0 up
     std::vector<double> rowsUp(widths.delc.rbegin(), widths.delc.rend());
-    std::vector<double> const y = edges(rowsUp);
-    double const tolerance = 1e-6 * std::max(x.back(), y.back());
-    for (TrackPoint const& p : file.points) {
-        if (p.column < 1 || p.column > grid.ncol || p.row < 1 || p.row > grid.nrow) continue;
-        std::size_t const j = std::size_t(p.column), up = std::size_t(grid.nrow - p.row + 1);
-        bool const inside = p.x >= x[j - 1] - tolerance && p.x <= x[j] + tolerance &&
-                            p.y >= y[up - 1] - tolerance && p.y <= y[up] + tolerance;
-        if (inside) continue;
-        std::int32_t const column = cellHolding(x, p.x), rowUp = cellHolding(y, p.y);
-        std::string const where =
-            column == 0 || rowUp == 0
-                ? "lies outside this grid of " + shortest(x.back()) + " by " + shortest(y.back())
-                : "lies in column " + std::to_string(column) + ", row " +
-                      std::to_string(grid.nrow - rowUp + 1) + " of this grid";
-        failCommand(name + " line " + std::to_string(p.line) + ": point (" + shortest(p.x) + ", " +
-                    shortest(p.y) + ") " + where + ", but the record names column " +
-                    std::to_string(p.column) + ", row " + std::to_string(p.row) +
-                    ": the pathlines belong to another grid");
-    }
+    y_ = edges(rowsUp);
+    tolerance_ = 1e-6 * std::max(x_.back(), y_.back());
 }
 
-TrackFile readTrackText(std::string const& name, std::string_view text,
-                        TrackOptions const& options) {
-    TrackLines lines(name, text);
-    TrackFile file;
+std::optional<std::string> CellPlacement::misplacement(TrackPoint const& p) const {
+    if (!known_) return std::nullopt;
+    if (p.column < 1 || p.column > ncol_ || p.row < 1 || p.row > nrow_) return std::nullopt;
+    std::size_t const j = std::size_t(p.column), up = std::size_t(nrow_ - p.row + 1);
+    bool const inside = p.x >= x_[j - 1] - tolerance_ && p.x <= x_[j] + tolerance_ &&
+                        p.y >= y_[up - 1] - tolerance_ && p.y <= y_[up] + tolerance_;
+    if (inside) return std::nullopt;
+    std::int32_t const column = cellHolding(x_, p.x), rowUp = cellHolding(y_, p.y);
+    std::string const where =
+        column == 0 || rowUp == 0
+            ? "lies outside this grid of " + shortest(x_.back()) + " by " + shortest(y_.back())
+            : "lies in column " + std::to_string(column) + ", row " +
+                  std::to_string(nrow_ - rowUp + 1) + " of this grid";
+    return "point (" + shortest(p.x) + ", " + shortest(p.y) + ") " + where +
+           ", but the record names column " + std::to_string(p.column) + ", row " +
+           std::to_string(p.row) + ": the pathlines belong to another grid";
+}
+
+void checkPointsInTheirCells(TrackFile const& file, CellGrid const& grid, CellWidths const& widths,
+                             std::string const& name) {
+    CellPlacement const placement(grid, widths);
+    for (TrackPoint const& p : file.points)
+        if (std::optional<std::string> const reason = placement.misplacement(p))
+            failCommand(name + " line " + std::to_string(p.line) + ": " + *reason);
+}
+
+namespace {
+
+// The layout told by the first line (`head` is the text, or its first piece, from it on).
+void readTrackLines(TrackLines& lines, std::string_view head, TrackOptions const& options,
+                    TrackFile& file) {
     std::string_view first;
     if (!lines.next(first)) lines.failAt(1, "the file is empty");
+    if (head.empty()) head = lines.piece();
     RecordValues const words(first);
     if (isModpath5Header(first)) {
         readModpath5Pathlines(lines, first, options.grid, file);
@@ -85,7 +96,7 @@ TrackFile readTrackText(std::string const& name, std::string_view text,
     } else if (words.size() == 3 && words.text(0) == "MODPATH_PATHLINE_FILE" &&
                words.text(1) == "7" && (words.text(2) == "0" || words.text(2) == "2")) {
         readModpath7Pathlines(lines, words.text(2) == "2" ? 2 : 0, options, file);
-    } else if (isUnformattedModpath(text)) {
+    } else if (isUnformattedModpath(head)) {
         lines.failAt(1,
                      "a binary (unformatted) MODPATH pathline file is not supported; "
                      "have MODPATH write it as text");
@@ -93,7 +104,16 @@ TrackFile readTrackText(std::string const& name, std::string_view text,
         lines.failAt(1, "not a pathline file of MODPATH 3 to 7: '" + printable(first, 60) + "'");
     }
     file.lines = lines.number();
-    if (file.points.empty()) lines.fail("the file holds no pathline point");
+    if (file.records == 0) lines.fail("the file holds no pathline point");
+}
+
+}  // namespace
+
+TrackFile readTrackText(std::string const& name, std::string_view text,
+                        TrackOptions const& options) {
+    TrackLines lines(name, text);
+    TrackFile file;
+    readTrackLines(lines, text, options, file);
     return file;
 }
 
@@ -106,6 +126,20 @@ TrackFile readTrackFile(std::filesystem::path const& path, TrackOptions const& o
                                       : "cannot be opened or read" +
                                             (input.reason.empty() ? "" : ": " + input.reason)));
     return readTrackText(name, *input.text, options);
+}
+
+void streamTrackFile(std::filesystem::path const& path, TrackOptions const& options,
+                     TrackFile& file) {
+    FileLines source(path);
+    std::string const name = printable(path.string(), 1000);
+    if (!source.isOpen())
+        failCommand(name + ": " +
+                    (source.notRegular() ? source.reason()
+                                         : "cannot be opened or read: " + source.reason()));
+    TrackLines lines(name, source);
+    readTrackLines(lines, {}, options, file);
+    if (source.readError() != 0)
+        failCommand(name + ": cannot be opened or read: " + source.reason());
 }
 
 }  // namespace velmor

@@ -3,6 +3,7 @@
 // it names and their points in file order, each point with its cell as column, row and layer.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,19 @@ struct TrackFile {
     double referenceTime = 0.0;
     std::int64_t lines = 0;  // lines of the input
     std::vector<TrackedParticle> particles;
-    std::vector<TrackPoint> points;  // in file order
+    std::vector<TrackPoint> points;  // in file order, unless `sink` takes them
+    std::int64_t records = 0;        // points read
+    // Where a reader puts each point when set, in place of `points`: a file read in passes
+    // keeps only the points of the pass.
+    std::function<void(TrackPoint const&)> sink;
+
+    void add(TrackPoint const& point) {
+        ++records;
+        if (sink)
+            sink(point);
+        else
+            points.push_back(point);
+    }
 
     // The index of the particle (id, group), added with `name` at its first record.
     template <class Name>
@@ -72,6 +85,27 @@ TrackFile readTrackFile(std::filesystem::path const& path, TrackOptions const& o
 // The same over a text in memory, `name` standing for the file in the messages.
 TrackFile readTrackText(std::string const& name, std::string_view text,
                         TrackOptions const& options);
+
+// Reads the file at `path` piece by piece, every point going to `file.sink` (set by the
+// caller), so that memory holds a piece of the text and not the file; faults end the command as
+// readTrackFile's do. A file read again gives its particles the same indices.
+void streamTrackFile(std::filesystem::path const& path, TrackOptions const& options,
+                     TrackFile& file);
+
+// The places of points in the cells of a grid (see checkPointsInTheirCells).
+class CellPlacement {
+public:
+    CellPlacement(CellGrid const& grid, CellWidths const& widths);
+    // Why the point does not lie in the cell its record names ("point (x, y) lies in column
+    // a, row b of this grid, but ..."), or nothing when it does or nothing can be checked.
+    std::optional<std::string> misplacement(TrackPoint const& point) const;
+
+private:
+    std::int32_t ncol_ = 0, nrow_ = 0;
+    bool known_ = false;
+    std::vector<double> x_, y_;
+    double tolerance_ = 0.0;
+};
 
 // Ends the command when a point's x, y (the tracker's model coordinates, from the grid's
 // lower-left corner) lies outside the cell its record names, by more than a part per million of

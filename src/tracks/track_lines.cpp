@@ -30,7 +30,15 @@ std::int32_t directionOf(TrackLines const& at, std::int32_t code) {
 }  // namespace
 
 bool TrackLines::next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
+    if (pos_ >= text_.size()) {
+        if (source_ == nullptr) return false;
+        bool const first = number_ == 0 && text_.empty();
+        text_ = source_->next();  // whole lines: none runs on into the next piece
+        pos_ = 0;
+        // A UTF-8 byte-order mark, as some editors put before the first line, is no part of it.
+        if (first && text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+        if (pos_ >= text_.size()) return false;
+    }
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string_view::npos) end = text_.size();
     line = text_.substr(pos_, end - pos_);

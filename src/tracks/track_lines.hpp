@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/free_form.hpp"
 #include "tracks/track_file.hpp"
 
 namespace velmor {
@@ -15,6 +16,9 @@ namespace velmor {
 class TrackLines {
 public:
     TrackLines(std::string name, std::string_view text) : name_(std::move(name)), text_(text) {}
+    // Lines taken piece by piece from `source`, which outlives them; a line given out stays
+    // valid until the next is taken.
+    TrackLines(std::string name, TextSource& source) : name_(std::move(name)), source_(&source) {}
 
     // The next line without its line end (and a carriage return before it); false at the end.
     bool next(std::string_view& line);
@@ -22,6 +26,7 @@ public:
     bool nextNonBlank(std::string_view& line);
     std::int64_t number() const { return number_; }  // of the line last taken, from 1
     std::string const& name() const { return name_; }
+    std::string_view piece() const { return text_; }  // the text, or the piece last taken
 
     // Ends the command: "<name> line <line>: <reason>".
     [[noreturn]] void failAt(std::int64_t line, std::string_view reason) const;
@@ -30,6 +35,7 @@ public:
 private:
     std::string name_;
     std::string_view text_;
+    TextSource* source_ = nullptr;
     std::size_t pos_ = 0;
     std::int64_t number_ = 0;
 };

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/failure.hpp"
@@ -259,6 +263,55 @@ TEST(Direction, ComesFromTheFileTheOptionOrIsAssumedForward) {
     mp7.direction = -1;
     EXPECT_EQ(trackingDirection(mp7, std::nullopt).sign, -1);
     EXPECT_EQ(trackingDirection(mp7, -1).said, "Tracking backward, as the file records it");
+}
+
+// The command reads the input again for each batch of particles its store of points holds:
+// batches of one particle, of a few and of all write the same bytes and the same console, the
+// repeats dropped within each particle whichever batch holds it.
+TEST(ConvertPathlines, WritesTheSameWhateverBatchesTheStoreHolds) {
+    namespace fs = std::filesystem;
+    fs::path const dir = fs::path(testing::TempDir()) / "velmor-pathline-batches";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string text = mp5Header;
+    for (int step = 0; step < 6; ++step)
+        for (int p : {5, 2, 9, 1}) {  // interleaved, as the tracker writes time by time
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "%7d %15.8E %15.8E %15.8E %15.8E %15.8E %4d %4d %4d %7d\n", p,
+                          10.0 * (step / 2) + p, 20.0 + p, 0.5, 5.0, 10.0 * (step / 2), 1, 1,
+                          1 + step % 2, 1);
+            text += line;
+        }
+    std::ofstream(dir / "in.ptl", std::ios::binary) << text;
+    auto convert = [&](std::int64_t store) {
+        PathlineOptions options;
+        options.input = dir / "in.ptl";
+        options.out = dir / ("PATHLINE" + std::to_string(store));
+        options.pointStore = store;
+        std::ostringstream console;
+        convertPathlines(options, console);
+        std::ifstream in(options.out, std::ios::binary);
+        std::ostringstream written;
+        written << in.rdbuf();
+        std::string said = console.str();
+        said.replace(said.find(options.out.string()), options.out.string().size(), "PATHLINE");
+        return std::pair{written.str(), said};
+    };
+    auto const whole = convert(0);
+    EXPECT_NE(whole.second.find("4 particles, 12 points (12 repeated points dropped)"),
+              std::string::npos)
+        << whole.second;
+    for (std::int64_t const points : {1, 2, 3, 5}) {
+        auto const batched = convert(points * std::int64_t(sizeof(TrackPoint)));
+        EXPECT_EQ(batched.first, whole.first) << "a store of " << points << " points";
+        EXPECT_EQ(batched.second, whole.second) << "a store of " << points << " points";
+    }
+    // and the same as the conversion of the text in memory
+    TrackFile const file = readTrackText("x", text, {});
+    std::string const memory = testing_support::pathlineText(file, renumberTracks(file), 1, "x");
+    EXPECT_EQ(whole.first.substr(whole.first.find('\n')), memory.substr(memory.find('\n')));
+    fs::remove_all(dir);
 }
 
 }  // namespace
