@@ -297,6 +297,15 @@ void outlineBands(MapModel& model) {
             failCommand(particle.resultFile + ": the grid is " + sides +
                         ", too thin for a band to be drawn on it");
         }
+        // nor on a grid so large that a band's own size vanishes beside the overlay's integer
+        // scale; no model's grid is a thousand billion units long
+        if (!(extent <= 1e12)) {
+            char sides[64];
+            std::snprintf(sides, sizeof sides, "%.3g wide and %.3g tall", box.xmax - box.xmin,
+                          box.ymax - box.ymin);
+            failCommand(particle.resultFile + ": the grid is " + sides +
+                        ", too large for a band to be drawn on it");
+        }
         for (std::size_t n = 0; n < particle.band.size(); ++n) {
             ResultLine const& line = particle.band[n];
             // edges this far out are no band of this model, and their outline would overflow

@@ -115,6 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "RESULT1.DAT: the grid is 620 wide and 3e-05 tall, too thin for a band to be "
                 "drawn on it"},
+        BadCase{"BandOnAGridTooLarge",
+                [](fs::path const& f) {
+                    // widths of ten thousand million times the model's: beyond any grid
+                    std::string bcf = readFile(f / "BCF.DAT");
+                    for (char const* array : {"       1.0(4F10.2)", "       1.0(3F10.2)"}) {
+                        std::size_t const multiplier = bcf.find(array);
+                        bcf.replace(multiplier, 10, "   1.0E+10");
+                    }
+                    writeFile(f / "BCF.DAT", bcf);
+                },
+                {},
+                "RESULT1.DAT: the grid is 6.2e+12 wide and 3e+12 tall, too large for a band to "
+                "be drawn on it"},
         BadCase{"OutIsAnInput",
                 nullptr,
                 {"--out", "RESULT1.DAT"},
