@@ -1,7 +1,8 @@
 #!/bin/sh
 # Peak resident memory of the companion commands on large inputs, each written here into a
 # temporary folder (removed afterwards): velmor-velocity on a layer of 2000 x 2000 cells
-# (MODFLOW-2005 budget of face flows, a DIS file of constant arrays), velmor-velocity on a DIS
+# (MODFLOW-2005 budget of face flows, a DIS file of constant arrays; and MODFLOW 6, a binary grid
+# file and a FLOW-JA-FACE budget, written by python3), velmor-velocity on a DIS
 # file whose dimension line claims 10,000 x 10,000 cells but that holds three numbers, and
 # velmor-pathline on a MODPATH 5 file of about PATHLINE_MB megabytes (default 1000).
 # Usage: bench/companion_memory.sh [BUILD_DIR] (default build/default).
@@ -29,6 +30,45 @@ echo "velmor-velocity, $n x $n cells:"
 peak "$build/velmor-velocity" --budget m.cbc --dis m.dis --porosity 0.25 --layer-type confined
 echo "  VELOCITY.DAT: $(wc -c < VELOCITY.DAT) bytes"
 rm -f VELOCITY.DAT m.cbc
+
+# MODFLOW 6: the binary grid file of one layer and the FLOW-JA-FACE of one step, all flows 0
+python3 - $n <<'PY'
+import struct, sys
+from array import array
+n = int(sys.argv[1]); cells = n * n
+ia, ja = array('i', [1]), array('i')
+for c in range(cells):
+    i, j = divmod(c, n)
+    ja.append(c + 1)
+    if i > 0: ja.append(c - n + 1)
+    if j > 0: ja.append(c)
+    if j + 1 < n: ja.append(c + 2)
+    if i + 1 < n: ja.append(c + n + 1)
+    ia.append(len(ja) + 1)
+nja = len(ja)
+defs = [("NCELLS", "INTEGER", []), ("NLAY", "INTEGER", []), ("NROW", "INTEGER", []),
+        ("NCOL", "INTEGER", []), ("NJA", "INTEGER", []), ("XORIGIN", "DOUBLE", []),
+        ("YORIGIN", "DOUBLE", []), ("ANGROT", "DOUBLE", []), ("DELR", "DOUBLE", [n]),
+        ("DELC", "DOUBLE", [n]), ("TOP", "DOUBLE", [cells]), ("BOTM", "DOUBLE", [cells]),
+        ("IA", "INTEGER", [cells + 1]), ("JA", "INTEGER", [nja]),
+        ("IDOMAIN", "INTEGER", [cells]), ("ICELLTYPE", "INTEGER", [cells])]
+with open("m.dis.grb", "wb") as f:
+    for h in ("GRID DIS", "VERSION 1", "NTXT %d" % len(defs), "LENTXT 100"):
+        f.write(h.ljust(49).encode() + b"\n")
+    for name, kind, dims in defs:
+        f.write(("%s %s NDIM %d %s" % (name, kind, len(dims), " ".join(map(str, dims)))).ljust(99).encode() + b"\n")
+    f.write(struct.pack("<5i3d", cells, 1, n, n, nja, 0.0, 0.0, 0.0))
+    f.write(struct.pack("<%dd" % n, *[10.0] * n) * 2)
+    f.write(array('d', [20.0]).tobytes() * cells + array('d', [0.0]).tobytes() * cells)
+    f.write(ia.tobytes() + ja.tobytes() + array('i', [1]).tobytes() * cells + bytes(4 * cells))
+with open("m.bud", "wb") as f:
+    f.write(struct.pack("<2i", 1, 1) + b"    FLOW-JA-FACE" + struct.pack("<3i", nja, 1, -1))
+    f.write(struct.pack("<i3d", 1, 1.0, 1.0, 1.0) + bytes(8 * nja))
+PY
+echo "velmor-velocity, $n x $n cells of MODFLOW 6:"
+peak "$build/velmor-velocity" --budget m.bud --grb m.dis.grb --porosity 0.25 --layer-type confined
+echo "  VELOCITY.DAT: $(wc -c < VELOCITY.DAT) bytes"
+rm -f VELOCITY.DAT m.bud m.dis.grb
 
 printf '1 10000 10000 1 4 2\n0\nCONSTANT 10.0\nCONSTANT 10.0\n' > claim.dis
 echo "velmor-velocity, a DIS file of $(wc -c < claim.dis) bytes claiming 10000 x 10000 cells:"

@@ -1,10 +1,12 @@
 // The map's two writers on a model made from the input: a grid of 1 to 5 columns and rows,
 // widths, points, bands, an origin and wells from the bytes as they come (every double finite,
-// as the map's reader lets through, below 1e100 in magnitude and the widths above 1e-100, so
-// that neither an extent of the picture nor its scale overflows), and a unit of characters
-// that need escaping. The SVG picture is parsed back by expat and the GeoJSON file by
-// nlohmann::json: both are well formed, neither holds a value that is not finite, and the GeoJSON
-// file holds a feature for every particle and every well drawn.
+// as the map's reader lets through, below 1e100 in magnitude and the widths above 1e-100: the
+// overlay of the bands overflows its integers where a band is some 1e-200 of the grid's size),
+// and a unit of characters that need escaping. A grid too small to be drawn is refused, as are
+// bands beyond what the overlay can form and bands on a grid too thin for it. The
+// SVG picture is parsed back by expat and the GeoJSON file by nlohmann::json: both are well formed,
+// neither holds a value that is not finite, and the GeoJSON file holds a feature for every particle
+// and every well drawn.
 #include <expat.h>
 
 #include <cmath>
@@ -175,7 +177,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (int k = in.byte() % 8; k > 0; --k)
         options.unit += unitLetters[in.byte() % (sizeof unitLetters - 1)];
     if (options.unit.empty()) options.unit = "m";
-    checkSvg(mapSvg(model, options));
+    std::string svg;
+    try {
+        svg = mapSvg(model, options);
+    } catch (Failure const&) {
+        return 0;  // a grid too small for its scale to be held
+    }
+    checkSvg(svg);
     checkGeoJson(mapGeoJson(model), model);
     return 0;
 }

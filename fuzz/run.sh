@@ -10,14 +10,14 @@ seconds="${1:-60}"
 cd "$(dirname "$0")/.."
 
 targets=(free_form grid velocity pathline model_outputs parameters run tracks result_band wells
-         ibound dis basic_data grid_kind map_writers output_set)
+         ibound dis basic_data grid_kind map_writers output_set name_files)
 cmake --preset fuzz >/dev/null || exit 2
 cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}" || exit 2
 
 build=build/fuzz
 status=0
-# The grid, parameters, run, wells, ibound, dis, basic_data, grid_kind and output_set targets write their
-# files here.
+# The grid, parameters, run, wells, ibound, dis, basic_data, grid_kind, output_set and name_files
+# targets write their files here.
 export TMPDIR="$PWD/$build/tmp"
 rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
 for target in "${targets[@]}"; do

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/failure.hpp"
@@ -420,16 +421,16 @@ VelocityRequest velocityRequest(CommandArguments const& givenArguments, std::ost
 }
 
 void runVelocity(VelocityRequest const& request, std::ostream& out) {
-    ModelGrid const grid =
-        request.grb ? readBinaryGridFile(*request.grb) : readModelGrid(*request.dis);
+    ModelGrid grid = request.grb ? readBinaryGridFile(*request.grb) : readModelGrid(*request.dis);
     LayerRange const range = layerRangeOption(request, grid);
     BudgetFile const budget = readBudgetFile(request.budget);
     BudgetStep const step = chooseStep(request, budget);
-    FaceFlows const flows = faceFlowsOf(budget, grid, step);
+    checkFaceFlows(budget, grid, step);  // read once the layers are, after the grid's arrays
     std::optional<BasicData> basic;
     if (request.mpbas) basic = readBasicDataFile(*request.mpbas, grid);
 
     std::vector<LayerCells> layers;
+    std::vector<std::int32_t> const noIbound;  // every cell active, without a copy of IBOUND
     bool anyConvertible = false;
     for (std::int32_t layer = range.first; layer <= range.last; ++layer) {
         LayerState state;
@@ -448,10 +449,14 @@ void runVelocity(VelocityRequest const& request, std::ostream& out) {
         state.porosity.resize(perLayer);
         for (std::size_t c = 0; c < perLayer; ++c)
             state.porosity[c] = request.porosity ? *request.porosity : basic->porosity[base + c];
-        layers.push_back(
-            layerCells(grid, basic ? basic->ibound : std::vector<std::int32_t>(), state));
+        layers.push_back(layerCells(grid, basic ? basic->ibound : noIbound, std::move(state)));
         checkPorosities(layers.back(), grid, layer, request.mpbas.value_or(""));
     }
+    // The tops and bottoms have given the cells their thickness: of a large grid they are more
+    // than the face flows read next, which are held to the end.
+    for (std::vector<double>* held : {&grid.top, &grid.botm, &grid.layerTop})
+        std::vector<double>().swap(*held);
+    FaceFlows const flows = faceFlowsOf(budget, grid, step);
     bool const integrated = range.last > range.first;
     std::optional<IntegratedLayers> sums;
     if (integrated) sums = integratedLayers(grid, flows, layers);
@@ -493,14 +498,13 @@ void runVelocity(VelocityRequest const& request, std::ostream& out) {
         provenance.yOrigin = grid.yorigin;
         provenance.rotation = grid.angrot;
     }
-    LayerVelocities const velocities = integrated ? layerVelocities(grid, sums->flows, cells)
-                                                  : layerVelocities(grid, flows, cells);
     std::string const firstLine = provenanceLine(provenance);
     outputs.push_back({"VELOCITY.DAT",
                        {},
                        "VELOCITY.DAT" + line,
                        [&](std::function<void(std::string_view)> const& write) {
-                           writeVelocityFile(velocities, firstLine, write);
+                           writeVelocityFile(grid, integrated ? sums->flows : flows, cells,
+                                             firstLine, write);
                        }});
     writeAll(outputs, out);
 }

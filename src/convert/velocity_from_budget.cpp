@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "base/failure.hpp"
 
@@ -20,7 +21,7 @@ std::string dims(std::int64_t ncol, std::int64_t nrow, std::int64_t nlay) {
 
 // The values of a MODFLOW-2005 face-flow record, checked against the grid.
 std::vector<double> gridFlows(BudgetFile const& budget, BudgetRecord const& r,
-                              ModelGrid const& grid) {
+                              ModelGrid const& grid, bool values) {
     std::string const where = budget.name + ": " + r.text + " of " + stepName({r.kper, r.kstp});
     if (!r.fullArray())
         failCommand(where + " is a list (IMETH " + std::to_string(r.imeth) +
@@ -30,7 +31,7 @@ std::vector<double> gridFlows(BudgetFile const& budget, BudgetRecord const& r,
         failCommand(where + " is " + dims(r.ncol, r.nrow, nlay) +
                     " (columns x rows x layers) where the grid is " +
                     dims(grid.ncol, grid.nrow, grid.nlay));
-    return budgetValues(budget, r);
+    return values ? budgetValues(budget, r) : std::vector<double>();
 }
 
 // MODFLOW 6 gives each connection's flow into the cell; the face flows leave it.
@@ -52,9 +53,9 @@ void spreadFlowJaFace(std::vector<double> const& flowja, ModelGrid const& grid, 
     }
 }
 
-}  // namespace
-
-FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step) {
+// The face flows, or with `values` false only the checks that they can be read.
+FaceFlows readFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step,
+                        bool values) {
     BudgetRecord const *right = nullptr, *front = nullptr, *lower = nullptr, *flowja = nullptr;
     for (BudgetRecord const& r : budget.records) {
         if (r.kper != step.kper || r.kstp != step.kstp) continue;
@@ -78,6 +79,7 @@ FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetSte
             failCommand(budget.name + ": FLOW-JA-FACE of " + stepName(step) + " holds " +
                         std::to_string(flowja->fullArray() ? flowja->fullArraySize() : 0) +
                         " values where the grid's NJA is " + std::to_string(grid.ja.size()));
+        if (!values) return flows;
         flows.right.assign(grid.cells(), 0.0);
         flows.front.assign(grid.cells(), 0.0);
         flows.lower.assign(grid.cells(), 0.0);
@@ -94,14 +96,29 @@ FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetSte
         failCommand(budget.name + ": no FLOW RIGHT FACE record for " + stepName(step));
     if (!front && grid.nrow > 1)
         failCommand(budget.name + ": no FLOW FRONT FACE record for " + stepName(step));
-    flows.right = right ? gridFlows(budget, *right, grid) : std::vector<double>(grid.cells());
-    flows.front = front ? gridFlows(budget, *front, grid) : std::vector<double>(grid.cells());
-    if (lower) flows.lower = gridFlows(budget, *lower, grid);
+    if (!values) {
+        for (BudgetRecord const* r : {right, front, lower})
+            if (r) gridFlows(budget, *r, grid, false);
+        return flows;
+    }
+    flows.right = right ? gridFlows(budget, *right, grid, true) : std::vector<double>(grid.cells());
+    flows.front = front ? gridFlows(budget, *front, grid, true) : std::vector<double>(grid.cells());
+    if (lower) flows.lower = gridFlows(budget, *lower, grid, true);
     return flows;
 }
 
+}  // namespace
+
+FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step) {
+    return readFaceFlows(budget, grid, step, true);
+}
+
+void checkFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step) {
+    readFaceFlows(budget, grid, step, false);
+}
+
 LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
-                      LayerState const& state) {
+                      LayerState state) {
     std::size_t const perLayer = grid.cellsPerLayer();
     std::size_t const base = std::size_t(state.layer - 1) * perLayer;
     auto marked = [&](double h) {
@@ -112,7 +129,7 @@ LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ib
     LayerCells cells;
     cells.layer = state.layer;
     cells.thickness.assign(perLayer, 0.0);
-    cells.porosity = state.porosity;
+    cells.porosity = std::move(state.porosity);  // a layer of a large grid is held once
     cells.flowing.assign(perLayer, 0);
     for (std::size_t c = 0; c < perLayer; ++c) {
         std::size_t const n = base + c;
@@ -129,42 +146,54 @@ LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ib
     return cells;
 }
 
-LayerVelocities layerVelocities(ModelGrid const& grid, FaceFlows const& flows,
-                                LayerCells const& cells) {
+namespace {
+
+// The six velocities of the cell at row i, column j of the layer (1-based), the block order of
+// LayerVelocities; noVelocity in all six where the cell does not flow.
+std::array<double, 6> cellVelocities(ModelGrid const& grid, FaceFlows const& flows,
+                                     LayerCells const& cells, std::int32_t i, std::int32_t j) {
+    std::array<double, 6> v;
+    v.fill(noVelocity);
     std::int32_t const nrow = grid.nrow, ncol = grid.ncol;
     std::size_t const perLayer = grid.cellsPerLayer();
-    std::size_t const base = std::size_t(cells.layer - 1) * perLayer;
-    LayerVelocities v{nrow, ncol, {}};
-    for (std::vector<double>& block : v.blocks) block.assign(perLayer, noVelocity);
-    auto at = [&](std::int32_t i, std::int32_t j) {  // within the layer
-        return std::size_t(i - 1) * std::size_t(ncol) + std::size_t(j - 1);
-    };
-    auto bn = [&](std::size_t c) { return cells.thickness[c] * cells.porosity[c]; };
+    std::size_t const c = std::size_t(i - 1) * std::size_t(ncol) + std::size_t(j - 1);
+    if (!cells.flowing[c]) return v;
+    auto bn = [&](std::size_t k) { return cells.thickness[k] * cells.porosity[k]; };
     // b n of the face shared with the neighbour at c2 (when there is one).
-    auto faceBn = [&](std::size_t c, bool inside, std::size_t c2) {
+    auto faceBn = [&](bool inside, std::size_t c2) {
         return inside && cells.flowing[c2] ? (bn(c) + bn(c2)) / 2.0 : bn(c);
     };
-    for (std::int32_t i = 1; i <= nrow; ++i)
-        for (std::int32_t j = 1; j <= ncol; ++j) {
-            std::size_t const c = at(i, j);
-            if (!cells.flowing[c]) continue;
-            std::size_t const n = base + c;
-            double const delr = grid.delr[std::size_t(j - 1)], delc = grid.delc[std::size_t(i - 1)];
-            double const b = cells.thickness[c], por = cells.porosity[c];
-            double const frf = flows.right[n], fff = flows.front[n];
-            double const frfBefore = j > 1 ? flows.right[n - 1] : 0.0;
-            double const fffBefore = i > 1 ? flows.front[n - std::size_t(ncol)] : 0.0;
-            v.blocks[1][c] = (frfBefore + frf) / (2.0 * delc * b * por);
-            v.blocks[2][c] = (fffBefore + fff) / (2.0 * delr * b * por);
-            v.blocks[4][c] = frf / (delc * faceBn(c, j < ncol, c + 1));
-            v.blocks[5][c] = fff / (delr * faceBn(c, i < nrow, c + std::size_t(ncol)));
-            double flfBefore = 0.0, flf = 0.0;
-            if (!flows.lower.empty()) {
-                flf = flows.lower[n];
-                flfBefore = cells.layer > 1 ? flows.lower[n - perLayer] : 0.0;
-            }
-            v.blocks[0][c] = (flfBefore + flf) / (2.0 * delr * delc * por);
-            v.blocks[3][c] = flf / (delr * delc * por);
+    std::size_t const n = std::size_t(cells.layer - 1) * perLayer + c;
+    double const delr = grid.delr[std::size_t(j - 1)], delc = grid.delc[std::size_t(i - 1)];
+    double const b = cells.thickness[c], por = cells.porosity[c];
+    double const frf = flows.right[n], fff = flows.front[n];
+    double const frfBefore = j > 1 ? flows.right[n - 1] : 0.0;
+    double const fffBefore = i > 1 ? flows.front[n - std::size_t(ncol)] : 0.0;
+    v[1] = (frfBefore + frf) / (2.0 * delc * b * por);
+    v[2] = (fffBefore + fff) / (2.0 * delr * b * por);
+    v[4] = frf / (delc * faceBn(j < ncol, c + 1));
+    v[5] = fff / (delr * faceBn(i < nrow, c + std::size_t(ncol)));
+    double flfBefore = 0.0, flf = 0.0;
+    if (!flows.lower.empty()) {
+        flf = flows.lower[n];
+        flfBefore = cells.layer > 1 ? flows.lower[n - perLayer] : 0.0;
+    }
+    v[0] = (flfBefore + flf) / (2.0 * delr * delc * por);
+    v[3] = flf / (delr * delc * por);
+    return v;
+}
+
+}  // namespace
+
+LayerVelocities layerVelocities(ModelGrid const& grid, FaceFlows const& flows,
+                                LayerCells const& cells) {
+    LayerVelocities v{grid.nrow, grid.ncol, {}};
+    for (std::vector<double>& block : v.blocks) block.assign(grid.cellsPerLayer(), noVelocity);
+    std::size_t c = 0;
+    for (std::int32_t i = 1; i <= grid.nrow; ++i)
+        for (std::int32_t j = 1; j <= grid.ncol; ++j, ++c) {
+            std::array<double, 6> const cell = cellVelocities(grid, flows, cells, i, j);
+            for (std::size_t b = 0; b < 6; ++b) v.blocks[b][c] = cell[b];
         }
     return v;
 }
@@ -228,8 +257,12 @@ std::string headingSafe(std::string text) {
     return text;
 }
 
-void writeVelocityFile(LayerVelocities const& v, std::string const& firstLine,
-                       std::function<void(std::string_view)> const& write) {
+namespace {
+
+// VELOCITY.DAT with the value of block b at row i, column j (0-based) from `value`.
+template <class Value>
+void writeBlocks(std::int32_t nrow, std::int32_t ncol, std::string const& firstLine,
+                 Value const& value, std::function<void(std::string_view)> const& write) {
     static constexpr std::string_view headings[6][2] = {
         {"", ""},
         {"Block 2", "Column direction velocity at the cell centres"},
@@ -247,11 +280,11 @@ void writeVelocityFile(LayerVelocities const& v, std::string const& firstLine,
             text.append(headings[b][0]).append("\n");
             text.append(headings[b][1]).append("\n");
         }
-        for (std::int32_t i = 0; i < v.nrow; ++i)
-            for (std::int32_t j = 0; j < v.ncol; ++j) {
+        for (std::int32_t i = 0; i < nrow; ++i)
+            for (std::int32_t j = 0; j < ncol; ++j) {
                 text += ' ';
-                text += exactE(v.blocks[b][std::size_t(i) * std::size_t(v.ncol) + std::size_t(j)]);
-                if ((j + 1) % 10 == 0 || j + 1 == v.ncol) text += '\n';
+                text += exactE(value(b, i, j));
+                if ((j + 1) % 10 == 0 || j + 1 == ncol) text += '\n';
                 if (text.size() >= piece) {
                     write(text);
                     text.clear();
@@ -259,6 +292,27 @@ void writeVelocityFile(LayerVelocities const& v, std::string const& firstLine,
             }
     }
     write(text);
+}
+
+}  // namespace
+
+void writeVelocityFile(LayerVelocities const& v, std::string const& firstLine,
+                       std::function<void(std::string_view)> const& write) {
+    auto const value = [&](std::size_t b, std::int32_t i, std::int32_t j) {
+        return v.blocks[b][std::size_t(i) * std::size_t(v.ncol) + std::size_t(j)];
+    };
+    writeBlocks(v.nrow, v.ncol, firstLine, value, write);
+}
+
+void writeVelocityFile(ModelGrid const& grid, FaceFlows const& flows, LayerCells const& cells,
+                       std::string const& firstLine,
+                       std::function<void(std::string_view)> const& write) {
+    // Each cell's six velocities are computed anew for each block: cheaper than the six
+    // blocks of a large layer held at once, and far cheaper than formatting them.
+    auto const value = [&](std::size_t b, std::int32_t i, std::int32_t j) {
+        return cellVelocities(grid, flows, cells, i + 1, j + 1)[b];
+    };
+    writeBlocks(grid.nrow, grid.ncol, firstLine, value, write);
 }
 
 std::string velocityFileText(LayerVelocities const& v, std::string const& firstLine) {

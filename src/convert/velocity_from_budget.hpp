@@ -36,6 +36,8 @@ struct FaceFlows {
 // reason") when the step has no face flows, when their size disagrees with the grid, and for
 // the unstructured grid's "FLOW JA FACE".
 FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step);
+// Its failures without reading the flows: a caller that reads them later still fails first on them.
+void checkFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step);
 
 // What the velocities of a layer need of its cells, NROW x NCOL each, row by row.
 struct LayerCells {
@@ -59,7 +61,7 @@ struct LayerState {
 // top of a layer being the bottom of what lies above it), and flowing unless IBOUND is 0
 // (`ibound` of the whole grid, or empty), IDOMAIN is 0 or less, the head is a mark, or b <= 0.
 LayerCells layerCells(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
-                      LayerState const& state);
+                      LayerState state);
 
 // The six blocks of VELOCITY.DAT for a layer, NROW x NCOL each, row by row: 0 the layer
 // direction at the centres, 1 vColCentre, 2 vRowCentre, 3 the layer direction on the lower
@@ -98,6 +100,11 @@ IntegratedLayers integratedLayers(ModelGrid const& grid, FaceFlows const& flows,
 std::string velocityFileText(LayerVelocities const& velocities, std::string const& firstLine);
 // The same text handed to `write` piece by piece, as it is formatted.
 void writeVelocityFile(LayerVelocities const& velocities, std::string const& firstLine,
+                       std::function<void(std::string_view)> const& write);
+// The same text of layerVelocities(grid, flows, cells), its values computed as they are
+// formatted: no block is held, which a large layer needs.
+void writeVelocityFile(ModelGrid const& grid, FaceFlows const& flows, LayerCells const& cells,
+                       std::string const& firstLine,
                        std::function<void(std::string_view)> const& write);
 
 // A value in E form with 17 significant digits: "-1.2345678901234567E+02".

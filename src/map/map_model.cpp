@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <numbers>
 #include <optional>
@@ -287,6 +288,15 @@ void outlineBands(MapModel& model) {
         particle.outlines.clear();
         particle.clipped = false;
         if (!particle.hasBand) continue;
+        // the overlay's integer arithmetic overflows on a grid far thinner than it is long
+        double const thinnest = std::min(box.xmax - box.xmin, box.ymax - box.ymin);
+        if (!(thinnest >= 1e-6 * extent)) {
+            char sides[64];
+            std::snprintf(sides, sizeof sides, "%.3g wide and %.3g tall", box.xmax - box.xmin,
+                          box.ymax - box.ymin);
+            failCommand(particle.resultFile + ": the grid is " + sides +
+                        ", too thin for a band to be drawn on it");
+        }
         for (std::size_t n = 0; n < particle.band.size(); ++n) {
             ResultLine const& line = particle.band[n];
             // edges this far out are no band of this model, and their outline would overflow

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "base/counted_text.hpp"
+#include "base/failure.hpp"
 #include "map/markup.hpp"
 
 namespace velmor {
@@ -37,6 +39,7 @@ constexpr double labelFont = 11;
 constexpr double legendFont = 12;
 constexpr std::size_t legendLineLength = 40;  // characters of a symbol's label on one line
 constexpr double minimumDrawnGap = 0.25;      // closer points of a long path add nothing visible
+constexpr double maxScale = 1e300;            // pixels to the model's unit, the most drawn
 constexpr double allLinesFrom = 3;            // cells narrower than this show only every tenth line
 constexpr double viewMargin = 6;  // pixels of the view beyond the grid's edge on every side
 constexpr std::size_t fullLegendUpTo = 40;  // particles a row each; more get a summary
@@ -263,13 +266,22 @@ void Picture::layOut() {
     double const top = margin + titleHeight + columnLabelHeight + viewMargin;
     double const room = width - left - viewMargin - legendGap - legendWidth - margin;
     long double const across = (long double)x1 - x0, down = (long double)y1 - y0;
-    double scale = double(room / across);
+    long double scale = room / across;
     // a tall grid is kept within a page's height
     double const tallest = 1.4 * width;
-    if (down * scale > tallest) scale = double(tallest / down);
-    // cells a rounding wide would make the scale infinite
-    scale = std::min(scale, 1e300);
-    view_ = View{x0, y1, left, top, scale};
+    if (down * scale > tallest) scale = tallest / down;
+    // A grid this small cannot be drawn in doubles: at its own scale the points beyond it would
+    // overflow, and at a lesser one the grid would shrink to nothing.
+    if (!(scale <= maxScale)) {
+        auto const extent = [](long double v) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3g", double(v));
+            return std::string(text);
+        };
+        failCommand("BCF.DAT: the grid is " + extent(across) + " wide and " + extent(down) +
+                    " tall, too small to be drawn");
+    }
+    view_ = View{x0, y1, left, top, double(scale)};
     mapWidth_ = double(across * scale);
     mapHeight_ = double(down * scale);
     legendLeft_ = width - margin - legendWidth;

@@ -24,7 +24,8 @@ std::string_view particleColour(std::size_t n);
 // A self-contained SVG 1.1 file (no scripts, fonts or images from elsewhere): groups with the
 // classes grid, frame, labels, inactive, constant-head, band pN, wells, path pN, start,
 // scalebar and legend; coordinates in pixels with at most two decimals; the same model gives
-// the same bytes. options.width must be at least minimumSvgWidth.
+// the same bytes. options.width must be at least minimumSvgWidth. A grid too small for its
+// scale to be held in a double ends the command (failCommand) rather than vanish from the picture.
 std::string mapSvg(MapModel const& model, SvgOptions const& options);
 
 }  // namespace velmor

@@ -282,8 +282,10 @@ std::vector<ValidityWarning> validityWarnings(std::int32_t particleId, PathValid
         } else if (name == "variance") {
             lines.push_back(particle + "the variance of ln K is " + rough(v.variance) + ", above " +
                             rough(varianceLimit) +
-                            ": first-order theory is tested only up to about 1, and the band "
-                            "may be far from the true spread");
+                            ": first-order theory is tested only up to about 1; at 2 "
+                            "velmor-ensemble's Monte Carlo runs find the true variance up to 27 % "
+                            "above the band's moment within 5 correlation lengths (36 % beyond), "
+                            "and above 2 the band may be far from the true spread");
         } else if (name == "sampling") {
             lines.push_back(particle + "the longest segment, " + rough(v.longestSegment) +
                             " (to point " + std::to_string(v.longestSegmentEnd) + "), is " +

@@ -91,6 +91,30 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {},
                 "BCF.DAT: column 2 is not wider than 0, and the map needs every width"},
+        BadCase{"CellsTooSmallToDraw",
+                [](fs::path const& f) {
+                    // widths of about 1e-314: the pixels to a unit overflow a double
+                    std::string bcf = readFile(f / "BCF.DAT");
+                    for (std::size_t at = bcf.find("       1.0("); at != std::string::npos;
+                         at = bcf.find("       1.0(", at))
+                        bcf.replace(at, 10, "  1.0E-316");
+                    writeFile(f / "BCF.DAT", bcf);
+                    removeFile(f, "RESULT1.DAT");
+                    removeFile(f, "RESULT2.DAT");
+                },
+                {},
+                "BCF.DAT: the grid is 6.2e-314 wide and 3e-314 tall, too small to be drawn"},
+        BadCase{"BandOnAGridTooThin",
+                [](fs::path const& f) {
+                    // rows of a ten-millionth: the band's overlay would overflow
+                    std::string bcf = readFile(f / "BCF.DAT");
+                    std::size_t const delc = bcf.find("       1.0(3F10.2)");
+                    bcf.replace(delc, 10, "    1.0E-7");
+                    writeFile(f / "BCF.DAT", bcf);
+                },
+                {},
+                "RESULT1.DAT: the grid is 620 wide and 3e-05 tall, too thin for a band to be "
+                "drawn on it"},
         BadCase{"OutIsAnInput",
                 nullptr,
                 {"--out", "RESULT1.DAT"},

@@ -276,4 +276,32 @@ TEST(VelocityFileText, ReadsBackAsTheSameDoubles) {
 }
 
 }  // namespace
+
+// The file written as its values are computed is the file of the held blocks, byte for byte:
+// layer 2 of two (flows from above and below), a row longer than a line of ten, a dry cell.
+TEST(VelocityFileText, ComputedAsWrittenIsTheFileOfTheHeldBlocks) {
+    ModelGrid g;
+    g.nlay = 2;
+    g.nrow = 2;
+    g.ncol = 12;
+    g.delr.assign(12, 10.0);
+    g.delc = {5, 7};
+    std::size_t const cells = 48, perLayer = 24;
+    FaceFlows flows{std::vector<double>(cells), std::vector<double>(cells),
+                    std::vector<double>(cells)};
+    for (std::size_t n = 0; n < cells; ++n) {
+        flows.right[n] = 1.0 + double(n) / 3.0;
+        flows.front[n] = -0.5 * double(n);
+        flows.lower[n] = 0.25 * double(n % 7);
+    }
+    LayerCells layer{2, std::vector<double>(perLayer, 3.0), std::vector<double>(perLayer, 0.3),
+                     std::vector<char>(perLayer, 1)};
+    layer.flowing[13] = 0;
+    layer.thickness[5] = 1.5;
+    std::string streamed;
+    writeVelocityFile(g, flows, layer, "First line",
+                      [&](std::string_view piece) { streamed += piece; });
+    EXPECT_EQ(streamed, velocityFileText(layerVelocities(g, flows, layer), "First line"));
+}
+
 }  // namespace velmor

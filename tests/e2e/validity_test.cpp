@@ -222,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"VarianceOfTwo", "2\n20\n", 2.0, 105.0, 0.0, 0,
                  "  small variance          2 (limit 1)", "1 warning (variance)",
                  "the variance of ln K is 2, above 1: first-order theory is tested only up to "
-                 "about 1, and the band may be far from the true spread"},
+                 "about 1; at 2 velmor-ensemble's Monte Carlo runs find the true variance up to "
+                 "27 % above the band's moment within 5 correlation lengths (36 % beyond), and "
+                 "above 2 the band may be far from the true spread"},
         // segments of one correlation length on a path of nine
         PathCase{"Coarse", "0.1\n20\n", 20.0, 105.0, 0.0, 0,
                  "  sampling error          17 % of the moment sum (limit 10 %)",

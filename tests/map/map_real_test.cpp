@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,60 @@ TEST_F(RealMap, TheTrackersSampleProblemDrawsItsCellsWhereTheWidthsPutThem) {
         EXPECT_NEAR(lines[k]->number("x1"), left + edge * scale, 0.01) << "column edge " << k + 1;
         EXPECT_NEAR(lines[26 + k]->number("y1"), top + edge * scale, 0.01) << "row edge " << k + 1;
     }
+}
+
+// The tracker's first example through its MODFLOW-2005 name file: the grid files written from
+// it by velmor-velocity, and the map finding the river and the well in the same name file. The
+// river (column 20 of layer 1, every row) is drawn; the well, in layer 3, is counted but not.
+TEST_F(RealMap, TheNameFileGivesTheBoundariesItLists) {
+    fs::path const m = e2e::sharedFixture("mp7-ex1-mf2005-model");
+    if (m.empty()) GTEST_SKIP() << "../shared is absent";
+    std::string const nam = (m / "ex01_mf2005.nam").string();
+    CommandOutcome const grid = runIn(folder, VELMOR_VELOCITY_EXE,
+                                      {"--nam", nam, "--mpbas", (m / "ex01_mf2005.mpbas").string(),
+                                       "--layer", "1", "--grid-files"});
+    ASSERT_EQ(grid.status, 0) << grid.err;
+    // one path across the middle row, from column 5 to column 17 (cells of 500 ft)
+    writeFile(folder / "PATHLINE",
+              "Pathlines\nColumns\nUnits\n"
+              "     1  2.2500000E+03  5.2500000E+03  0.5000000E+00  0.3000000E+03  0.0000000E+00"
+              "     5    11     1     1\n"
+              "     1  8.2500000E+03  5.2500000E+03  0.5000000E+00  0.3000000E+03  1.0000000E+03"
+              "    17    11     1     1\n");
+    MapOutcome const out = runMapOn(folder, {"--nam", nam, "--geojson", "BANDS.GEOJSON"});
+    ASSERT_EQ(out.run.status, 0) << out.run.err;
+    ASSERT_TRUE(out.svg);
+    std::string const f = m.string() + "/";
+    for (std::string const& line : std::vector<std::string>{
+             "well file (WEL): " + f + "ex01_mf2005.wel (ex01_mf2005.nam line 4)\n",
+             "river file (RIV): " + f + "ex01_mf2005.riv (ex01_mf2005.nam line 5)\n",
+             f + "ex01_mf2005.riv: 21 river cells in period 1 (layer 1)\n",
+             "0 wells in layer 1; 1 well of other layers not drawn (--layer K draws those of layer "
+             "K)\n"})
+        EXPECT_NE(out.run.out.find(line), std::string::npos) << line << out.run.out;
+    std::vector<XmlElement const*> rivers;
+    for (XmlElement const* g : withClass(*out.svg, "river"))
+        if (g->hasClass("boundary")) rivers.push_back(g);
+    ASSERT_EQ(rivers.size(), 1u);
+    std::vector<XmlElement const*> const cells = named(*rivers[0], "rect");
+    ASSERT_FALSE(cells.empty());
+    // the cells of the last column, whether drawn one by one or as runs down it
+    XmlElement const& frame = withClass(*out.svg, "frame").at(0)->children.at(0);
+    double const scale = frame.number("width") / 10000, right = frame.number("x") + 10000 * scale;
+    double height = 0;
+    for (XmlElement const* cell : cells) {
+        EXPECT_NEAR(cell->number("x"), right - 500 * scale, 0.01);
+        EXPECT_NEAR(cell->number("width"), 500 * scale, 0.01);
+        height += cell->number("height");
+    }
+    EXPECT_NEAR(height, 10500 * scale, 0.05 * double(cells.size()));
+    EXPECT_TRUE(withClass(*out.svg, "wells").empty());
+    std::optional<Json> const geo = parseJson(readFile(folder / "BANDS.GEOJSON"));
+    ASSERT_TRUE(geo);
+    std::size_t riverCells = 0;
+    for (Json const& feature : (*geo)["features"].array())
+        riverCells += feature["properties"]["kind"].string() == "river cell" ? 1u : 0u;
+    EXPECT_EQ(riverCells, 21u);
 }
 
 // The picture in the README: the forward run of the example model, its results as velmor
