@@ -243,6 +243,12 @@ ReplacedFile::ReplacedFile(std::filesystem::path target, Kind kind)
     FileCalls const& calls = fileCalls();
     struct stat st {};
     bool exists = calls.lstat(target_.c_str(), &st) == 0;
+    // A name whose file cannot be looked at may hold an older file: a rename over it could not
+    // be undone, so nothing is written.
+    if (!exists && errno != ENOENT) {
+        fail(errno);
+        return;
+    }
     // A name that is a link is the file it leads to: that file is replaced, the link kept. A
     // link that leads nowhere is refused: its file would be made wherever it points.
     if (exists && S_ISLNK(st.st_mode)) {
