@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
 #include "cli/option_values.hpp"
 
 namespace velmor {
@@ -82,17 +83,9 @@ void checkSetup(EnsembleSettings const& s) {
         failCommand("--width: fewer than three rows of cells");
 }
 
-std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+std::string number(double v) { return significantText(v, 6); }
 
-std::string seconds(double s) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3g s", s);
-    return buf;
-}
+std::string seconds(double s) { return significantText(s, 3) + " s"; }
 
 }  // namespace
 

@@ -317,14 +317,24 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
 
 namespace {
 
-std::string csvText(EnsembleResult const& result, MeanPath const& mean) {
-    EnsembleSettings const& s = result.settings;
+// Each realisation's offsets on the control lines, and its number, in realisation order.
+struct RealisationOffsets {
     std::vector<std::vector<double>> offsets;
     std::vector<std::int64_t> numbers;
+};
+
+RealisationOffsets offsetsByRealisation(EnsembleResult const& result) {
+    RealisationOffsets out;
     for (Realisation const& r : result.realisations) {
-        offsets.push_back(r.offsets);
-        numbers.push_back(r.number);
+        out.offsets.push_back(r.offsets);
+        out.numbers.push_back(r.number);
     }
+    return out;
+}
+
+std::string csvText(EnsembleResult const& result, MeanPath const& mean) {
+    EnsembleSettings const& s = result.settings;
+    auto const [offsets, numbers] = offsetsByRealisation(result);
     std::string text =
         "point,distance,distance_over_lambda,moment_tracker_points,moment_refined,"
         "x22_first_order,mc_variance,mc_standard_error,ratio_mc_to_refined,coverage,crossings\n";
@@ -352,12 +362,7 @@ std::string csvText(EnsembleResult const& result, MeanPath const& mean) {
 
 std::string svgText(EnsembleResult const& result, MeanPath const& mean) {
     EnsembleSettings const& s = result.settings;
-    std::vector<std::vector<double>> offsets;
-    std::vector<std::int64_t> numbers;
-    for (Realisation const& r : result.realisations) {
-        offsets.push_back(r.offsets);
-        numbers.push_back(r.number);
-    }
+    auto const [offsets, numbers] = offsetsByRealisation(result);
     std::size_t const n = mean.lines.size();
     std::vector<double> band(n), mcMean(n, 0.0), mcSd(n, 0.0);
     double widest = 0.0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "base/number_text.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/sampling_error.hpp"
 #include "uncertainty/transverse_stretching.hpp"
@@ -14,18 +15,10 @@ namespace velmor {
 namespace {
 
 // A figure for the listing: seven significant digits, as the listing's other numbers.
-std::string exact(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", value);
-    return text;
-}
+std::string exact(double value) { return significantText(value, 7); }
 
 // A figure in a warning: three significant digits are all that a reader weighs.
-std::string rough(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g", value);
-    return text;
-}
+std::string rough(double value) { return significantText(value, 3); }
 
 std::string percent(double share) {
     char text[32];
