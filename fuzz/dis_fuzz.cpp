@@ -32,14 +32,6 @@ bool tooLarge(std::string_view text) {
     return cells > 4e6;
 }
 
-void expectOneLine(std::string const& message) {
-    if (!message.starts_with("f.dis") || message.find('\n') != std::string::npos)
-        fuzz::finding("failure said as '" + message + "'");
-    for (char c : message)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            fuzz::finding("a control character in '" + message + "'");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
@@ -57,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         for (double w : g.delc)
             if (!(w > 0)) fuzz::finding("a row width that is not positive");
     } catch (Failure const& failed) {
-        expectOneLine(failed.reason);
+        fuzz::expectOneLine(failed.reason, "f.dis");
     } catch (std::bad_alloc const&) {
     }
     return 0;

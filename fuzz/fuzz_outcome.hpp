@@ -19,6 +19,16 @@ namespace velmor::fuzz {
     std::abort();
 }
 
+// A companion's failure is one line that begins with the file it names and holds no control
+// character.
+inline void expectOneLine(std::string const& message, std::string_view name) {
+    if (!message.starts_with(name) || message.find('\n') != std::string::npos)
+        finding("failure said as '" + message + "'");
+    for (char c : message)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            finding("a control character in '" + message + "'");
+}
+
 // Runs `read`; a stop must carry one of the lines a reader of `files` may end the run with.
 template <class Read>
 void expectReaderOutcome(Read read, std::initializer_list<std::string_view> files) {

@@ -21,14 +21,6 @@ namespace {
 
 using namespace velmor;
 
-void expectOneLine(std::string const& message, std::string const& name) {
-    if (!message.starts_with(name) || message.find('\n') != std::string::npos)
-        fuzz::finding("failure said as '" + message + "'");
-    for (char c : message)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            fuzz::finding("a control character in '" + message + "'");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
@@ -43,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             fuzz::finding("a cell grid without cells");
         if (double(cells->nlay) * cells->nrow * cells->ncol > 4e6) return 0;
     } catch (Failure const& failed) {
-        expectOneLine(failed.reason, file.string());
+        fuzz::expectOneLine(failed.reason, file.string());
     } catch (std::bad_alloc const&) {
     }
     if (!cells && kind == GridFileKind::text) return 0;  // possibly a huge dimension line
@@ -58,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             kind == GridFileKind::dis)
             fuzz::finding("the two readings of a binary grid file disagree");
     } catch (Failure const& failed) {
-        expectOneLine(failed.reason, file.string());
+        fuzz::expectOneLine(failed.reason, file.string());
     } catch (std::bad_alloc const&) {
     }
     return 0;
