@@ -74,6 +74,7 @@ public:
     // Header line `line` of block `block` (the file's title is line 1 of block 1).
     void header(int block, int line) {
         if (reader_.skipText() == ReadStatus::ok) return;
+        readError_ = file_ != nullptr ? file_->readError() : 0;
         endOfFile(where(block) + ": the file ends before header line " + std::to_string(line));
     }
 
@@ -84,8 +85,10 @@ public:
     void values(int block, GridArray<double>& values) {
         ReadStatus const status = reader_.read({FreeTarget(values.values())});
         if (status == ReadStatus::ok) return;
-        anotherGrid(values);
+        // Where the read stopped and why, before the file is read again to count its values.
         std::string const at = values.values().empty() ? where(block) : cell(block, values);
+        readError_ = file_ != nullptr ? file_->readError() : 0;
+        anotherGrid(values);
         if (status == ReadStatus::error)
             stopOnRead(ModelFile::velocity,
                        at + ": " + quotedItem(reader_.refusedItem()) + " is not a number");
@@ -120,15 +123,16 @@ private:
 
     // The end of the text: the end of the file, or a read of it that failed.
     [[noreturn]] void endOfFile(std::string diagnostic) const {
-        if (file_ != nullptr && file_->readError() != 0)
+        if (readError_ != 0)
             stopOnRead(ModelFile::velocity,
-                       "VELOCITY.DAT: " + std::string(std::strerror(file_->readError())));
+                       "VELOCITY.DAT: " + std::string(std::strerror(readError_)));
         stopAtEndOfFile(fileName(ModelFile::velocity), std::move(diagnostic));
     }
 
     FreeFormReader& reader_;
     FileLines const* file_;
     std::function<std::optional<std::size_t>()> firstBlock_;
+    int readError_ = 0;  // of the read that stopped, before any second reading
 };
 
 void clearNoData(GridArray<double>& block) {
@@ -196,9 +200,9 @@ VelocityField VelocityFile::read() {
     // take memory in proportion to the grid.
     FreeFormReader reader(*file_);
     parse(reader, file_.get(), field_, scratch_, [&]() -> std::optional<std::size_t> {
-        FileLines again(dir_ / "VELOCITY.DAT");
-        if (!again.isOpen()) return std::nullopt;
-        return firstBlockValues(FreeFormReader(again));
+        // The read is over: the one open reads the first block again, to count its values.
+        if (!file_->rewind()) return std::nullopt;
+        return firstBlockValues(FreeFormReader(*file_));
     });
     field_.title = file_->firstLine();
     file_.reset();

@@ -1,6 +1,5 @@
 #include "textio/text_file.hpp"
 
-#include <fcntl.h>
 #include <string.h>  // memrchr
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +115,14 @@ void FileLines::fill() {
         if (filled_ < buffer_.size())
             atEndOfFile_ = true;  // a regular file reads short only at its end
     }
+}
+
+bool FileLines::rewind() {
+    if (!file_.opened() || fileCalls().lseek(file_.fd, 0, SEEK_SET) != 0) return false;
+    filled_ = given_ = 0;
+    atEndOfFile_ = false;
+    error_ = 0;
+    return true;
 }
 
 std::string_view FileLines::next() {

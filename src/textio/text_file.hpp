@@ -67,6 +67,10 @@ public:
     // title says, without opening the file again.
     std::string const& firstLine() const { return firstLine_; }
 
+    // Back to the start of the file, to be read again from the same open: false, with the file
+    // left where it was, when the system cannot take it back.
+    bool rewind();
+
     std::string_view next() override;
     bool exhausted() const override { return atEndOfFile_ && given_ == filled_; }
 
