@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,18 @@ BinaryKind binaryKindOf(std::string_view bytes);
 // What a file that is not of the kind wanted should be given as, for a message: "a head file
 // (velmor-velocity --heads)"; empty for BinaryKind::other.
 std::string binaryKindName(BinaryKind kind);
+
+// What a binary file given as `name`, one of velmor's text inputs (VELOCITY.DAT, BAS.DAT, BCF.DAT),
+// is and which command reads it: "VELOCITY.DAT is a MODFLOW budget file: velmor-velocity
+// converts it". `head` is the file's first bytes (4 kB do); nothing for a file that is text.
+std::optional<std::string> binaryInputKind(std::string_view head, std::string_view name);
+
+// Why `count` values of `width` bytes do not fit what is left of the file after `in`'s place:
+// "its 1000000000 values of 4 bytes need 4000000000 bytes, and 52 of the file's 100 are left";
+// nothing when they fit. The check before values a file's count claims are read or made room for.
+// `factors`, when given, says where the count came from ("NCOL 3 x NROW 2").
+std::optional<std::string> countPastTheEnd(BinaryStream const& in, std::uint64_t count,
+                                           std::size_t width, std::string_view factors = {});
 
 // The label without its leading and trailing blanks.
 std::string_view trimmedLabel(std::string_view text);

@@ -54,7 +54,9 @@ TEST(BinaryGridFile, RefusesUnstructuredGridsAndDamagedFiles) {
     std::string const whole = binaryGridFile(twoLayers());
     EXPECT_EQ(
         commandFailure([&] { parseBinaryGridFile(whole.substr(0, whole.size() - 4), "m.grb"); }),
-        "m.grb: is truncated: array ICELLTYPE runs past the end of the file");
+        "m.grb: is truncated: array ICELLTYPE runs past the end of the file: its 12 values of 4 "
+        "bytes need 48 bytes, and 44 of the file's " +
+            std::to_string(whole.size() - 4) + " are left");
     GridFileContent narrow = twoLayers();
     narrow.delc = {10, -40};
     EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(binaryGridFile(narrow), "m.grb"); }),
