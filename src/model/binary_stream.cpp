@@ -97,6 +97,12 @@ std::optional<std::string> binaryInputKind(std::string_view head, std::string_vi
                "a MODFLOW 6 binary grid file: velmor-velocity reads it (--grb), and with "
                "--grid-files writes BAS.DAT and BCF.DAT from it";
     if (head.find('\0') == std::string_view::npos) return std::nullopt;
+    // MODPATH's unformatted files: a record length, then the version text (which would read as
+    // a budget's label after the record length)
+    if (head.size() > 12 && head.substr(4, 7) == "MODPATH")
+        return is +
+               "a binary MODPATH file: have MODPATH write it as text, then convert it with "
+               "velmor-pathline";
     switch (kind) {
         case BinaryKind::budget:
             return is + "a MODFLOW budget file: velmor-velocity converts it";
@@ -106,11 +112,6 @@ std::optional<std::string> binaryInputKind(std::string_view head, std::string_vi
         case BinaryKind::other:
             break;
     }
-    // MODPATH's unformatted files: a record length, then the version text
-    if (head.size() > 12 && head.substr(4, 7) == "MODPATH")
-        return is +
-               "a binary MODPATH file: have MODPATH write it as text, then convert it with "
-               "velmor-pathline";
     return is + "a binary file, not text";
 }
 
