@@ -5,6 +5,7 @@
 
 #include "base/failure.hpp"
 #include "base/memory_budget.hpp"
+#include "model/binary_stream.hpp"
 #include "model/model_text.hpp"
 #include "textio/free_form.hpp"
 
@@ -17,6 +18,8 @@ std::int32_t asCode(double v) { return std::isfinite(v) ? std::int32_t(std::lrou
 
 BasicData parseBasicDataFile(std::string_view text, std::filesystem::path const& dir,
                              std::string const& name, ModelGrid const& grid) {
+    if (std::optional<std::string> const kind = binaryContentKind(text))
+        failCommand(name + ": " + *kind + ", not the text of the tracker's basic data file");
     FreeFormReader in = afterComments(text, false);
     // Every failure of a read names the line where it stopped, and the form the grid asked
     // for: a file of the other model's form fails at once, and the grid file is why.

@@ -44,7 +44,12 @@ public:
         if (kind == "GRID DISV" || kind == "GRID DISU")
             fail("an unstructured grid (" + std::string(kind) +
                  ") is not supported: the velocity field needs rows and columns");
-        if (kind != "GRID DIS") fail("not a binary grid file (it does not begin with GRID DIS)");
+        if (kind != "GRID DIS") {
+            if (BinaryKind const other = binaryKindOf(in_.whole());
+                other == BinaryKind::budget || other == BinaryKind::heads)
+                fail("not a binary grid file but " + binaryKindName(other));
+            fail("not a binary grid file (it does not begin with GRID DIS)");
+        }
         (void)heading();  // VERSION n
         std::int64_t const ntxt = headingValue("NTXT");
         std::int64_t const lentxt = headingValue("LENTXT");

@@ -87,6 +87,26 @@ std::string binaryKindName(BinaryKind kind) {
     return {};
 }
 
+namespace {
+
+// MODPATH's unformatted files: a record length, then the version text (which would read as a
+// budget's label after the record length, so it is told first).
+bool isUnformattedModpath(std::string_view head) {
+    return head.size() > 12 && head.substr(4, 7) == "MODPATH";
+}
+
+}  // namespace
+
+std::optional<std::string> binaryContentKind(std::string_view bytes) {
+    std::string_view const head = bytes.substr(0, 4096);
+    if (head.find('\0') == std::string_view::npos) return std::nullopt;
+    if (isUnformattedModpath(head))
+        return "a binary MODPATH file (have MODPATH write it as text for velmor-pathline)";
+    if (BinaryKind const kind = binaryKindOf(head); kind != BinaryKind::other)
+        return binaryKindName(kind);
+    return "a binary file";
+}
+
 std::optional<std::string> binaryInputKind(std::string_view head, std::string_view name) {
     head = head.substr(0, 4096);
     std::string const is = std::string(name) + " is ";
@@ -97,9 +117,7 @@ std::optional<std::string> binaryInputKind(std::string_view head, std::string_vi
                "a MODFLOW 6 binary grid file: velmor-velocity reads it (--grb), and with "
                "--grid-files writes BAS.DAT and BCF.DAT from it";
     if (head.find('\0') == std::string_view::npos) return std::nullopt;
-    // MODPATH's unformatted files: a record length, then the version text (which would read as
-    // a budget's label after the record length)
-    if (head.size() > 12 && head.substr(4, 7) == "MODPATH")
+    if (isUnformattedModpath(head))
         return is +
                "a binary MODPATH file: have MODPATH write it as text, then convert it with "
                "velmor-pathline";

@@ -16,6 +16,7 @@ public:
     explicit BinaryStream(std::string_view bytes) : bytes_(bytes) {}
 
     std::size_t size() const { return bytes_.size(); }
+    std::string_view whole() const { return bytes_; }
     std::size_t position() const { return pos_; }
     std::size_t left() const { return bytes_.size() - pos_; }
     bool has(std::size_t n) const { return n <= left(); }
@@ -43,6 +44,11 @@ BinaryKind binaryKindOf(std::string_view bytes);
 // What a file that is not of the kind wanted should be given as, for a message: "a head file
 // (velmor-velocity --heads)"; empty for BinaryKind::other.
 std::string binaryKindName(BinaryKind kind);
+
+// What bytes that hold a NUL in their first 4 kB are, for a companion given them where a text
+// belongs: binaryKindName's words for the flow model's kinds, "a binary MODPATH file (...)"
+// for the tracker's unformatted one, else "a binary file"; nothing for a text.
+std::optional<std::string> binaryContentKind(std::string_view bytes);
 
 // What a binary file given as `name`, one of velmor's text inputs (VELOCITY.DAT, BAS.DAT, BCF.DAT),
 // is and which command reads it: "VELOCITY.DAT is a MODFLOW budget file: velmor-velocity

@@ -1,6 +1,6 @@
-// Crafted files whose counts claim more than they hold, given to the built companions: each is
+// Crafted files given to the built companions: a count that claims more than the file holds is
 // refused with one line that names the count and what the file has, before anything is sized
-// from it, and nothing is written.
+// from it; a binary file where a text belongs is named by its kind; nothing is written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,7 +80,7 @@ void PrintTo(CraftedFile const& c, std::ostream* os) { *os << c.name; }
 class CraftedCounts : public testing_support::CommandFolder,
                       public testing::WithParamInterface<CraftedFile> {};
 
-TEST_P(CraftedCounts, AreRefusedInOneLineNamingTheCountAndTheFile) {
+TEST_P(CraftedCounts, IsRefusedInOneLine) {
     CraftedFile const& c = GetParam();
     writeFile(work / "small.dis", smallDis);
     writeFile(work / "small.cbc", smallBudget());
@@ -169,6 +169,25 @@ INSTANTIATE_TEST_SUITE_P(
         CraftedFile{"PathlineCountPast64Bits", VELMOR_PATHLINE_EXE, pathlines,
                     modpath7("1 1 1 99999999999999999999\n" + mp7Point(1, 5, 15)),
                     " line 4: value 4 ('99999999999999999999') is not a whole number"}),
+    [](auto const& row) { return row.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    BinaryAsText, CraftedCounts,
+    testing::Values(
+        CraftedFile{"BudgetAsPathlines", VELMOR_PATHLINE_EXE, pathlines, smallBudget(),
+                    " line 1: a budget file of cell-by-cell flows (velmor-velocity --budget), "
+                    "not a pathline file of MODPATH 3 to 7"},
+        CraftedFile{"HeadsAsTheGrid",
+                    VELMOR_PATHLINE_EXE,
+                    {"--grid", "crafted", "small.dis"},
+                    heads(3, 2, 6),
+                    ": a head file (velmor-velocity --heads), not the text of a MODFLOW-2005 "
+                    "discretisation file"},
+        CraftedFile{"HeadsAsBasicData", VELMOR_VELOCITY_EXE, withBasicData, heads(3, 2, 6),
+                    ": a head file (velmor-velocity --heads), not the text of the tracker's "
+                    "basic data file"},
+        CraftedFile{"HeadsAsGridFile", VELMOR_VELOCITY_EXE, withGrid, heads(3, 2, 14),
+                    ": not a binary grid file but a head file (velmor-velocity --heads)"}),
     [](auto const& row) { return row.param.name; });
 
 // The files the table crafts its faults into read whole as they are.

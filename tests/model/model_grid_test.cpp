@@ -123,7 +123,8 @@ TEST_F(DisFile, NamesTheFileAndTheArrayItCannotRead) {
                   parseDisFile(std::string("\1\0\0\0\1\0\0\0   CONSTANT HEAD\x14\0", 26), dir,
                                "m.cbc");
               }),
-              "m.cbc: a binary file, not the text of a MODFLOW-2005 discretisation file");
+              "m.cbc: a budget file of cell-by-cell flows (velmor-velocity --budget), not the "
+              "text of a MODFLOW-2005 discretisation file");
     EXPECT_EQ(commandFailure([&] { parseDisFile("1 +-2 3 1 4 2\n", dir, "m.dis"); }),
               "m.dis: the dimension line '1 +-2 3 1 4 2' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
     EXPECT_EQ(commandFailure([&] { parseDisFile(std::string(70, 'x') + "\n", dir, "m.dis"); }),
