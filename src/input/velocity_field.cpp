@@ -13,6 +13,8 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
+#include "input/velocity_provenance.hpp"
+#include "model/binary_stream.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
@@ -177,7 +179,24 @@ constexpr VelocityBlock rowFaces{&VelocityField::vRowFace, 6,
 
 }  // namespace
 
+namespace {
+
+// A file that is not this grid's velocities is refused before its values are read: a binary
+// file by its kind, and a first line that states another grid, whose values might otherwise
+// fit the count of cells (rows and columns swapped) and be read into the wrong cells.
+void refuseOtherFiles(std::string_view head, std::string_view firstLine,
+                      GridArray<double> const& grid) {
+    if (std::optional<std::string> const kind = binaryInputKind(head, "VELOCITY.DAT"))
+        stopOnRead(ModelFile::velocity, *kind);
+    if (std::optional<std::string> const other =
+            provenanceGridMismatch(firstLine, grid.nrow(), grid.ncol()))
+        stopOnRead(ModelFile::velocity, *other);
+}
+
+}  // namespace
+
 void parseVelocityField(std::string_view text, VelocityField& field, GridArray<double>& scratch) {
+    refuseOtherFiles(text, text.substr(0, std::min(text.find('\n'), text.size())), scratch);
     FreeFormReader reader(text);
     parse(reader, nullptr, field, scratch, [&] { return firstBlockValues(FreeFormReader(text)); });
 }
@@ -198,6 +217,7 @@ VelocityFile::~VelocityFile() = default;
 VelocityField VelocityFile::read() {
     // The file is read piece by piece, each number converted as it is met: only the arrays
     // take memory in proportion to the grid.
+    refuseOtherFiles(file_->head(), file_->firstLine(), scratch_);
     FreeFormReader reader(*file_);
     parse(reader, file_.get(), field_, scratch_, [&]() -> std::optional<std::size_t> {
         // The read is over: the one open reads the first block again, to count its values.

@@ -92,6 +92,7 @@ FileLines::FileLines(std::filesystem::path const& path, std::size_t bufferSize)
     fill();  // a file that cannot be read at all is told apart from the start
     std::string_view const head(buffer_.data(), filled_);
     firstLine_ = head.substr(0, std::min(head.find('\n'), head.size()));
+    head_ = head.substr(0, 4096);
 }
 
 FileLines::~FileLines() { closeInput(file_); }
