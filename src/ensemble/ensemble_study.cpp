@@ -20,6 +20,7 @@
 #include "input/velocity_field.hpp"
 #include "input/velocity_provenance.hpp"
 #include "model/grid_geometry.hpp"
+#include "model/model_text.hpp"
 #include "params/statistical_parameters.hpp"
 #include "textio/text_file.hpp"
 #include "uncertainty/moment_integral.hpp"
@@ -281,7 +282,7 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
     for (fs::path const& dir : dirs) {
         fs::path const file = dir / "OFFSETS.DAT";
         InputText const read = readInputFile(file, file.string());
-        if (!read.text) failCommand(file.string() + ": cannot be read");
+        if (!read.text) failToRead(file, read);
         std::istringstream in(*read.text);
         std::string magic, key, line;
         std::getline(in, magic);

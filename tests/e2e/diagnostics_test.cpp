@@ -214,6 +214,8 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
 TEST_F(ExampleCopy, TheListingNamesDefaultParameterDatAsCreated) {
     fs::remove(model / "DEFAULT_PARAMETER.DAT");
     Outcome const out = run(answers());
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.diagnostics, "");
     std::string const listing = read("VELMOR.LST");
     EXPECT_NE(listing.find("  DEFAULT_PARAMETER.DAT   absent: created empty as the first defaults "
                            "are read\n"),
