@@ -17,6 +17,9 @@ inline constexpr std::string_view lineBlanks = " \t\r";
 std::string_view trimmed(std::string_view text, std::string_view blanks = lineBlanks);
 std::string_view trimmedRight(std::string_view text, std::string_view blanks = lineBlanks);
 
+// `line` without the '\r' that ends a DOS line, when it has one.
+std::string_view withoutReturn(std::string_view line);
+
 // The lines of `text`, split at each '\n', each without the '\r' that ends a DOS line; a last
 // line without its line end counts, an empty text has none.
 std::vector<std::string_view> textLines(std::string_view text);

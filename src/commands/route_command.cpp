@@ -10,6 +10,7 @@
 
 #include "base/diagnostics.hpp"
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
 #include "cli/option_values.hpp"
 #include "commands/map_command.hpp"
 #include "commands/pathline_command.hpp"
@@ -81,9 +82,7 @@ fs::path absolute(std::string const& name) {
 }
 
 std::string seconds(std::chrono::steady_clock::duration d) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(d).count());
-    return text;
+    return fixedText(std::chrono::duration<double>(d).count(), 2) + " s";
 }
 
 // The last line of a step's console that says something.
@@ -211,11 +210,7 @@ std::string profileSvg(std::vector<ProfileLine> const& lines, std::int32_t parti
     if (!(yMax > 0.0)) yMax = 1.0;
     double const width = 960, height = 480, left = 80, right = 330, top = 40, bottom = 60;
     double const plotW = width - left - right, plotH = height - top - bottom;
-    auto const fmt = [](double v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.5g", v);
-        return std::string(text);
-    };
+    auto const fmt = [](double v) { return significantText(v, 5); };
     // Okabe and Ito's colours, as the map's, so that a colour-blind reader tells the lines apart
     static char const* const colours[] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
                                           "#E69F00", "#56B4E9", "#F0E442", "#000000"};

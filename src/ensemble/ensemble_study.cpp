@@ -1,10 +1,8 @@
 #include "ensemble/ensemble_study.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -13,6 +11,7 @@
 #include <system_error>
 
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "files/replaced_file.hpp"
@@ -34,16 +33,10 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // The shortest text that reads back as the same double.
-std::string exact(double v) {
-    char buf[32];
-    auto const r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string exact(double v) { return shortestText(v); }
+// A NaN here is a realisation's missing figure, whatever sign the arithmetic left on it.
 std::string shown(double v, int digits = 9) {
-    if (std::isnan(v)) return "nan";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    return buf;
+    return std::isnan(v) ? "nan" : significantText(v, digits);
 }
 
 // The paths of a realisation (and of the mean field) are tracked a little beyond the mean

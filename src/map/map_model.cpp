@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <numbers>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "base/counted_text.hpp"
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
 #include "cli/option_values.hpp"
 #include "files/file_identity.hpp"
 #include "files/input_file.hpp"
@@ -284,28 +284,22 @@ MapModel loadMapModel(MapRequest const& request) {
 void outlineBands(MapModel& model) {
     PlaneBox const box = gridBox(model);
     double const extent = std::max(box.xmax - box.xmin, box.ymax - box.ymin);
+    std::string const sides = significantText(box.xmax - box.xmin, 3) + " wide and " +
+                              significantText(box.ymax - box.ymin, 3) + " tall";
     for (MapParticle& particle : model.particles) {
         particle.outlines.clear();
         particle.clipped = false;
         if (!particle.hasBand) continue;
         // the overlay's integer arithmetic overflows on a grid far thinner than it is long
         double const thinnest = std::min(box.xmax - box.xmin, box.ymax - box.ymin);
-        if (!(thinnest >= 1e-6 * extent)) {
-            char sides[64];
-            std::snprintf(sides, sizeof sides, "%.3g wide and %.3g tall", box.xmax - box.xmin,
-                          box.ymax - box.ymin);
+        if (!(thinnest >= 1e-6 * extent))
             failCommand(particle.resultFile + ": the grid is " + sides +
                         ", too thin for a band to be drawn on it");
-        }
         // nor on a grid so large that a band's own size vanishes beside the overlay's integer
         // scale; no model's grid is a thousand billion units long
-        if (!(extent <= 1e12)) {
-            char sides[64];
-            std::snprintf(sides, sizeof sides, "%.3g wide and %.3g tall", box.xmax - box.xmin,
-                          box.ymax - box.ymin);
+        if (!(extent <= 1e12))
             failCommand(particle.resultFile + ": the grid is " + sides +
                         ", too large for a band to be drawn on it");
-        }
         for (std::size_t n = 0; n < particle.band.size(); ++n) {
             ResultLine const& line = particle.band[n];
             // edges this far out are no band of this model, and their outline would overflow
