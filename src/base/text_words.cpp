@@ -18,6 +18,10 @@ std::string_view withoutReturn(std::string_view line) {
     return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
 }
 
+std::string_view firstLine(std::string_view text) {
+    return withoutReturn(text.substr(0, std::min(text.find('\n'), text.size())));
+}
+
 std::vector<std::string_view> textLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;

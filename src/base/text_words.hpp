@@ -19,6 +19,8 @@ std::string_view trimmedRight(std::string_view text, std::string_view blanks = l
 
 // `line` without the '\r' that ends a DOS line, when it has one.
 std::string_view withoutReturn(std::string_view line);
+// The first line of `text`, without its line end (and the '\r' of a DOS line end).
+std::string_view firstLine(std::string_view text);
 
 // The lines of `text`, split at each '\n', each without the '\r' that ends a DOS line; a last
 // line without its line end counts, an empty text has none.

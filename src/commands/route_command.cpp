@@ -11,6 +11,7 @@
 #include "base/diagnostics.hpp"
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "commands/map_command.hpp"
 #include "commands/pathline_command.hpp"
@@ -87,11 +88,9 @@ std::string seconds(std::chrono::steady_clock::duration d) {
 
 // The last line of a step's console that says something.
 std::string lastLine(std::string const& text) {
-    std::size_t end = text.find_last_not_of("\n ");
-    if (end == std::string::npos) return "";
-    std::size_t const begin = text.rfind('\n', end);
-    return text.substr(begin == std::string::npos ? 0 : begin + 1,
-                       end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+    std::string_view const said = trimmedRight(text, "\n ");
+    std::size_t const begin = said.rfind('\n');
+    return std::string(said.substr(begin == std::string_view::npos ? 0 : begin + 1));
 }
 
 // One combination of the statistics: the values given to velmor, and its folder.

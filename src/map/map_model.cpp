@@ -12,6 +12,7 @@
 #include "base/counted_text.hpp"
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "files/file_identity.hpp"
 #include "files/input_file.hpp"
@@ -184,10 +185,7 @@ std::optional<VelocityProvenance> readProvenance(std::filesystem::path const& di
     if (got <= 0) return std::nullopt;
     head.resize(std::size_t(got));
     if (head.starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
-    std::string_view line(head);
-    line = line.substr(0, line.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return parseProvenanceLine(line);
+    return parseProvenanceLine(firstLine(head));
 }
 
 // The layer most of the paths' points lie in, or 0 when PATHLINE gives none.
@@ -212,11 +210,7 @@ void readValidity(std::filesystem::path const& dir, MapModel& model) {
     if (!text) return;
     std::map<std::int32_t, std::string> verdicts;
     std::int32_t current = 0;
-    for (std::size_t start = 0; start < text->size();) {
-        std::size_t const end = std::min(text->find('\n', start), text->size());
-        std::string_view line = std::string_view(*text).substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (std::string_view const line : textLines(*text)) {
         if (line.starts_with("particle ")) {
             current = wholeNumber(line.substr(9)).value_or(0);
         } else if (current > 0 && line.starts_with("  validity ")) {
