@@ -51,6 +51,10 @@ TEST(TextWords, LinesDropTheCarriageReturnOfADosLineEnd) {
     EXPECT_EQ(textLines("a\n"), (Words{"a"}));
     EXPECT_EQ(textLines(""), Words{});
     EXPECT_EQ(textLines("a\rb\n"), (Words{"a\rb"}));  // a lone CR ends no line
+    EXPECT_EQ(withoutReturn("a\r"), "a");
+    EXPECT_EQ(withoutReturn("a\r\r"), "a\r");  // one line end, one CR
+    EXPECT_EQ(firstLine("head\r\nrest"), "head");
+    EXPECT_EQ(firstLine("only"), "only");
 }
 
 TEST(TextWords, WordsAreRunsBetweenSeparators) {

@@ -12,6 +12,7 @@ TEST(Markup, PixelsHaveAtMostTwoDecimals) {
     EXPECT_EQ(pixelText(-0.001), "0");
     EXPECT_EQ(pixelText(3.14159), "3.14");
     EXPECT_EQ(pixelText(1000), "1000");
+    EXPECT_EQ(pixelText(1.5e70), "1.5e+70");  // too long for two decimals; its exponent whole
 }
 
 TEST(Markup, NumbersForPeopleAndForFiles) {
