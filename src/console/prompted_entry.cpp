@@ -43,7 +43,8 @@ std::optional<std::string> readLine(Console& console) {
     if (console.given != nullptr) return std::string();  // a pause passes
     std::string line;
     if (!std::getline(console.in, line)) return std::nullopt;
-    if (console.linesRead++ == 0 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (console.linesRead++ == 0 && line.starts_with(byteOrderMark))
+        line.erase(0, byteOrderMark.size());
     line.resize(withoutReturn(line).size());
     return line;
 }

@@ -12,6 +12,7 @@
 
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "files/replaced_file.hpp"
@@ -280,14 +281,11 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
             std::string item;
             items >> r.number >> r.iterations;
             while (items >> item) {
-                double value = nan;
-                if (item != "nan") {
-                    auto const res = std::from_chars(item.data(), item.data() + item.size(), value);
-                    if (res.ec != std::errc() || res.ptr != item.data() + item.size())
-                        failCommand(file.string() + " line " + std::to_string(lineNumber) + ": '" +
-                                    item + "' is no number");
-                }
-                r.offsets.push_back(value);
+                std::optional<double> const value = realWord(item);
+                if (!value)
+                    failCommand(file.string() + " line " + std::to_string(lineNumber) + ": '" +
+                                item + "' is no number");
+                r.offsets.push_back(*value);
             }
             if (!items.eof() || r.number < 1)
                 failCommand(file.string() + " line " + std::to_string(lineNumber) +

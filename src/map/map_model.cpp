@@ -184,8 +184,7 @@ std::optional<VelocityProvenance> readProvenance(std::filesystem::path const& di
     closeInput(file);
     if (got <= 0) return std::nullopt;
     head.resize(std::size_t(got));
-    if (head.starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
-    return parseProvenanceLine(firstLine(head));
+    return parseProvenanceLine(firstLine(withoutByteOrderMark(head)));
 }
 
 // The layer most of the paths' points lie in, or 0 when PATHLINE gives none.

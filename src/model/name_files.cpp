@@ -40,7 +40,7 @@ std::vector<Line> wordLines(std::string_view text, bool modflow6) {
     // a comma parts words as a blank does, in the flow model's free format
     constexpr std::string_view separators = " \t\r,";
     std::vector<Line> lines;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    text = withoutByteOrderMark(text);
     std::vector<std::string_view> const all = textLines(text);
     for (std::size_t n = 0; n < all.size(); ++n) {
         std::string_view const line = trimmed(all[n]);

@@ -92,7 +92,7 @@ void readTable(std::string const& name, GivenStatistics& given) {
     InputText const input = readInputFile(name, name);
     if (!input.text) failCommand(name + ": cannot be read: " + input.reason);
     std::string_view text = *input.text;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    text = withoutByteOrderMark(text);
     std::vector<Column> columns;
     std::map<std::int32_t, std::size_t> lineOf;
     std::vector<std::string_view> const lines = textLines(text);
