@@ -139,9 +139,8 @@ std::optional<VelocityProvenance> parseProvenanceLine(std::string_view line) {
 
 std::optional<std::string> provenanceGridMismatch(std::string_view firstLine, std::int32_t nrow,
                                                   std::int32_t ncol) {
-    if (firstLine.starts_with("\xEF\xBB\xBF")) firstLine.remove_prefix(3);
-    if (firstLine.ends_with('\r')) firstLine.remove_suffix(1);
-    std::optional<VelocityProvenance> const p = parseProvenanceLine(firstLine);
+    std::optional<VelocityProvenance> const p =
+        parseProvenanceLine(withoutReturn(withoutByteOrderMark(firstLine)));
     if (!p || p->nrow == 0 || (p->nrow == nrow && p->ncol == ncol)) return std::nullopt;
     return "VELOCITY.DAT was written for a grid of " + std::to_string(p->nrow) + " rows x " +
            std::to_string(p->ncol) + " columns, but BAS.DAT's grid has " + std::to_string(nrow) +
