@@ -67,11 +67,12 @@ constexpr std::string_view help =
 class InFolder {
 public:
     explicit InFolder(fs::path const& folder) : previous_(fs::current_path()) {
-        fs::current_path(folder);
+        if (std::string reason; !enterFolder(folder, reason))
+            failCommand(folder.string() + ": cannot be entered: " + reason);
     }
     ~InFolder() {
-        std::error_code ec;
-        fs::current_path(previous_, ec);
+        std::string reason;
+        enterFolder(previous_, reason);
     }
     InFolder(InFolder const&) = delete;
     InFolder& operator=(InFolder const&) = delete;

@@ -8,6 +8,7 @@
 #include "base/failure.hpp"
 #include "base/text_words.hpp"
 #include "files/file_identity.hpp"
+#include "files/folders.hpp"
 #include "model/model_text.hpp"
 
 namespace velmor {
@@ -169,7 +170,6 @@ std::optional<std::int32_t> firstLineItem(fs::path const& path, std::size_t item
 
 fs::path onDisk(fs::path const& folder, std::string const& name) {
     fs::path path = folder;
-    std::error_code ec;
     for (fs::path const& part : fs::path(name)) {
         fs::path const exact = path / part;
         if (fileStatus(exact) || part == "." || part == "..") {
@@ -178,9 +178,13 @@ fs::path onDisk(fs::path const& folder, std::string const& name) {
         }
         std::string const wanted = lower(part.string());
         fs::path match = exact;
-        for (auto const& entry : fs::directory_iterator(path.empty() ? "." : path, ec))
-            if (lower(entry.path().filename().string()) == wanted) {
-                match = path / entry.path().filename();
+        // A folder that cannot be read has no other spelling to offer: the name stays as
+        // written, and is missing.
+        std::string unread;
+        for (std::string const& entry :
+             folderEntries(path, unread).value_or(std::vector<std::string>{}))
+            if (lower(entry) == wanted) {
+                match = path / entry;
                 break;
             }
         path = match;
