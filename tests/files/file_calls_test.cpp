@@ -235,6 +235,12 @@ TEST_P(FailingCall, EndsTheCommandWithItsFileAndReason) {
     }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err, line);
+    // No temporary file and no scratch folder is left behind (but VINT.DAT's kept file, which
+    // waits for the next particle until the process ends).
+    for (auto const& entry : fs::recursive_directory_iterator(work)) {
+        std::string const name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with(".") && !name.starts_with(".VINT.DAT.")) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
