@@ -45,16 +45,7 @@ std::string badItem(FreeFormReader const& reader, std::int32_t record) {
                      : "a number");
 }
 
-std::size_t itemsOn(std::string_view text) {
-    std::size_t count = 0;
-    bool inItem = false;
-    for (char const c : text) {
-        bool const separator = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
-        if (!separator && !inItem) ++count;
-        inItem = !separator;
-    }
-    return count;
-}
+std::size_t itemsOn(std::string_view text) { return words(text, itemSeparators).size(); }
 
 // Whether `line` holds a whole point record: the ten values read from it alone.
 bool isPointRecord(std::string_view line) {
