@@ -334,8 +334,7 @@ void refuseOtherKinds(std::string_view text) {
     };
     for (char const* version : {"6", "7"}) {
         if (first.starts_with("MODPATH_PATHLINE_FILE") &&
-            first.substr(21).find_first_not_of(" ") != std::string_view::npos &&
-            first.substr(first.find_first_not_of(" ", 21), 1) == version)
+            trimmedLeft(first.substr(21), " ").starts_with(version))
             say("this is a MODPATH " + std::string(version) +
                 " file: convert it with velmor-pathline");
     }
