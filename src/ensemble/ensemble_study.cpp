@@ -286,25 +286,26 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
             failCommand(file.string() + ": a part of another study (" + key + ")");
         for (std::size_t n = 2; n < text.size(); ++n) {
             std::int64_t const lineNumber = std::int64_t(n) + 1;
-            std::string const at = file.string() + " line " + std::to_string(lineNumber);
+            auto const refuse = [&](std::string reason) {
+                failAt(file.string(), {"line " + std::to_string(lineNumber)}, std::move(reason));
+            };
             // the realisation's number, its solver's iterations, then an offset per control line
             std::vector<std::string_view> const items = words(text[n]);
             std::optional<std::int64_t> const number =
                 items.size() > 0 ? integerWord<std::int64_t>(items[0]) : std::nullopt;
             std::optional<int> const iterations =
                 items.size() > 1 ? integerWord<int>(items[1]) : std::nullopt;
-            if (!number || !iterations) failCommand(at + ": not a realisation's line");
+            if (!number || !iterations) refuse("not a realisation's line");
             Realisation r{*number, {}, *iterations};
             for (std::size_t k = 2; k < items.size(); ++k) {
                 std::optional<double> const value = realWord(items[k]);
-                if (!value) failCommand(at + ": '" + std::string(items[k]) + "' is no number");
+                if (!value) refuse("'" + std::string(items[k]) + "' is no number");
                 r.offsets.push_back(*value);
             }
-            if (r.number < 1) failCommand(at + ": not a realisation's line");
+            if (r.number < 1) refuse("not a realisation's line");
             if (first && byNumber.empty()) lines = r.offsets.size();
             if (r.offsets.size() != lines)
-                failCommand(at + ": " + std::to_string(r.offsets.size()) + " offsets, not " +
-                            std::to_string(lines));
+                refuse(std::to_string(r.offsets.size()) + " offsets, not " + std::to_string(lines));
             if (!byNumber.emplace(*number, std::move(r)).second)
                 failCommand(file.string() + ": realisation " + std::to_string(*number) +
                             " is in two parts");
