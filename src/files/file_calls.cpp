@@ -22,9 +22,9 @@ int systemAccess(char const* path, int mode) {
 }  // namespace
 
 FileCalls& fileCalls() {
-    static FileCalls calls{systemOpen, ::close,  ::fstat,     systemStat,   systemLstat,
-                           ::read,     ::write,  ::fsync,     systemRename, ::link,
-                           ::unlink,   ::fchmod, systemAccess};
+    static FileCalls calls{systemOpen, ::close,  ::fstat,  systemStat,  systemLstat,
+                           ::read,     ::pread,  ::write,  ::fsync,     systemRename,
+                           ::link,     ::unlink, ::fchmod, systemAccess};
     return calls;
 }
 
