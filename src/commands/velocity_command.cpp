@@ -181,9 +181,9 @@ void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep s
 }
 
 struct Output {
-    std::string file, text, line;  // the file's name and text, its console line
-    // Or, for a text too large to hold, what writes it piece by piece as it is formatted.
-    std::function<void(std::function<void(std::string_view)> const&)> writer = {};
+    std::string file, line;  // the file's name, its console line
+    // What writes its text piece by piece as it is formatted: none of them is held whole.
+    std::function<void(std::function<void(std::string_view)> const&)> writer;
 };
 
 // BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND, the constant-head cells by a
@@ -215,9 +215,7 @@ void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, 
     }
     double const hnoflo = basic && !basic->modflow6 ? basic->hnoflo : 1e30;
     outputs.push_back(
-        {"BAS.DAT",
-         {},
-         "BAS.DAT" + line,
+        {"BAS.DAT", "BAS.DAT" + line,
          [&grid, ibound, hnoflo, budgetName](std::function<void(std::string_view)> const& write) {
              writeBasFile(grid, ibound, hnoflo, budgetName, write);
          }});
@@ -225,12 +223,10 @@ void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, 
     if (grid.nlay > 40)
         bcfLine += " (its layer-type record takes " + std::to_string((grid.nlay + 39) / 40) +
                    " lines: velmor reads it by its control records, not by counting records)";
-    outputs.push_back({"BCF.DAT",
-                       {},
-                       bcfLine,
-                       [&grid, types](std::function<void(std::string_view)> const& write) {
-                           writeBcfFile(grid, types, write);
-                       }});
+    outputs.push_back(
+        {"BCF.DAT", bcfLine, [&grid, types](std::function<void(std::string_view)> const& write) {
+             writeBcfFile(grid, types, write);
+         }});
 }
 
 // Every file complete in its temporary before any is renamed over its target, and all renamed
@@ -239,12 +235,10 @@ void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
     OutputSet files;
     for (Output const& o : outputs) {
         ReplacedFile& file = files.add(fs::path(o.file));
-        if (!file.failed() && o.writer)
+        if (!file.failed())
             o.writer([&](std::string_view piece) {
                 if (!file.failed()) file.write(piece);
             });
-        else if (!file.failed())
-            file.write(o.text);
         if (file.failed()) failCommand(o.file + ": cannot be written: " + file.reason());
     }
     if (!files.commit()) {
@@ -510,9 +504,7 @@ void runVelocity(VelocityRequest const& request, std::ostream& out) {
         provenance.rotation = grid.angrot;
     }
     std::string const firstLine = provenanceLine(provenance);
-    outputs.push_back({"VELOCITY.DAT",
-                       {},
-                       "VELOCITY.DAT" + line,
+    outputs.push_back({"VELOCITY.DAT", "VELOCITY.DAT" + line,
                        [&](std::function<void(std::string_view)> const& write) {
                            writeVelocityFile(grid, integrated ? sums->flows : flows, cells,
                                              firstLine, write);
