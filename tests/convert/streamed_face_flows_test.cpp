@@ -2,13 +2,16 @@
 // velocity file and the inflow line that the whole of them held in memory gives.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "command_failure.hpp"
 #include "convert/inflow_shares.hpp"
 #include "convert/velocity_from_budget.hpp"
+#include "files/file_calls.hpp"
 #include "model/budget_file.hpp"
 #include "model/model_file_builder.hpp"
 #include "model/model_grid.hpp"
@@ -159,6 +162,40 @@ TEST_P(StreamedFaceFlows, GiveTheTextOfTheWholeFiles) {
                       velocityText(whole, b.held, all, first, last));
         }
     }
+}
+
+// The values are read after the walk, from a file that may fail or shrink meanwhile: either
+// ends the command with the file's line, never with values that are not the file's.
+class BudgetLeftInItsFile : public testing_support::TestDirectory {};
+
+TEST_F(BudgetLeftInItsFile, AReadThatFailsOrFallsShortEndsTheCommand) {
+    ModelBytes b(4);
+    b.compactHeader("FLOW RIGHT FACE", 3, 2, 1, 1).reals({1, 2, 3, 4, 5, 6});
+    b.compactHeader("FLOW FRONT FACE", 3, 2, 1, 1).reals({6, 5, 4, 3, 2, 1});
+    writeFile(dir / "m.cbc", b.bytes());
+    ModelGrid grid;
+    grid.nlay = 1;
+    grid.nrow = 2;
+    grid.ncol = 3;
+    std::string const name = (dir / "m.cbc").string();
+    {
+        BudgetFile const budget = readBudgetFile(dir / "m.cbc");
+        static constexpr auto failing = [](int, void*, std::size_t, off_t) -> ssize_t {
+            errno = EIO;
+            return -1;
+        };
+        SwappedFileCall const pread(&FileCalls::pread, +failing);
+        EXPECT_EQ(testing_support::commandFailure([&] {
+                      faceFlowsOf(budget, grid, {1, 1});
+                  }),
+                  name + ": cannot be read: Input/output error");
+    }
+    BudgetFile const budget = readBudgetFile(dir / "m.cbc");
+    writeFile(dir / "m.cbc", b.bytes().substr(0, 60));
+    EXPECT_EQ(testing_support::commandFailure([&] {
+                  faceFlowsOf(budget, grid, {1, 1});
+              }),
+              name + ": cannot be read: it grew shorter while read");
 }
 
 INSTANTIATE_TEST_SUITE_P(
