@@ -353,11 +353,11 @@ TEST_P(BadVelocityInput, EndsWithItsLineAndLeavesTheOldFile) {
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(written("VELOCITY.DAT"), "an older velocity file\n");
     EXPECT_EQ(listing(), before);  // nothing written, no temporary left
-    // Refused before any array is sized from what the input claims: none of these inputs
-    // takes more than a small program does.
+    // Refused before any array is sized from what the input claims (the claims below need 8 GB):
+    // the run stays far under a gigabyte, also with the sanitizers' shadow memory.
     struct rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
-    EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "kB of peak resident memory";
+    EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "kB of peak resident memory";
 }
 
 std::string const notBudget = ": not a budget file: its records fit neither 4- nor 8-byte reals";
