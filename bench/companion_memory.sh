@@ -3,7 +3,8 @@
 # temporary folder (removed afterwards): velmor-velocity --grid-files on a layer of 2000 x 2000 cells
 # (MODFLOW-2005 budget of face flows, a DIS file of constant arrays; and MODFLOW 6, a binary grid
 # file and a FLOW-JA-FACE budget, written by python3), velmor-velocity on a DIS
-# file whose dimension line claims 10,000 x 10,000 cells but that holds three numbers, and
+# file whose dimension line claims 10,000 x 10,000 cells but that holds three numbers, a binary
+# grid file of a few hundred bytes whose definitions claim 10^9 cells, and
 # velmor-pathline on a MODPATH 5 file of about PATHLINE_MB megabytes (default 1000).
 # Usage: bench/companion_memory.sh [BUILD_DIR] (default build/default).
 set -eu
@@ -84,6 +85,14 @@ rm -f VELOCITY.DAT BAS.DAT BCF.DAT m.bud m.dis.grb
 printf '1 10000 10000 1 4 2\n0\nCONSTANT 10.0\nCONSTANT 10.0\n' > claim.dis
 echo "velmor-velocity, a DIS file of $(wc -c < claim.dis) bytes claiming 10000 x 10000 cells:"
 peak "$build/velmor-velocity" --budget m.cbc --dis claim.dis --porosity 0.25 --layer-type confined
+
+# a binary grid file whose definitions claim 10^9 cells, in a few hundred bytes
+{
+  printf '%-49s\n' 'GRID DIS' 'VERSION 1' 'NTXT 1' 'LENTXT 100'
+  printf '%-99s\n' 'BOTM DOUBLE NDIM 1 1000000000'
+} > claim.grb
+echo "velmor-velocity, a binary grid file of $(wc -c < claim.grb) bytes claiming 10^9 cells:"
+peak "$build/velmor-velocity" --budget m.cbc --grb claim.grb --porosity 0.25 --layer-type confined
 
 mb=${PATHLINE_MB:-1000}
 # 1000 particles of 1000 points each on a grid of 100 x 100 cells of 10 m, repeated to size

@@ -28,12 +28,16 @@ inline std::string shellQuoted(std::string const& text) {
     return quoted + "'";
 }
 
-// How a command is run besides its arguments: what it reads on standard input, variables set
-// for it alone ("OMP_NUM_THREADS=2"), and whether it runs under a file-size limit of 0. Under the
-// limit its console is thrown away, as the limit would stop any file that kept it.
+// How a command is run besides its arguments: what it reads on standard input (a file, or an
+// empty answer to every question it asks), variables set for it alone ("OMP_NUM_THREADS=2"),
+// a command it runs under ("setpriv", "--reuid=65534", ...; the program and its arguments
+// follow that command's own), and whether it runs under a file-size limit of 0. Under the limit
+// its console is thrown away, as the limit would stop any file that kept it.
 struct RunSettings {
     fs::path input = "/dev/null";
+    bool emptyAnswers = false;  // in place of `input`, an empty line whenever it reads one
     std::vector<std::string> environment;
+    std::vector<std::string> wrapper;
     bool noFileSize = false;
 };
 
@@ -44,12 +48,15 @@ inline CommandOutcome runIn(fs::path const& folder, std::string const& exe,
                             RunSettings const& settings = {}) {
     std::string command = "cd " + shellQuoted(folder.string()) + " && ";
     if (settings.noFileSize) command += "ulimit -f 0 && ";
+    if (settings.emptyAnswers) command += "yes '' | ";
     for (std::string const& variable : settings.environment) command += variable + " ";
+    for (std::string const& word : settings.wrapper) command += shellQuoted(word) + " ";
     command += shellQuoted(exe);
     for (std::string const& arg : args) command += " " + shellQuoted(arg);
     fs::path const out = folder.parent_path() / (folder.filename().string() + ".out");
-    command += " < " + shellQuoted(settings.input.string()) + " 2>&1 > " +
-               (settings.noFileSize ? std::string("/dev/null") : shellQuoted(out.string()));
+    if (!settings.emptyAnswers) command += " < " + shellQuoted(settings.input.string());
+    command +=
+        " 2>&1 > " + (settings.noFileSize ? std::string("/dev/null") : shellQuoted(out.string()));
     std::FILE* const pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "", ""};
     std::string err;

@@ -4,23 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <new>
 #include <string>
 
 namespace velmor::detail {
 namespace {
 
-// What the machine could give the run: the kernel's estimate of available memory, or the
-// physical memory where that is not known.
-std::size_t availableMemoryBytes() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::size_t kib = 0;
-    while (meminfo >> key >> kib) {
-        if (key == "MemAvailable:") return kib * 1024;
-        meminfo.ignore(256, '\n');
-    }
+// The physical memory: the budget where no command said what the machine has available.
+std::size_t physicalMemoryBytes() {
     long const pages = sysconf(_SC_PHYS_PAGES);
     long const pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
@@ -28,14 +19,19 @@ std::size_t availableMemoryBytes() {
 }
 
 std::atomic<std::size_t> claimed{0};
+std::atomic<std::size_t> budget{0};  // 0 until set, or until the first claim
 
 }  // namespace
 
 void claimMemory(std::size_t bytes) {
-    static std::size_t const budget = availableMemoryBytes();
+    std::size_t limit = budget.load();
+    if (limit == 0) {
+        std::size_t const physical = physicalMemoryBytes();
+        limit = budget.compare_exchange_strong(limit, physical) ? physical : limit;
+    }
     std::size_t before = claimed.load();
     do {
-        if (bytes > budget || before > budget - bytes) throw std::bad_alloc();
+        if (bytes > limit || before > limit - bytes) throw std::bad_alloc();
     } while (!claimed.compare_exchange_weak(before, before + bytes));
 }
 
@@ -44,6 +40,8 @@ void releaseMemory(std::size_t bytes) noexcept { claimed -= bytes; }
 }  // namespace velmor::detail
 
 namespace velmor {
+
+void setMemoryBudget(std::size_t bytes) { detail::budget = bytes == 0 ? 1 : bytes; }
 
 void requireMemory(std::size_t count, std::size_t size, std::string_view purpose) {
     std::size_t const megabytes =

@@ -1,9 +1,9 @@
 #pragma once
 // The memory budget of the model arrays. Counts come from the model files unchecked, so the
 // arrays of a run together may claim no more than the memory the machine had available when
-// the first of them was made (the kernel's estimate, or the physical memory where that is not
-// known): beyond that an allocation may still succeed on an overcommitting system, and the run
-// would be killed while filling the arrays instead of being told.
+// the command started (the kernel's estimate, which the command reads and sets, or the physical
+// memory where none was set): beyond that an allocation may still succeed on an overcommitting
+// system, and the run would be killed while filling the arrays instead of being told.
 #include <cstddef>
 #include <new>
 #include <string>
@@ -34,6 +34,9 @@ public:
 private:
     std::string purpose_;
 };
+
+// The budget from now on: what the machine has available, as the command found it.
+void setMemoryBudget(std::size_t bytes);
 
 // Throws InsufficientMemory for `purpose` unless `count` values of `size` bytes fit what the
 // budget has left now: the check before an array sized from a model file's count is made.

@@ -8,6 +8,7 @@
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
 #include "files/file_identity.hpp"
+#include "files/process_files.hpp"
 #include "files/replaced_file.hpp"
 
 namespace velmor {
@@ -132,7 +133,8 @@ int runCommand(CommandDescription const& command, int argc, char const* const* a
     // before anything is written, the console included: a write beyond the file-size limit
     // must fail with its reason, not end the command without a word
     prepareForOutput();
-    RunFiles files;  // what the command reads, which none of its outputs may replace
+    budgetAvailableMemory();  // what the machine has now, before any array is made
+    RunFiles files;           // what the command reads, which none of its outputs may replace
     CommandArguments arguments;
     try {
         switch (parse(command, argc, argv, arguments)) {

@@ -14,6 +14,7 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "cli/option_values.hpp"
+#include "files/folders.hpp"
 
 namespace velmor {
 namespace fs = std::filesystem;
@@ -174,9 +175,8 @@ void runEnsemble(CommandArguments const& arguments, std::ostream& out) {
         result.settings = ensembleSettings(arguments);
     }
     EnsembleSettings const& s = result.settings;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir)) failCommand("--out " + dir.string() + ": not a folder");
+    if (std::string reason; !makeFolders(dir, reason))
+        failCommand("--out " + dir.string() + ": " + reason);
 
     auto const started = std::chrono::steady_clock::now();
     CaseSetup const setup = caseSetup(s);

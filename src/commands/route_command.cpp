@@ -14,6 +14,8 @@
 #include "commands/map_command.hpp"
 #include "commands/pathline_command.hpp"
 #include "commands/velocity_command.hpp"
+#include "files/file_identity.hpp"
+#include "files/folders.hpp"
 #include "files/replaced_file.hpp"
 #include "input/result_file_name.hpp"
 #include "map/result_band.hpp"
@@ -335,8 +337,8 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
     fs::path const modelFolder = folderOf(nameFile);
     fs::path const outFolder =
         args.has("out") ? absolute(*args.value("out")) : modelFolder / "velmor-out";
-    std::error_code ec;
-    if (fs::equivalent(outFolder, modelFolder, ec))
+    std::optional<FileIdentity> const outIdentity = locate(outFolder).file;
+    if (outIdentity && outIdentity == locate(modelFolder).file)
         failCommand("--out " + outFolder.string() +
                     ": the model's own folder; the route writes in a folder of its own");
     std::vector<Combination> const runs = combinations(args, outFolder);
@@ -366,12 +368,11 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
     std::optional<TrackerFiles> tracker;
     if (mpsim) tracker = trackerFiles(*mpsim);
 
-    fs::create_directories(outFolder, ec);
-    if (ec) failCommand(outFolder.string() + ": cannot be made: " + ec.message());
-    for (Combination const& c : runs) {
-        fs::create_directories(c.folder, ec);
-        if (ec) failCommand(c.folder.string() + ": cannot be made: " + ec.message());
-    }
+    std::vector<fs::path> folders{outFolder};
+    for (Combination const& c : runs) folders.push_back(c.folder);
+    for (fs::path const& folder : folders)
+        if (std::string reason; !makeFolders(folder, reason))
+            failCommand(folder.string() + ": cannot be made: " + reason);
 
     std::string log;
     // The log is written whatever happens: after a step that failed it says how far the
@@ -418,13 +419,13 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
             std::string const where =
                 c.folder == outFolder ? "" : " in " + c.folder.filename().string();
             if (c.folder != outFolder)
-                for (char const* file : {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE"}) {
-                    fs::copy_file(outFolder / file, c.folder / file,
-                                  fs::copy_options::overwrite_existing, ec);
-                    if (ec)
-                        failCommand((c.folder / file).string() +
-                                    ": cannot be written: " + ec.message());
-                }
+                for (char const* file : {"BAS.DAT", "BCF.DAT", "VELOCITY.DAT", "PATHLINE"})
+                    if (std::optional<CopyFailure> const failed =
+                            copyFile(outFolder / file, c.folder / file))
+                        failCommand(
+                            failed->file.string() +
+                            (failed->reading ? ": cannot be read: " : ": cannot be written: ") +
+                            failed->reason);
             steps.run("velmor", "bands" + where + " (" + c.label + ")",
                       [&](std::ostringstream& console) {
                           std::istringstream nothing;
@@ -447,7 +448,7 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
                 m.add("profile", "PROFILE.SVG");
                 for (std::int32_t particle = 1;; ++particle) {
                     std::string const name = resultFileOf(statistics[n], particle);
-                    if (!fs::exists(name)) break;
+                    if (!fileStatus(name)) break;
                     if (name != offeredResultFile(particle))
                         m.add("result", std::to_string(particle) + "=" + name);
                 }
@@ -455,7 +456,7 @@ void runRoute(CommandArguments const& args, std::ostream& out) {
                 return std::string("BANDS.SVG, BANDS.GEOJSON, BANDS.CSV, PROFILE.SVG");
             });
             std::string const resultFile = resultFileOf(statistics[n], profileParticle);
-            if (runs.size() > 1 && fs::exists(c.folder / resultFile))
+            if (runs.size() > 1 && fileStatus(c.folder / resultFile))
                 profile.push_back(profileLine(c.folder, resultFile, c.label));
         }
         // One run has the map's profile; a sweep adds one that sets the runs side by side.

@@ -1,5 +1,7 @@
 #include "commands/velmor_command.hpp"
 
+#include <unistd.h>
+
 #include <istream>
 #include <new>
 #include <ostream>
@@ -7,6 +9,7 @@
 
 #include "base/failure.hpp"
 #include "cli/command_line.hpp"
+#include "files/process_files.hpp"
 #include "run/run_driver.hpp"
 
 namespace velmor {
@@ -79,6 +82,13 @@ CommandDescription const description{
     0};
 
 }  // namespace
+
+AnswerSource standardInputAnswers() {
+    AnswerSource answers;
+    answers.typed = isatty(STDIN_FILENO) != 0;
+    answers.file = standardInputFile();
+    return answers;
+}
 
 int velmorCommand(int argc, char const* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err, bool consoleIsTerminal, AnswerSource const& answers) {

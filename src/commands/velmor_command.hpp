@@ -8,6 +8,10 @@
 
 namespace velmor {
 
+// The answers on standard input: typed at a terminal, or from a file or pipe that no result may
+// replace.
+AnswerSource standardInputAnswers();
+
 // The process's exit status: 0 after --help, --version or a complete run; 1 for a run that
 // stopped (or a console that could not be written); 2 for an argument it does not take.
 // `answers` says where `in` comes from.

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -15,12 +14,14 @@
 #include "base/failure.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
+#include "files/folders.hpp"
 #include "files/replaced_file.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 #include "input/velocity_provenance.hpp"
 #include "model/grid_geometry.hpp"
 #include "params/statistical_parameters.hpp"
+#include "textio/text_file.hpp"
 #include "uncertainty/moment_integral.hpp"
 #include "uncertainty/moment_refinement.hpp"
 #include "uncertainty/sampling_error.hpp"
@@ -204,12 +205,24 @@ MeanPath meanPath(EnsembleSettings const& s, CaseSetup const& setup, fs::path co
         {"DEFAULT_PARAMETER.DAT", exact(double(float(s.variance))) + "\n" +
                                       exact(double(float(s.lambda))) + "\n0\n0\n0\n0\n0\n0\n"},
     };
-    std::error_code ec;
-    fs::create_directories(scratch, ec);
+    if (std::string reason; !makeFolders(scratch, reason))
+        failCommand(scratch.string() + ": cannot be made: " + reason);
+    // The folder goes, whatever happens to the files in it.
+    struct Scratch {
+        fs::path const& folder;
+        std::vector<std::pair<std::string, std::string>> const& files;
+        ~Scratch() {
+            for (auto const& file : files) removeFile(folder / file.first);
+            std::string reason;
+            removeFolder(folder, reason);
+        }
+    } const removed{scratch, m.files};
     for (auto const& [name, text] : m.files) {
-        std::ofstream f(scratch / name, std::ios::binary);
-        f << text;
-        if (!f.flush()) failCommand((scratch / name).string() + ": cannot be written");
+        // Read back at once by this process alone: complete is enough, the disk need not wait.
+        ReplacedFile f(scratch / name, ReplacedFile::Kind::complete);
+        f.write(text);
+        if (!f.commit())
+            failCommand((scratch / name).string() + ": cannot be written: " + f.reason());
     }
 
     // velmor's own reading and moment integral, both ways, on the files just written.
@@ -227,7 +240,6 @@ MeanPath meanPath(EnsembleSettings const& s, CaseSetup const& setup, fs::path co
     m.momentRefined = meanMoments(path, parameters, true, geometry, velocity);
     m.velmorSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fs::remove_all(scratch, ec);
 
     m.lines = controlLines(PlanPath{m.path.x, m.path.y});
     return m;
@@ -268,8 +280,9 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
     bool first = true;
     for (fs::path const& dir : dirs) {
         fs::path const file = dir / "OFFSETS.DAT";
-        std::ifstream in(file, std::ios::binary);
-        if (!in) failCommand(file.string() + ": cannot be read");
+        InputText const read = readInputFile(file, file.string());
+        if (!read.text) failCommand(file.string() + ": cannot be read");
+        std::istringstream in(*read.text);
         std::string magic, key, line;
         std::getline(in, magic);
         std::getline(in, key);

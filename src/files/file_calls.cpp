@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace velmor {
 namespace {
@@ -19,12 +20,16 @@ int systemAccess(char const* path, int mode) {
     return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
 }
 
+int systemFcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+char* systemRealpath(char const* path, char* resolved) { return ::realpath(path, resolved); }
+
 }  // namespace
 
 FileCalls& fileCalls() {
-    static FileCalls calls{systemOpen, ::close,  ::fstat,  systemStat,  systemLstat,
-                           ::read,     ::pread,  ::write,  ::fsync,     systemRename,
-                           ::link,     ::unlink, ::fchmod, systemAccess};
+    static FileCalls calls{systemOpen, ::close,  ::fstat,  systemStat,    systemLstat,
+                           ::read,     ::pread,  ::write,  ::fsync,       systemRename,
+                           ::link,     ::unlink, ::fchmod, systemAccess,  systemFcntl,
+                           ::lseek,    ::mkdir,  ::rmdir,  systemRealpath};
     return calls;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one way this program reaches the file system: every open, status, read, write, flush to
-// the disk, rename and removal of a file goes through this table. It holds the system's calls;
+// the disk, rename and removal of a file, and every folder made or resolved, goes through this
+// table. It holds the system's calls;
 // a test puts a failing call in one of its places (SwappedFileCall) to see what a full disk, a
 // lost device or a refused rename does in the middle of a command.
 #include <sys/stat.h>
@@ -25,7 +26,13 @@ struct FileCalls {
     int (*link)(char const* existing, char const* name);
     int (*unlink)(char const* path);
     int (*fchmod)(int fd, mode_t mode);
-    int (*access)(char const* path, int mode);  // for the effective user, as an open checks
+    int (*access)(char const* path, int mode);        // for the effective user, as an open checks
+    int (*fcntl)(int fd, int command, int argument);  // the commands that take an int
+    off_t (*lseek)(int fd, off_t offset, int whence);
+    int (*mkdir)(char const* path, mode_t mode);
+    int (*rmdir)(char const* path);
+    // Every link and "." or ".." of an existing name resolved, into `resolved` (PATH_MAX long).
+    char* (*realpath)(char const* path, char* resolved);
 };
 
 // The table in use.

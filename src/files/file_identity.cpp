@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/file_calls.hpp"
+#include "files/folders.hpp"
 
 namespace velmor {
 namespace {
@@ -63,9 +64,8 @@ FileLocation locate(std::filesystem::path const& path) {
     std::filesystem::path resolved = path;
     struct stat st {};
     if (fileCalls().lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        std::error_code error;
-        resolved = std::filesystem::weakly_canonical(path, error);
-        if (error) resolved = path;
+        std::string unresolved;
+        resolved = weaklyCanonicalPath(path, unresolved).value_or(path);
         location.dangling = !location.file;
     }
     if (resolved.filename().empty() || resolved.filename() == "." || resolved.filename() == "..") {

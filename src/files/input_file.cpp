@@ -39,8 +39,8 @@ OpenedInput openInputFile(std::filesystem::path const& path, bool createWhenAbse
     } else if (!S_ISREG(st.st_mode)) {
         file.reason = kindOf(st.st_mode);
         file.notRegular = true;
-    } else if (int const mode = ::fcntl(fd, F_GETFL);
-               mode < 0 || ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) != 0) {
+    } else if (int const mode = fileCalls().fcntl(fd, F_GETFL, 0);
+               mode < 0 || fileCalls().fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) != 0) {
         file.reason = std::strerror(errno);
     } else {
         file.fd = fd;

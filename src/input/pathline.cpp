@@ -352,12 +352,13 @@ void refuseOtherKinds(std::string_view text) {
             std::string(first.starts_with("MODPATH_ENDPOINT") ? "endpoint" : "time-series") +
             " file, not pathlines: velmor-pathline converts the tracker's pathline file");
     if (text.substr(0, 4096).find('\0') == std::string_view::npos) return;
-    BinaryKind const kind = binaryKindOf(text);
-    if (kind != BinaryKind::other)
-        say("this is " + binaryKindName(kind) + ", not the tracker's pathlines");
+    // before the flow model's kinds: after its record length, the version reads as a label
     if (text.size() > 12 && text.substr(4, 7) == "MODPATH")
         say("this is a binary MODPATH pathline file: have MODPATH write it as text, then convert "
             "it with velmor-pathline");
+    BinaryKind const kind = binaryKindOf(text);
+    if (kind != BinaryKind::other)
+        say("this is " + binaryKindName(kind) + ", not the tracker's pathlines");
     say("a binary file, not the text of pathlines");
 }
 

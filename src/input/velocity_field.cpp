@@ -13,6 +13,8 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
+#include "input/velocity_provenance.hpp"
+#include "model/binary_stream.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
 
@@ -74,6 +76,7 @@ public:
     // Header line `line` of block `block` (the file's title is line 1 of block 1).
     void header(int block, int line) {
         if (reader_.skipText() == ReadStatus::ok) return;
+        readError_ = file_ != nullptr ? file_->readError() : 0;
         endOfFile(where(block) + ": the file ends before header line " + std::to_string(line));
     }
 
@@ -84,8 +87,10 @@ public:
     void values(int block, GridArray<double>& values) {
         ReadStatus const status = reader_.read({FreeTarget(values.values())});
         if (status == ReadStatus::ok) return;
-        anotherGrid(values);
+        // Where the read stopped and why, before the file is read again to count its values.
         std::string const at = values.values().empty() ? where(block) : cell(block, values);
+        readError_ = file_ != nullptr ? file_->readError() : 0;
+        anotherGrid(values);
         if (status == ReadStatus::error)
             stopOnRead(ModelFile::velocity,
                        at + ": " + quotedItem(reader_.refusedItem()) + " is not a number");
@@ -120,15 +125,16 @@ private:
 
     // The end of the text: the end of the file, or a read of it that failed.
     [[noreturn]] void endOfFile(std::string diagnostic) const {
-        if (file_ != nullptr && file_->readError() != 0)
+        if (readError_ != 0)
             stopOnRead(ModelFile::velocity,
-                       "VELOCITY.DAT: " + std::string(std::strerror(file_->readError())));
+                       "VELOCITY.DAT: " + std::string(std::strerror(readError_)));
         stopAtEndOfFile(fileName(ModelFile::velocity), std::move(diagnostic));
     }
 
     FreeFormReader& reader_;
     FileLines const* file_;
     std::function<std::optional<std::size_t>()> firstBlock_;
+    int readError_ = 0;  // of the read that stopped, before any second reading
 };
 
 void clearNoData(GridArray<double>& block) {
@@ -173,7 +179,24 @@ constexpr VelocityBlock rowFaces{&VelocityField::vRowFace, 6,
 
 }  // namespace
 
+namespace {
+
+// A file that is not this grid's velocities is refused before its values are read: a binary
+// file by its kind, and a first line that states another grid, whose values might otherwise
+// fit the count of cells (rows and columns swapped) and be read into the wrong cells.
+void refuseOtherFiles(std::string_view head, std::string_view firstLine,
+                      GridArray<double> const& grid) {
+    if (std::optional<std::string> const kind = binaryInputKind(head, "VELOCITY.DAT"))
+        stopOnRead(ModelFile::velocity, *kind);
+    if (std::optional<std::string> const other =
+            provenanceGridMismatch(firstLine, grid.nrow(), grid.ncol()))
+        stopOnRead(ModelFile::velocity, *other);
+}
+
+}  // namespace
+
 void parseVelocityField(std::string_view text, VelocityField& field, GridArray<double>& scratch) {
+    refuseOtherFiles(text, text.substr(0, std::min(text.find('\n'), text.size())), scratch);
     FreeFormReader reader(text);
     parse(reader, nullptr, field, scratch, [&] { return firstBlockValues(FreeFormReader(text)); });
 }
@@ -194,11 +217,12 @@ VelocityFile::~VelocityFile() = default;
 VelocityField VelocityFile::read() {
     // The file is read piece by piece, each number converted as it is met: only the arrays
     // take memory in proportion to the grid.
+    refuseOtherFiles(file_->head(), file_->firstLine(), scratch_);
     FreeFormReader reader(*file_);
     parse(reader, file_.get(), field_, scratch_, [&]() -> std::optional<std::size_t> {
-        FileLines again(dir_ / "VELOCITY.DAT");
-        if (!again.isOpen()) return std::nullopt;
-        return firstBlockValues(FreeFormReader(again));
+        // The read is over: the one open reads the first block again, to count its values.
+        if (!file_->rewind()) return std::nullopt;
+        return firstBlockValues(FreeFormReader(*file_));
     });
     field_.title = file_->firstLine();
     file_.reset();

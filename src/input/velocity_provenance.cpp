@@ -138,4 +138,15 @@ std::optional<VelocityProvenance> parseProvenanceLine(std::string_view line) {
     return std::nullopt;
 }
 
+std::optional<std::string> provenanceGridMismatch(std::string_view firstLine, std::int32_t nrow,
+                                                  std::int32_t ncol) {
+    if (firstLine.starts_with("\xEF\xBB\xBF")) firstLine.remove_prefix(3);
+    if (firstLine.ends_with('\r')) firstLine.remove_suffix(1);
+    std::optional<VelocityProvenance> const p = parseProvenanceLine(firstLine);
+    if (!p || p->nrow == 0 || (p->nrow == nrow && p->ncol == ncol)) return std::nullopt;
+    return "VELOCITY.DAT was written for a grid of " + std::to_string(p->nrow) + " rows x " +
+           std::to_string(p->ncol) + " columns, but BAS.DAT's grid has " + std::to_string(nrow) +
+           " x " + std::to_string(ncol) + ": it belongs to another grid";
+}
+
 }  // namespace velmor

@@ -35,4 +35,11 @@ std::string provenanceLine(VelocityProvenance const& p);
 // the name holds blanks.
 std::optional<VelocityProvenance> parseProvenanceLine(std::string_view line);
 
+// Why a first line of VELOCITY.DAT that states its grid's rows and columns does not belong to
+// BAS.DAT's grid of `nrow` x `ncol`: "VELOCITY.DAT was written for a grid of 21 rows x 20
+// columns, but BAS.DAT's grid has 20 x 21: it belongs to another grid". Nothing when the line
+// states no grid (an older file, any other title) or BAS.DAT's.
+std::optional<std::string> provenanceGridMismatch(std::string_view firstLine, std::int32_t nrow,
+                                                  std::int32_t ncol);
+
 }  // namespace velmor

@@ -4,6 +4,8 @@
 #include <span>
 
 #include "base/failure.hpp"
+#include "base/memory_budget.hpp"
+#include "model/binary_stream.hpp"
 #include "model/model_text.hpp"
 #include "textio/free_form.hpp"
 
@@ -16,6 +18,8 @@ std::int32_t asCode(double v) { return std::isfinite(v) ? std::int32_t(std::lrou
 
 BasicData parseBasicDataFile(std::string_view text, std::filesystem::path const& dir,
                              std::string const& name, ModelGrid const& grid) {
+    if (std::optional<std::string> const kind = binaryContentKind(text))
+        failCommand(name + ": " + *kind + ", not the text of the tracker's basic data file");
     FreeFormReader in = afterComments(text, false);
     // Every failure of a read names the line where it stopped, and the form the grid asked
     // for: a file of the other model's form fails at once, and the grid file is why.
@@ -41,18 +45,24 @@ BasicData parseBasicDataFile(std::string_view text, std::filesystem::path const&
                  " cannot be read");
     }
     std::size_t const perLayer = grid.cellsPerLayer();
-    std::vector<double> values(perLayer);
+    // The grid's counts were backed by its own file; these arrays still go through the budget,
+    // as the grid's arrays are alive beside them.
+    std::vector<double> values;
+    sizeArray(values, perLayer, "a layer's array of " + name);
     if (!data.modflow6) {
-        std::vector<double> laytyp(std::size_t(grid.nlay));
+        std::vector<double> laytyp;
+        sizeArray(laytyp, std::size_t(grid.nlay), "LAYTYP of " + name);
         if (in.read({FreeTarget(std::span<double>(laytyp))}) != ReadStatus::ok)
             fail("LAYTYP: its " + std::to_string(grid.nlay) + " values cannot be read");
         for (double v : laytyp) data.laytyp.push_back(asCode(v));
+        requireMemory(grid.cells(), sizeof(std::int32_t), "IBOUND of " + name);
         data.ibound.reserve(grid.cells());
         for (std::int32_t k = 1; k <= grid.nlay; ++k) {
             readArrayOrFail(in, dir, values, name, "IBOUND of layer " + std::to_string(k));
             for (double v : values) data.ibound.push_back(asCode(v));
         }
     }
+    requireMemory(grid.cells(), sizeof(double), "POROSITY of " + name);
     data.porosity.reserve(grid.cells());
     for (std::int32_t k = 1; k <= grid.nlay; ++k) {
         readArrayOrFail(in, dir, values, name, "POROSITY of layer " + std::to_string(k));

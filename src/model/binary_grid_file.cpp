@@ -1,5 +1,6 @@
 // The MODFLOW 6 binary grid file of a structured grid ("GRID DIS"): four 50-character heading
 // lines, one definition per array (NAME TYPE NDIM n dims), then the arrays in that order.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
 #include "model/binary_source.hpp"
 #include "model/binary_stream.hpp"
@@ -51,7 +53,12 @@ public:
         if (kind == "GRID DISV" || kind == "GRID DISU")
             fail("an unstructured grid (" + std::string(kind) +
                  ") is not supported: the velocity field needs rows and columns");
-        if (kind != "GRID DIS") fail("not a binary grid file (it does not begin with GRID DIS)");
+        if (kind != "GRID DIS") {
+            if (BinaryKind const other = binaryKindOf(start());
+                other == BinaryKind::budget || other == BinaryKind::heads)
+                fail("not a binary grid file but " + binaryKindName(other));
+            fail("not a binary grid file (it does not begin with GRID DIS)");
+        }
         (void)heading();  // VERSION n
         std::int64_t const ntxt = headingValue("NTXT");
         std::int64_t const lentxt = headingValue("LENTXT");
@@ -89,7 +96,7 @@ public:
         }
         g.idomain = integers("IDOMAIN", n);
         g.icelltype = integers("ICELLTYPE", n);
-        g.layerTop.resize(n);
+        sizeArray(g.layerTop, n, "the layer tops of " + name_);
         for (std::size_t c = 0; c < n; ++c)
             g.layerTop[c] = c < perLayer ? g.top[c] : g.botm[c - perLayer];
         return g;
@@ -120,6 +127,13 @@ private:
         if (!sound) fail("IA and JA are not the connections of its cells");
     }
 
+    // The file's first bytes, which tell what kind of file it is.
+    std::string start() const {
+        std::string bytes(std::min<std::size_t>(source_->size(), 4096), '\0');
+        source_->read(0, bytes.data(), bytes.size());
+        return bytes;
+    }
+
     std::string_view heading() {
         if (!in_.has(headingLength)) fail("ends within its heading lines");
         return trimmedLabel(
@@ -137,9 +151,16 @@ private:
     }
 
     void definitions(std::int64_t ntxt, std::size_t lentxt) {
+        // Each definition takes LENTXT characters: a count of them the file cannot hold is
+        // refused before any is read.
+        if (std::uint64_t(ntxt) > in_.left() / lentxt)
+            fail("ends within its array definitions: NTXT " + std::to_string(ntxt) +
+                 " definitions of LENTXT " + std::to_string(lentxt) + " characters need " +
+                 std::to_string(std::uint64_t(ntxt) * lentxt) + " bytes, and " +
+                 std::to_string(in_.left()) + " of the file's " + std::to_string(in_.size()) +
+                 " are left");
         std::vector<std::pair<std::string, Definition>> order;
         for (std::int64_t t = 0; t < ntxt; ++t) {
-            if (!in_.has(lentxt)) fail("ends within its array definitions");
             std::vector<std::string> const w = lineItems(in_.text(lentxt));
             std::int64_t const ndim = w.size() >= 4 && w[2] == "NDIM" ? wordNumber(w[3]) : -1;
             if (ndim < 0 || w.size() < std::size_t(4 + ndim))
@@ -161,10 +182,11 @@ private:
                                                                  : 0;
             if (width == 0) fail("array " + name + " has the unknown type " + def.type);
             def.offset = offset;
-            std::size_t const bytes = std::size_t(def.count * width);
-            if (bytes > in_.size() - offset)
-                fail("is truncated: array " + name + " runs past the end of the file");
-            offset += bytes;
+            in_.seek(offset);
+            if (std::optional<std::string> const past = countPastTheEnd(
+                    in_.left(), in_.size(), std::uint64_t(def.count), std::size_t(width)))
+                fail("is truncated: array " + name + " runs past the end of the file: " + *past);
+            offset += std::size_t(def.count * width);
             arrays_.emplace(name, def);
         }
     }
@@ -190,13 +212,15 @@ private:
     }
     std::vector<double> doubles(std::string const& name, std::size_t count) {
         array(name, "DOUBLE", count);
-        std::vector<double> v(count);
+        std::vector<double> v;
+        sizeArray(v, count, name + " of " + name_);
         for (double& x : v) x = in_.real(8);
         return v;
     }
     std::vector<std::int32_t> integers(std::string const& name, std::size_t count) {
         array(name, "INTEGER", count);
-        std::vector<std::int32_t> v(count);
+        std::vector<std::int32_t> v;
+        sizeArray(v, count, name + " of " + name_);
         for (std::int32_t& x : v) x = in_.int32();
         return v;
     }

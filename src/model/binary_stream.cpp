@@ -87,4 +87,66 @@ std::string binaryKindName(BinaryKind kind) {
     return {};
 }
 
+namespace {
+
+// MODPATH's unformatted files: a record length, then the version text (which would read as a
+// budget's label after the record length, so it is told first).
+bool isUnformattedModpath(std::string_view head) {
+    return head.size() > 12 && head.substr(4, 7) == "MODPATH";
+}
+
+}  // namespace
+
+std::optional<std::string> binaryContentKind(std::string_view bytes) {
+    std::string_view const head = bytes.substr(0, 4096);
+    if (head.find('\0') == std::string_view::npos) return std::nullopt;
+    if (isUnformattedModpath(head))
+        return "a binary MODPATH file (have MODPATH write it as text for velmor-pathline)";
+    if (BinaryKind const kind = binaryKindOf(head); kind != BinaryKind::other)
+        return binaryKindName(kind);
+    return "a binary file";
+}
+
+std::optional<std::string> binaryInputKind(std::string_view head, std::string_view name) {
+    head = head.substr(0, 4096);
+    std::string const is = std::string(name) + " is ";
+    BinaryKind const kind = binaryKindOf(head);
+    // a grid file's heading lines are text, and its values may begin past the head
+    if (kind == BinaryKind::gridFile && trimmedLabel(head.substr(0, 49)).starts_with("GRID DIS"))
+        return is +
+               "a MODFLOW 6 binary grid file: velmor-velocity reads it (--grb), and with "
+               "--grid-files writes BAS.DAT and BCF.DAT from it";
+    if (head.find('\0') == std::string_view::npos) return std::nullopt;
+    if (isUnformattedModpath(head))
+        return is +
+               "a binary MODPATH file: have MODPATH write it as text, then convert it with "
+               "velmor-pathline";
+    switch (kind) {
+        case BinaryKind::budget:
+            return is + "a MODFLOW budget file: velmor-velocity converts it";
+        case BinaryKind::heads:
+            return is + "a MODFLOW head file: velmor-velocity reads it beside the budget (--heads)";
+        case BinaryKind::gridFile:
+        case BinaryKind::other:
+            break;
+    }
+    return is + "a binary file, not text";
+}
+
+std::optional<std::string> countPastTheEnd(BinaryStream const& in, std::uint64_t count,
+                                           std::size_t width, std::string_view factors) {
+    return countPastTheEnd(in.left(), in.size(), count, width, factors);
+}
+
+std::optional<std::string> countPastTheEnd(std::size_t left, std::size_t size, std::uint64_t count,
+                                           std::size_t width, std::string_view factors) {
+    if (count <= left / width) return std::nullopt;
+    std::string const needed =
+        count > UINT64_MAX / width ? "more than 2^64" : std::to_string(count * width);
+    return "its " + std::to_string(count) + " values" +
+           (factors.empty() ? "" : " (" + std::string(factors) + ")") + " of " +
+           std::to_string(width) + " bytes need " + needed + " bytes, and " + std::to_string(left) +
+           " of the file's " + std::to_string(size) + " are left";
+}
+
 }  // namespace velmor

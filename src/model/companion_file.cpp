@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "files/file_identity.hpp"
+#include "files/folders.hpp"
 
 namespace velmor {
 namespace {
@@ -30,12 +31,13 @@ CompanionFile companionFile(fs::path const& dir, std::string name) {
     if (normal.empty() || *normal.begin() == "..") return {Verdict::outside, {}};
     // The name as the system follows it: links resolved, and a ".." in it taken after the
     // link before it, so "sub/../w.txt" is w.txt of the folder unless sub links elsewhere.
-    std::error_code ec;
-    fs::path const folder = fs::canonical(dir, ec);
-    if (ec) return {Verdict::missing, {}};
-    fs::path const resolved = fs::weakly_canonical(folder / p, ec);
-    if (ec) return {Verdict::missing, {}};
-    if (!liesWithin(resolved, folder)) return {Verdict::outside, {}};
+    std::string reason;
+    std::optional<fs::path> const folder = canonicalPath(dir, reason);
+    if (!folder) return {Verdict::missing, {}};
+    std::optional<fs::path> const found = weaklyCanonicalPath(*folder / p, reason);
+    if (!found) return {Verdict::missing, {}};
+    fs::path const& resolved = *found;
+    if (!liesWithin(resolved, *folder)) return {Verdict::outside, {}};
     std::optional<struct stat> const status = fileStatus(resolved);
     if (!status) return {Verdict::missing, {}};
     if (!S_ISREG(status->st_mode)) return {Verdict::notRegular, {}};

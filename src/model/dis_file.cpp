@@ -8,6 +8,7 @@
 #include "base/failure.hpp"
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
+#include "model/binary_stream.hpp"
 #include "model/model_array.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
@@ -18,8 +19,8 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
                        std::string const& name) {
     auto fail = [&](std::string const& reason) { failCommand(name + ": " + printable(reason)); };
     // A budget or head file given in its place would otherwise be shown as its first line.
-    if (text.find('\0') != std::string_view::npos)
-        fail("a binary file, not the text of a MODFLOW-2005 discretisation file");
+    if (std::optional<std::string> const kind = binaryContentKind(text))
+        fail(*kind + ", not the text of a MODFLOW-2005 discretisation file");
     FreeFormReader in = afterComments(text, true);
     std::string_view line;
     if (in.takeLine(line) != ReadStatus::ok) fail("has no dimension line");

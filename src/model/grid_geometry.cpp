@@ -7,6 +7,7 @@
 #include "base/failure.hpp"
 #include "base/printable_text.hpp"
 #include "model/bcf_arrays.hpp"
+#include "model/binary_stream.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/free_form.hpp"
 #include "textio/layout.hpp"
@@ -23,6 +24,8 @@ constexpr std::string_view basLayout =
 // BAS.DAT: two heading lines, then NLAY, NROW, NCOL, NPER, ITMUNI in the layout 5I10.
 BasDimensions readBas(std::filesystem::path const& dir) {
     std::string const basText = readModelFile(dir, ModelFile::bas);
+    if (std::optional<std::string> const kind = binaryInputKind(basText, "BAS.DAT"))
+        stopOnRead(ModelFile::bas, *kind);
     FreeFormReader in(basText);
     if (in.skipLine() != ReadStatus::ok) stopAtEndOfFile("BAS.DAT", "BAS.DAT is empty");
     if (in.skipLine() != ReadStatus::ok)
@@ -116,6 +119,8 @@ GridGeometry sizedGrid(BasDimensions const& d) {
 }
 
 void readBcfWidths(std::string_view text, std::filesystem::path const& dir, GridGeometry& grid) {
+    if (std::optional<std::string> const kind = binaryInputKind(text, "BCF.DAT"))
+        stopOnRead(ModelFile::bcf, *kind);
     // The one decision on how this file is read. When every record in the place of a control
     // record is one, the file is read by them, wherever they put the widths (the model's own
     // files mostly give TRPY by its control record alone). Any other file is read by skipping

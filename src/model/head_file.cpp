@@ -1,6 +1,10 @@
 #include "model/head_file.hpp"
 
+#include <optional>
+#include <string>
+
 #include "base/failure.hpp"
+#include "base/memory_budget.hpp"
 #include "model/binary_stream.hpp"
 
 namespace velmor {
@@ -30,7 +34,10 @@ HeadFile parseHeadFile(std::string bytes, std::string name) {
     std::size_t const header = std::size_t(8 + 2 * real) + labelLength + 12;
     while (!in.atEnd()) {
         std::string const where = file.name + ": record " + std::to_string(file.records.size() + 1);
-        if (!in.has(header)) failCommand(where + " runs past the end of the file (truncated)");
+        if (!in.has(header))
+            failCommand(where + " runs past the end of the file (truncated): its header needs " +
+                        std::to_string(header) + " bytes, and " + std::to_string(in.left()) +
+                        " of the file's " + std::to_string(in.size()) + " are left");
         HeadRecord r;
         r.kstp = in.int32();
         r.kper = in.int32();
@@ -47,8 +54,10 @@ HeadFile parseHeadFile(std::string bytes, std::string name) {
         std::uint64_t const n = std::uint64_t(std::uint32_t(std::max(r.ncol, 0))) *
                                 std::uint64_t(std::uint32_t(std::max(r.nrow, 0)));
         if (r.ncol < 0 || r.nrow < 0) failCommand(where + " has a negative NCOL or NROW");
-        if (n > in.left() / std::size_t(real))
-            failCommand(where + " runs past the end of the file (truncated)");
+        if (std::optional<std::string> const past = countPastTheEnd(
+                in, n, std::size_t(real),
+                "NCOL " + std::to_string(r.ncol) + " x NROW " + std::to_string(r.nrow)))
+            failCommand(where + " runs past the end of the file (truncated): " + *past);
         in.skip(std::size_t(n) * std::size_t(real));
         file.records.push_back(std::move(r));
     }
@@ -70,7 +79,9 @@ HeadRecord const* findHeads(HeadFile const& file, std::int32_t kper, std::int32_
 std::vector<double> headValues(HeadFile const& file, HeadRecord const& record) {
     BinaryStream in(file.bytes);
     in.seek(record.values);
-    std::vector<double> values(std::size_t(record.ncol) * std::size_t(record.nrow));
+    std::vector<double> values;
+    sizeArray(values, std::size_t(record.ncol) * std::size_t(record.nrow),
+              "the heads of layer " + std::to_string(record.ilay) + " of " + file.name);
     for (double& v : values) v = in.real(file.realBytes);
     return values;
 }

@@ -130,14 +130,6 @@ std::optional<VelocityProvenance> readProvenance(VelocityField const& velocity) 
     return parseProvenanceLine(line);
 }
 
-// A header that names another grid than BAS.DAT's: the velocities were made for another model.
-void checkProvenanceGrid(std::optional<VelocityProvenance> const& p, GridGeometry const& grid) {
-    if (!p || p->nrow == 0 || (p->nrow == grid.nrow && p->ncol == grid.ncol)) return;
-    warn("VELOCITY.DAT's first line says " + std::to_string(p->nrow) + " rows and " +
-         std::to_string(p->ncol) + " columns, BAS.DAT " + std::to_string(grid.nrow) + " and " +
-         std::to_string(grid.ncol) + ": the velocities were made for another grid");
-}
-
 // Rows of the statistics table for particles that the run did not reach: a typing slip, or a
 // table made for another PATHLINE.
 void warnAboutUnusedRows(GivenStatistics const& given, std::int32_t endingParticle) {
@@ -192,7 +184,6 @@ void runSequence(std::filesystem::path const& dir, Console& console, bool clearS
     IboundArrays ibound(dir, grid);
     std::optional<VelocityProvenance> const provenance = readProvenance(velocity);
     listing.velocities(provenance);
-    checkProvenanceGrid(provenance, grid);
     std::optional<VelocityLayers> headerLayers;
     if (provenance)
         headerLayers = VelocityLayers{provenance->layerFirst, provenance->layerLast, true};

@@ -12,6 +12,7 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "files/file_identity.hpp"
+#include "files/folders.hpp"
 #include "files/replaced_file.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
@@ -114,9 +115,8 @@ RunListing::RunListing(fs::path const& dir, WarningStore const* warnings) : warn
     // No result may be written over the listing.
     noteRunFile(locate(dir / listingFileName),
                 std::string(listingFileName) + ", the listing of this run");
-    std::error_code ec;
-    fs::path folder = fs::canonical(dir, ec);
-    if (ec) folder = dir;
+    std::string unresolved;
+    fs::path const folder = canonicalPath(dir, unresolved).value_or(dir);
     std::string head = "velmor " + std::string(programVersion()) + "\n\n";
     head += entry("run started", dateAndTime(std::time(nullptr)));
     head += entry("folder", folder.string());

@@ -1,6 +1,5 @@
 #include "textio/text_file.hpp"
 
-#include <fcntl.h>
 #include <string.h>  // memrchr
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +92,7 @@ FileLines::FileLines(std::filesystem::path const& path, std::size_t bufferSize)
     fill();  // a file that cannot be read at all is told apart from the start
     std::string_view const head(buffer_.data(), filled_);
     firstLine_ = head.substr(0, std::min(head.find('\n'), head.size()));
+    head_ = head.substr(0, 4096);
 }
 
 FileLines::~FileLines() { closeInput(file_); }
@@ -116,6 +116,14 @@ void FileLines::fill() {
         if (filled_ < buffer_.size())
             atEndOfFile_ = true;  // a regular file reads short only at its end
     }
+}
+
+bool FileLines::rewind() {
+    if (!file_.opened() || fileCalls().lseek(file_.fd, 0, SEEK_SET) != 0) return false;
+    filled_ = given_ = 0;
+    atEndOfFile_ = false;
+    error_ = 0;
+    return true;
 }
 
 std::string_view FileLines::next() {

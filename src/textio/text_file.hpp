@@ -66,6 +66,13 @@ public:
     // The file's first line, without its line end, as far as the first piece holds it: what a
     // title says, without opening the file again.
     std::string const& firstLine() const { return firstLine_; }
+    // The file's first bytes, 4 kB at most, as the first piece holds them: enough to tell a
+    // binary file given where a text belongs.
+    std::string const& head() const { return head_; }
+
+    // Back to the start of the file, to be read again from the same open: false, with the file
+    // left where it was, when the system cannot take it back.
+    bool rewind();
 
     std::string_view next() override;
     bool exhausted() const override { return atEndOfFile_ && given_ == filled_; }
@@ -81,6 +88,7 @@ private:
     int error_ = 0;
     std::string openFailure_;
     std::string firstLine_;
+    std::string head_;
 };
 
 }  // namespace velmor

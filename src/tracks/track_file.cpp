@@ -7,6 +7,7 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
+#include "model/binary_stream.hpp"
 #include "textio/text_file.hpp"
 #include "tracks/modpath5_pathlines.hpp"
 #include "tracks/modpath6_pathlines.hpp"
@@ -100,6 +101,8 @@ void readTrackLines(TrackLines& lines, std::string_view head, TrackOptions const
         lines.failAt(1,
                      "a binary (unformatted) MODPATH pathline file is not supported; "
                      "have MODPATH write it as text");
+    } else if (std::optional<std::string> const kind = binaryContentKind(head)) {
+        lines.failAt(1, *kind + ", not a pathline file of MODPATH 3 to 7");
     } else {
         lines.failAt(1, "not a pathline file of MODPATH 3 to 7: '" + printable(first, 60) + "'");
     }

@@ -342,11 +342,12 @@ TEST_F(VelmorRun, ABatchOfThreeHundredParticlesWritesThreeHundredResultFiles) {
         pathline += std::to_string(p) + " 5.0 2.5 0 0 0.0 1 1 1 1\n" + std::to_string(p) +
                     " 15.0 " + std::to_string(2.5 + 0.001 * p) + " 0 0 9.0 2 1 1 1\n";
     write("PATHLINE", pathline);
-    int const raw = std::system(("cd '" + model.string() +
-                                 "' && yes '' | '" VELMOR_EXE "' > ../transcript 2> ../diagnostics")
-                                    .c_str());
-    EXPECT_EQ(testing_support::exitStatus(raw), 0);
-    std::string diagnostics = readFile(root / "diagnostics");
+    testing_support::RunSettings everyDefault;
+    everyDefault.emptyAnswers = true;
+    testing_support::CommandOutcome const ran =
+        testing_support::runIn(model, VELMOR_EXE, {}, everyDefault);
+    EXPECT_EQ(ran.status, 0);
+    std::string diagnostics = ran.err;
     takeValidityWarnings(diagnostics);
     EXPECT_EQ(diagnostics, "");
     std::set<std::string> results, contents;

@@ -466,17 +466,21 @@ TEST_P(WriteFailure, NamesTheSystemsReason) {
     write("DEFAULT_PARAMETER.DAT", "");
     write("RESULT1.DAT", "older\n");
     fs::create_directory(root / "fs");
+    // The script runs velmor, its arguments, in the new file system and keeps what it left.
     writeFile(root / "script",
-              "set -e; mount -t tmpfs -o size=64k tmpfs fs; cp -p model/* fs/; " +
+              "set -e; cd ..; mount -t tmpfs -o size=64k tmpfs fs; cp -p model/* fs/; " +
                   GetParam().mount +
-                  "; cd fs; set +e; '" VELMOR_EXE
-                  "' < ../answers > ../transcript 2> ../diagnostics; "
+                  "; cd fs; set +e; \"$@\"; "
                   "status=$?; cp RESULT1.DAT ../result-after; ls -A | grep '^[.]' > ../hidden; "
                   "exit $status\n");
     writeFile(root / "answers", defaultAnswers(1));
-    int const raw = std::system(("cd '" + root.string() + "' && unshare -m sh script").c_str());
-    EXPECT_EQ(exitStatus(raw), 1);
-    EXPECT_EQ(readFile(root / "diagnostics"), GetParam().diagnostics);
+    testing_support::RunSettings settings;
+    settings.input = root / "answers";
+    settings.wrapper = {"unshare", "-m", "sh", "../script"};
+    testing_support::CommandOutcome const ran =
+        testing_support::runIn(model, VELMOR_EXE, {}, settings);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, GetParam().diagnostics);
     EXPECT_EQ(readFile(root / "result-after"), "older\n");
     EXPECT_EQ(readFile(root / "hidden"), "");  // no temporary file left
 }
@@ -503,13 +507,13 @@ TEST_F(Faults, AFolderThatMayNotBeWrittenSaysPermissionDenied) {
     fs::permissions(model, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     writeFile(root / "answers", defaultAnswers(1));
-    int const raw =
-        std::system(("cd '" + model.string() +
-                     "' && setpriv --reuid=65534 --regid=65534 --clear-groups '" VELMOR_EXE
-                     "' < ../answers > ../transcript 2> ../diagnostics")
-                        .c_str());
-    EXPECT_EQ(exitStatus(raw), 1);
-    EXPECT_EQ(readFile(root / "diagnostics"),
+    testing_support::RunSettings settings;
+    settings.input = root / "answers";
+    settings.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    testing_support::CommandOutcome const ran =
+        testing_support::runIn(model, VELMOR_EXE, {}, settings);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err,
               "velmor: warning: cannot create the listing file VELMOR.LST: Permission denied; the "
               "run goes on without it\n"
               "velmor: cannot write VINT.DAT: Permission denied\n");

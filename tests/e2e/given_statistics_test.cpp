@@ -52,12 +52,11 @@ protected:
 };
 
 TEST_F(GivenStatisticsRun, OptionsAndTableGiveTheTranscriptAndFilesOfTheTypedAnswers) {
-    std::string const transcriptFile = (root / "typed.transcript").string();
-    ASSERT_EQ(std::system(("cd '" + typed.string() + "' && '" VELMOR_EXE "' < '" +
-                           (examples / "answers.txt").string() + "' > '" + transcriptFile +
-                           "' 2>/dev/null")
-                              .c_str()),
-              0);
+    testing_support::RunSettings answers;
+    answers.input = examples / "answers.txt";
+    testing_support::CommandOutcome const typedRun =
+        testing_support::runIn(typed, VELMOR_EXE, {}, answers);
+    ASSERT_EQ(typedRun.status, 0);
     write("stats.csv",
           "particle, variance, correlation_length, moment_type, initial_moment, result_file\n"
           "2,,100,upstream,,\n"
@@ -67,7 +66,7 @@ TEST_F(GivenStatisticsRun, OptionsAndTableGiveTheTranscriptAndFilesOfTheTypedAns
     std::string err = out.err;
     takeValidityWarnings(err);  // the example's, as in the typed run
     EXPECT_EQ(err, "");
-    EXPECT_EQ(out.out, readFile(transcriptFile));
+    EXPECT_EQ(out.out, typedRun.out);
     fs::remove(model / "stats.csv");
     EXPECT_EQ(files(model), files(typed));
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/velmor_run.hpp"
+#include "model/model_file_builder.hpp"
 
 namespace velmor::e2e {
 namespace {
@@ -146,6 +147,79 @@ INSTANTIATE_TEST_SUITE_P(
             "of a point record; line 4 holds 9 values, and the read of a record whose line "
             "holds fewer than ten runs on into the next line\n",
             1}),
+    [](auto const& row) { return std::string(row.param.name); });
+
+// A binary file given as one of velmor's text inputs is named by its kind, with the command
+// that reads it; its bytes are never shown.
+struct OtherKindCase {
+    std::string_view name;
+    std::string file;  // BAS.DAT, BCF.DAT or VELOCITY.DAT
+    std::string bytes;
+    std::string said;  // standard error after "velmor: FILE is "
+};
+
+void PrintTo(OtherKindCase const& c, std::ostream* os) { *os << c.name; }
+
+class OtherKindAsInput : public VelmorRun, public testing::WithParamInterface<OtherKindCase> {};
+
+TEST_P(OtherKindAsInput, SaysWhatItIsAndWhichCommandReadsIt) {
+    OtherKindCase const& c = GetParam();
+    write("BAS.DAT", basDat);
+    write("BCF.DAT", bcfDat);
+    write("VELOCITY.DAT", velocityDat());
+    write(c.file, c.bytes);
+    Outcome const out = run("\n\n");
+    std::string const upTo = c.file == "BAS.DAT"   ? ""
+                             : c.file == "BCF.DAT" ? gridReport()
+                                                   : gridReport() + velocityNotice;
+    EXPECT_EQ(out.transcript, banner() + upTo + "Error reading file " + c.file + "\n");
+    EXPECT_EQ(out.diagnostics, "velmor: " + c.file + " is " + c.said + "\n");
+    EXPECT_EQ(out.status, 1);
+}
+
+std::string budgetBytes() {
+    testing_support::ModelBytes b(4);
+    return b.compactHeader("FLOW RIGHT FACE", 3, 2, 1, 1).reals({0, 0, 0, 0, 0, 0}).bytes();
+}
+std::string headBytes() {
+    testing_support::ModelBytes b(4);
+    return b.headRecord(3, 2, 1, {1, 2, 3, 4, 5, 6}).bytes();
+}
+std::string gridBytes() {
+    testing_support::GridFileContent g;
+    g.delr = {10, 10, 10};
+    g.delc = {10, 10};
+    g.top = std::vector<double>(6, 1.0);
+    g.botm = std::vector<double>(6, 0.0);
+    g.idomain = std::vector<std::int32_t>(6, 1);
+    g.icelltype = std::vector<std::int32_t>(6, 0);
+    return testing_support::binaryGridFile(g);
+}
+// MODPATH's unformatted pathlines: a record length, the version and TREF
+std::string const unformattedModpath = std::string("\x2c\0\0\0", 4) + "MODPATH 5.0" +
+                                       std::string(33, ' ') + std::string("\x2c\0\0\0", 4);
+std::string const budgetSaid = "a MODFLOW budget file: velmor-velocity converts it";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OtherKindAsInput,
+    testing::Values(
+        OtherKindCase{"BudgetAsVelocity", "VELOCITY.DAT", budgetBytes(), budgetSaid},
+        OtherKindCase{"HeadsAsVelocity", "VELOCITY.DAT", headBytes(),
+                      "a MODFLOW head file: velmor-velocity reads it beside the budget (--heads)"},
+        OtherKindCase{"GridFileAsVelocity", "VELOCITY.DAT", gridBytes(),
+                      "a MODFLOW 6 binary grid file: velmor-velocity reads it (--grb), and with "
+                      "--grid-files writes BAS.DAT and BCF.DAT from it"},
+        OtherKindCase{"ModpathAsVelocity", "VELOCITY.DAT", unformattedModpath,
+                      "a binary MODPATH file: have MODPATH write it as text, then convert it "
+                      "with velmor-pathline"},
+        OtherKindCase{"OtherBinaryAsVelocity", "VELOCITY.DAT",
+                      std::string("\x7f"
+                                  "ELF\2\1\1\0\0\0\n\n\n",
+                                  13),
+                      "a binary file, not text"},
+        OtherKindCase{"HeadsAsBas", "BAS.DAT", headBytes(),
+                      "a MODFLOW head file: velmor-velocity reads it beside the budget (--heads)"},
+        OtherKindCase{"BudgetAsBcf", "BCF.DAT", budgetBytes(), budgetSaid}),
     [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -19,11 +19,11 @@ protected:
     // standard error.
     std::string velmorRun() {
         writeFile(work / "DEFAULT_PARAMETER.DAT", "0.5\n500\n0\n");
-        int const raw = std::system(("cd " + shellQuoted(work.string()) + " && yes '' | " +
-                                     shellQuoted(VELMOR_EXE) + " > ../transcript 2> ../errors")
-                                        .c_str());
-        EXPECT_EQ(testing_support::exitStatus(raw), 0) << readFile(dir / "errors");
-        return readFile(dir / "errors");
+        RunSettings everyDefault;
+        everyDefault.emptyAnswers = true;
+        CommandOutcome const ran = runIn(work, VELMOR_EXE, {}, everyDefault);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        return ran.err;
     }
     static std::size_t count(std::string const& text, std::string const& what) {
         std::size_t n = 0;

@@ -129,21 +129,18 @@ TEST_F(ValidityCheck, AStraightPathFinelySampledInUniformFlowGivesNoWarning) {
               std::string::npos);
 }
 
-// The layer that VELOCITY.DAT's first line names is the one the path is checked against, and
-// a first line of another grid's size is said.
+// The layer that VELOCITY.DAT's first line names is the one the path is checked against.
 TEST_F(ValidityCheck, TheFirstLineOfVelocityDatNamesTheLayerOfTheVelocities) {
     writeModel(basDat, bcfDat,
                velocityDat(0.0,
-                           "Velocity field from model.cbc layer 2 period 1 step 1 rows 5 "
-                           "columns 5 - block 1 layer direction velocity at the cell "
+                           "Velocity field from model.cbc layer 2 period 1 step 1 rows 20 "
+                           "columns 40 - block 1 layer direction velocity at the cell "
                            "centres (positive downward)"));
     write("PATHLINE", pathlineOf({"", "", 2.0, 105.0, 0.0, 0, "", "", ""}));
     write("DEFAULT_PARAMETER.DAT", "0.1\n20\n");
     Outcome const out = run("\n\n\n\n\n\n\n");
     EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.diagnostics,
-              "velmor: warning: VELOCITY.DAT's first line says 5 rows and 5 columns, BAS.DAT 20 "
-              "and 40: the velocities were made for another grid\n");
+    EXPECT_EQ(out.diagnostics, "");
     EXPECT_NE(out.validity.find("particle 1: 91 points lie outside layer 2 of the velocities "
                                 "(the path visits layer 1)"),
               std::string::npos)
@@ -153,11 +150,36 @@ TEST_F(ValidityCheck, TheFirstLineOfVelocityDatNamesTheLayerOfTheVelocities) {
                            "  budget file             model.cbc\n"
                            "  layer                   2\n"
                            "  period and step         1, 1\n"
-                           "  rows and columns        5 by 5\n\n"),
+                           "  rows and columns        20 by 40\n\n"),
               std::string::npos)
         << listing;
     EXPECT_NE(block().find("  velocities of           layer 2 (VELOCITY.DAT's header)\n"),
               std::string::npos);
+}
+
+// A first line that states another grid ends the run before a value is read, even when the
+// values would fit BAS.DAT's cells (rows and columns swapped); one that states none reads.
+TEST_F(ValidityCheck, AFirstLineOfAnotherGridEndsTheRun) {
+    std::string const blockOne =
+        " - block 1 layer direction velocity at the cell centres (positive downward)";
+    std::string const swapped =
+        "Velocity field from model.cbc layer 1 period 1 step 1 rows 40 columns 20" + blockOne;
+    writeModel(basDat, bcfDat, velocityDat(0.0, swapped));
+    write("PATHLINE", pathlineOf({"", "", 2.0, 105.0, 0.0, 0, "", "", ""}));
+    write("DEFAULT_PARAMETER.DAT", "0.1\n20\n");
+    Outcome const out = run("\n\n\n\n\n\n\n");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.diagnostics,
+              "velmor: VELOCITY.DAT was written for a grid of 40 rows x 20 columns, but BAS.DAT's "
+              "grid has 20 x 40: it belongs to another grid\n");
+    EXPECT_TRUE(
+        out.transcript.ends_with("  Read file VELOCITY.DAT\nError reading file "
+                                 "VELOCITY.DAT\n"))
+        << out.transcript;
+    writeModel(
+        basDat, bcfDat,
+        velocityDat(0.0, "Velocity field from model.cbc layer 1 period 1 step 1" + blockOne));
+    EXPECT_EQ(run("\n\n\n\n\n\n\n").status, 0);
 }
 
 // A band that stays inside the grid but reaches cells that BAS.DAT's IBOUND makes inactive:

@@ -416,7 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](auto const& f) {
                      return ex1(f, "example_1.BUD").string() +
-                            ": a binary file, not the text of a MODFLOW-2005 discretisation file";
+                            ": a budget file of cell-by-cell flows (velmor-velocity --budget), "
+                            "not the text of a MODFLOW-2005 discretisation file";
                  }},
         BadInput{"TruncatedBudget",
                  [](auto const& w, auto const& f) {

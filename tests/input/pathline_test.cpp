@@ -374,6 +374,12 @@ INSTANTIATE_TEST_SUITE_P(
         OtherKind{"BudgetFile", binary("FLOW RIGHT FACE", 8),
                   "this is a budget file of cell-by-cell flows (velmor-velocity --budget), not "
                   "the tracker's pathlines"},
+        // its version after the record length would read as a budget's first label
+        OtherKind{"UnformattedModpath",
+                  std::string("\x2c\0\0\0", 4) + "MODPATH 5.0" + std::string(33, ' ') +
+                      std::string("\x2c\0\0\0", 4),
+                  "this is a binary MODPATH pathline file: have MODPATH write it as text, then "
+                  "convert it with velmor-pathline"},
         OtherKind{"OtherBinary",
                   std::string("\x7f"
                               "ELF\2\1\1\0\0\0",

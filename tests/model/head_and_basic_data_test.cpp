@@ -27,7 +27,11 @@ TEST_P(HeadPrecision, IsToldByTheFirstLabel) {
     EXPECT_EQ(findHeads(file, 1, 2, 1), nullptr);
     EXPECT_EQ(
         commandFailure([&] { parseHeadFile(b.bytes().substr(0, b.bytes().size() - 1), "m.hds"); }),
-        "m.hds: record 2 runs past the end of the file (truncated)");
+        "m.hds: record 2 runs past the end of the file (truncated): its 6 values (NCOL 3 x "
+        "NROW 2) of " +
+            std::to_string(GetParam()) + " bytes need " + std::to_string(6 * GetParam()) +
+            " bytes, and " + std::to_string(6 * GetParam() - 1) + " of the file's " +
+            std::to_string(b.bytes().size() - 1) + " are left");
 }
 
 INSTANTIATE_TEST_SUITE_P(Reals, HeadPrecision, testing::Values(4, 8));

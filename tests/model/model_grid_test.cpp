@@ -54,7 +54,9 @@ TEST(BinaryGridFile, RefusesUnstructuredGridsAndDamagedFiles) {
     std::string const whole = binaryGridFile(twoLayers());
     EXPECT_EQ(
         commandFailure([&] { parseBinaryGridFile(whole.substr(0, whole.size() - 4), "m.grb"); }),
-        "m.grb: is truncated: array ICELLTYPE runs past the end of the file");
+        "m.grb: is truncated: array ICELLTYPE runs past the end of the file: its 12 values of 4 "
+        "bytes need 48 bytes, and 44 of the file's " +
+            std::to_string(whole.size() - 4) + " are left");
     GridFileContent narrow = twoLayers();
     narrow.delc = {10, -40};
     EXPECT_EQ(commandFailure([&] { parseBinaryGridFile(binaryGridFile(narrow), "m.grb"); }),
@@ -121,7 +123,8 @@ TEST_F(DisFile, NamesTheFileAndTheArrayItCannotRead) {
                   parseDisFile(std::string("\1\0\0\0\1\0\0\0   CONSTANT HEAD\x14\0", 26), dir,
                                "m.cbc");
               }),
-              "m.cbc: a binary file, not the text of a MODFLOW-2005 discretisation file");
+              "m.cbc: a budget file of cell-by-cell flows (velmor-velocity --budget), not the "
+              "text of a MODFLOW-2005 discretisation file");
     EXPECT_EQ(commandFailure([&] { parseDisFile("1 +-2 3 1 4 2\n", dir, "m.dis"); }),
               "m.dis: the dimension line '1 +-2 3 1 4 2' is not NLAY NROW NCOL NPER ITMUNI LENUNI");
     EXPECT_EQ(commandFailure([&] { parseDisFile(std::string(70, 'x') + "\n", dir, "m.dis"); }),
