@@ -1,5 +1,7 @@
 #include "convert/pathline_from_tracks.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <numeric>
 #include <ostream>
@@ -11,6 +13,7 @@
 #include "base/printable_text.hpp"
 #include "cli/command_line.hpp"
 #include "cli/output_files.hpp"
+#include "files/file_identity.hpp"
 #include "files/replaced_file.hpp"
 #include "textio/layout.hpp"
 #include "tracks/cell_grid.hpp"
@@ -233,9 +236,8 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     ReplacedFile& out = outputs.add(options.out);
     std::string text = pathlineHeader(file.version, file.referenceTime, direction.sign,
                                       options.input.string(), order.size(), kept);
-    std::error_code unknown;
-    std::uintmax_t inputSize = std::filesystem::file_size(options.input, unknown);
-    if (unknown) inputSize = 0;
+    std::optional<struct stat> const input = fileStatus(options.input);
+    std::uintmax_t const inputSize = input ? std::uintmax_t(input->st_size) : 0;
     std::int64_t const store =
         (options.pointStore > 0 ? options.pointStore
                                 : std::max<std::int64_t>(std::int64_t(inputSize / 8), 16 << 20)) /

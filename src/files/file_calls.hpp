@@ -4,6 +4,7 @@
 // table. It holds the system's calls;
 // a test puts a failing call in one of its places (SwappedFileCall) to see what a full disk, a
 // lost device or a refused rename does in the middle of a command.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -33,6 +34,10 @@ struct FileCalls {
     int (*rmdir)(char const* path);
     // Every link and "." or ".." of an existing name resolved, into `resolved` (PATH_MAX long).
     char* (*realpath)(char const* path, char* resolved);
+    int (*chdir)(char const* path);
+    DIR* (*opendir)(char const* path);
+    dirent* (*readdir)(DIR* folder);  // null at the end, or with errno set on a failure
+    int (*closedir)(DIR* folder);
 };
 
 // The table in use.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "files/file_calls.hpp"
@@ -58,6 +59,35 @@ bool makeFolders(fs::path const& path, std::string& reason) {
     }
     if (isFolder(path)) return true;
     reason = "not a folder";
+    return false;
+}
+
+std::optional<std::vector<std::string>> folderEntries(fs::path const& path, std::string& reason) {
+    DIR* const folder = fileCalls().opendir(path.empty() ? "." : path.c_str());
+    if (folder == nullptr) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        dirent const* const entry = fileCalls().readdir(folder);
+        if (entry == nullptr) break;
+        std::string_view const name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    int const error = errno;
+    fileCalls().closedir(folder);
+    if (error != 0) {
+        reason = std::strerror(error);
+        return std::nullopt;
+    }
+    return names;
+}
+
+bool enterFolder(fs::path const& path, std::string& reason) {
+    if (fileCalls().chdir(path.c_str()) == 0) return true;
+    reason = std::strerror(errno);
     return false;
 }
 

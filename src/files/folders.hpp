@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmor {
 
@@ -20,6 +21,12 @@ std::optional<std::filesystem::path> weaklyCanonicalPath(std::filesystem::path c
 // `path` made a folder, with the folders above it that are missing; false, with `reason` ("not a
 // folder" when a file stands in the way), when it cannot be.
 bool makeFolders(std::filesystem::path const& path, std::string& reason);
+// The names in a folder, "." and ".." left out; nothing, with `reason`, when it cannot be read.
+std::optional<std::vector<std::string>> folderEntries(std::filesystem::path const& path,
+                                                      std::string& reason);
+// The working folder made `path`; false, with `reason`, when it cannot be.
+bool enterFolder(std::filesystem::path const& path, std::string& reason);
+
 // An empty folder removed; false, with `reason`, when it cannot be.
 bool removeFolder(std::filesystem::path const& path, std::string& reason);
 // A file removed, when it is there.

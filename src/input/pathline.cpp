@@ -12,6 +12,7 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "model/binary_stream.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
@@ -336,7 +337,7 @@ namespace {
 // A file of another kind given as PATHLINE, said with what to do about it: the tracker's own
 // files go through velmor-pathline, the flow model's binary outputs through velmor-velocity.
 void refuseOtherKinds(std::string_view text) {
-    std::string_view const first = text.substr(0, std::min(text.find('\n'), text.size()));
+    std::string_view const first = firstLine(text);
     auto const say = [](std::string const& what) {
         stopOnRead(ModelFile::pathline, "PATHLINE: " + what);
     };

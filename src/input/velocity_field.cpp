@@ -13,6 +13,7 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "input/velocity_provenance.hpp"
 #include "model/binary_stream.hpp"
 #include "textio/free_form.hpp"
@@ -44,16 +45,9 @@ std::optional<std::size_t> firstBlockValues(FreeFormReader in) {
     };
     std::size_t values = 0;
     while (in.takeLine(line) == ReadStatus::ok) {
-        std::vector<std::string_view> words;
-        for (std::size_t p = 0; p < line.size();) {
-            std::size_t const start = line.find_first_not_of(" \t\r,", p);
-            if (start == std::string_view::npos) break;
-            std::size_t const end = std::min(line.find_first_of(" \t\r,", start), line.size());
-            words.push_back(line.substr(start, end - start));
-            p = end;
-        }
-        if (!words.empty() && !number(words.front())) return values;
-        for (std::string_view word : words) {
+        std::vector<std::string_view> const items = words(line, " \t\r,");
+        if (!items.empty() && !number(items.front())) return values;
+        for (std::string_view word : items) {
             std::size_t const star = word.find('*');
             std::size_t repeat = 1;
             if (star != std::string_view::npos && star > 0 &&

@@ -6,6 +6,7 @@
 
 #include "base/failure.hpp"
 #include "base/one_based.hpp"
+#include "base/text_words.hpp"
 #include "model/model_array.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
@@ -20,28 +21,21 @@ namespace fs = std::filesystem;
 // counted as ten-column fields; a count stops at the first item or field that is no number
 // (or, for the fields, holds items separated by blanks).
 std::size_t freeFormNumbers(std::string_view line) {
-    std::size_t count = 0, k = 0;
-    auto separator = [](char c) { return isBlank(c) || c == ','; };
-    for (;;) {
-        while (k < line.size() && separator(line[k])) ++k;
-        if (k == line.size()) return count;
-        std::size_t const start = k;
-        while (k < line.size() && !separator(line[k])) ++k;
-        if (!readF8Field(line.substr(start, k - start), 0)) return count;
+    std::size_t count = 0;
+    for (std::string_view const item : words(line, " \t\r,")) {
+        if (!readF8Field(item, 0)) break;
         ++count;
     }
+    return count;
 }
 
 std::size_t fixedFieldNumbers(std::string_view line) {
-    std::size_t const used = line.find_last_not_of(" \t\r") + 1;  // npos + 1 is 0: blank
+    std::size_t const used = trimmedRight(line).size();
     std::size_t count = 0;
     for (std::size_t start = 0; start < used; start += 10, ++count) {
         std::string_view const field = fieldAt(line, start, 10);
-        std::size_t const first = field.find_first_not_of(' ');
-        std::size_t const last = field.find_last_not_of(' ');
         // blanks inside a field are read as nothing, but then the field holds free-form items
-        bool const inner =
-            first != field.npos && field.substr(first, last - first + 1).find(' ') != field.npos;
+        bool const inner = trimmed(field, " ").find(' ') != std::string_view::npos;
         if (inner || !readF8Field(field, 0)) break;
     }
     return count;

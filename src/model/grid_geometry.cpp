@@ -6,6 +6,7 @@
 
 #include "base/failure.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "model/bcf_arrays.hpp"
 #include "model/binary_stream.hpp"
 #include "textio/fixed_fields.hpp"
@@ -39,13 +40,11 @@ BasDimensions readBas(std::filesystem::path const& dir) {
         std::string_view const text = fieldAt(line, 10 * k, 10);
         std::optional<std::int32_t> const v = readI4Field(text);
         if (!v) {
-            std::size_t const first = text.find_first_not_of(' ');
-            std::size_t const last = text.find_last_not_of(' ');
             stopOnRead(ModelFile::bas, "BAS.DAT line 3, columns " + std::to_string(10 * k + 1) +
                                            "-" + std::to_string(10 * k + 10) + " (" +
                                            std::string(basFields[k]) + "): '" +
-                                           printable(text.substr(first, last - first + 1)) +
-                                           "' is not an integer; " + std::string(basLayout));
+                                           printable(trimmed(text, " ")) + "' is not an integer; " +
+                                           std::string(basLayout));
         }
         return *v;
     };

@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "base/failure.hpp"
+#include "base/text_words.hpp"
 #include "files/file_identity.hpp"
+#include "files/folders.hpp"
 #include "model/model_text.hpp"
 
 namespace velmor {
@@ -36,23 +38,20 @@ struct Line {
 // The lines that hold words, comments left out: a line that begins with '#' (and for MODFLOW 6
 // input '!' or "//"), and in MODFLOW 6 input what follows a '#' or '!' on a line.
 std::vector<Line> wordLines(std::string_view text, bool modflow6) {
+    // a comma parts words as a blank does, in the flow model's free format
+    constexpr std::string_view separators = " \t\r,";
     std::vector<Line> lines;
-    std::size_t number = 0;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    while (!text.empty()) {
-        std::size_t const end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++number;
-        std::size_t const first = line.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos) continue;
-        line.remove_prefix(first);
-        if (line.front() == '#' || (modflow6 && (line.front() == '!' || line.starts_with("//"))))
+    text = withoutByteOrderMark(text);
+    std::vector<std::string_view> const all = textLines(text);
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        std::string_view const line = trimmed(all[n]);
+        if (line.empty() || line.front() == '#' ||
+            (modflow6 && (line.front() == '!' || line.starts_with("//"))))
             continue;
-        Line words{number, {}};
+        Line words{n + 1, {}};
         for (std::size_t k = 0; k < line.size();) {
             char const c = line[k];
-            if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
+            if (separators.find(c) != std::string_view::npos) {
                 ++k;
                 continue;
             }
@@ -64,10 +63,7 @@ std::vector<Line> wordLines(std::string_view text, bool modflow6) {
                 k = stop + 1;
                 continue;
             }
-            std::size_t stop = k;
-            while (stop < line.size() && line[stop] != ' ' && line[stop] != '\t' &&
-                   line[stop] != '\r' && line[stop] != ',')
-                ++stop;
+            std::size_t const stop = std::min(line.find_first_of(separators, k), line.size());
             words.words.emplace_back(line.substr(k, stop - k));
             k = stop;
         }
@@ -174,7 +170,6 @@ std::optional<std::int32_t> firstLineItem(fs::path const& path, std::size_t item
 
 fs::path onDisk(fs::path const& folder, std::string const& name) {
     fs::path path = folder;
-    std::error_code ec;
     for (fs::path const& part : fs::path(name)) {
         fs::path const exact = path / part;
         if (fileStatus(exact) || part == "." || part == "..") {
@@ -183,9 +178,13 @@ fs::path onDisk(fs::path const& folder, std::string const& name) {
         }
         std::string const wanted = lower(part.string());
         fs::path match = exact;
-        for (auto const& entry : fs::directory_iterator(path.empty() ? "." : path, ec))
-            if (lower(entry.path().filename().string()) == wanted) {
-                match = path / entry.path().filename();
+        // A folder that cannot be read has no other spelling to offer: the name stays as
+        // written, and is missing.
+        std::string unread;
+        for (std::string const& entry :
+             folderEntries(path, unread).value_or(std::vector<std::string>{}))
+            if (lower(entry) == wanted) {
+                match = path / entry;
                 break;
             }
         path = match;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/failure.hpp"
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
@@ -42,19 +43,17 @@ std::optional<std::string> momentTypeCode(std::string text) {
     return std::nullopt;
 }
 
-std::string trimmed(std::string_view text) {
-    std::size_t const first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return "";
-    std::size_t const last = text.find_last_not_of(" \t\r");
-    std::string cell(text.substr(first, last - first + 1));
+// A cell without the blanks around it, nor the quotes a spreadsheet may put around its text.
+std::string cellText(std::string_view text) {
+    std::string_view cell = trimmed(text);
     if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
         cell = cell.substr(1, cell.size() - 2);
-    return cell;
+    return std::string(cell);
 }
 
 std::vector<std::string> cells(std::string_view line) {
     std::vector<std::string> found;
-    for (std::string_view const item : commaItems(line)) found.push_back(trimmed(item));
+    for (std::string_view const item : commaItems(line)) found.push_back(cellText(item));
     return found;
 }
 
@@ -93,15 +92,13 @@ void readTable(std::string const& name, GivenStatistics& given) {
     InputText const input = readInputFile(name, name);
     if (!input.text) failCommand(name + ": cannot be read: " + input.reason);
     std::string_view text = *input.text;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    text = withoutByteOrderMark(text);
     std::vector<Column> columns;
     std::map<std::int32_t, std::size_t> lineOf;
-    std::size_t lineNumber = 0;
-    while (!text.empty()) {
-        std::size_t const end = std::min(text.find('\n'), text.size());
-        std::string_view const line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++lineNumber;
+    std::vector<std::string_view> const lines = textLines(text);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        std::string_view const line = lines[index];
+        std::size_t const lineNumber = index + 1;
         if (trimmed(line).empty()) continue;
         std::vector<std::string> const row = cells(line);
         std::string const at = name + " line " + std::to_string(lineNumber);

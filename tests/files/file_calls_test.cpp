@@ -1,7 +1,7 @@
 // The calls that once went around the file boundary, each made to fail through its table: the
 // commands say which file and why in their one line, and the pieces that have no line of their
-// own (the memory figure, standard input, the listing's folder, VELOCITY.DAT's second reading)
-// do what they do without the call.
+// own (the memory figure, standard input, the listing's folder, a companion's folder, a name in
+// another case, VELOCITY.DAT's second reading) do what they do without the call.
 #include "files/file_calls.hpp"
 
 #include <fcntl.h>
@@ -26,6 +26,7 @@
 #include "files/process_files.hpp"
 #include "input/velocity_field.hpp"
 #include "model/companion_file.hpp"
+#include "model/name_files.hpp"
 #include "run/run_listing.hpp"
 #include "shown_failure.hpp"
 #include "test_directory.hpp"
@@ -85,12 +86,20 @@ char* failingRealpath(char const* path, char* resolved) {
     if (named(path)) return errno = failure, nullptr;
     return systemCalls.realpath(path, resolved);
 }
+int failingChdir(char const* path) {
+    if (named(path)) return errno = failure, -1;
+    return systemCalls.chdir(path);
+}
+DIR* failingOpendir(char const* path) {
+    if (named(path)) return errno = failure, nullptr;
+    return systemCalls.opendir(path);
+}
 int failingFstat(int fd, struct stat* status) {
     if (fd == STDIN_FILENO) return errno = failure, -1;
     return systemCalls.fstat(fd, status);
 }
 
-enum class Call { none, create, fcntl, read, lseek, mkdir, realpath };
+enum class Call { none, create, fcntl, read, lseek, mkdir, realpath, chdir, opendir };
 
 // While one lives, `call` fails with `error` for names that hold `name`.
 class Injected {
@@ -103,7 +112,10 @@ public:
           lseek_(&FileCalls::lseek, call == Call::lseek ? failingLseek : systemCalls.lseek),
           mkdir_(&FileCalls::mkdir, call == Call::mkdir ? failingMkdir : systemCalls.mkdir),
           realpath_(&FileCalls::realpath,
-                    call == Call::realpath ? failingRealpath : systemCalls.realpath) {
+                    call == Call::realpath ? failingRealpath : systemCalls.realpath),
+          chdir_(&FileCalls::chdir, call == Call::chdir ? failingChdir : systemCalls.chdir),
+          opendir_(&FileCalls::opendir,
+                   call == Call::opendir ? failingOpendir : systemCalls.opendir) {
         failingName = std::move(name);
         failure = error;
         namedFiles.clear();
@@ -119,6 +131,8 @@ private:
     SwappedFileCall<decltype(FileCalls::lseek)> lseek_;
     SwappedFileCall<decltype(FileCalls::mkdir)> mkdir_;
     SwappedFileCall<decltype(FileCalls::realpath)> realpath_;
+    SwappedFileCall<decltype(FileCalls::chdir)> chdir_;
+    SwappedFileCall<decltype(FileCalls::opendir)> opendir_;
 };
 
 enum class Command { map, ensemble, ensembleMerge, route, routeSweep };
@@ -221,6 +235,12 @@ TEST_P(FailingCall, EndsTheCommandWithItsFileAndReason) {
     }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err, line);
+    // No temporary file and no scratch folder is left behind (but VINT.DAT's kept file, which
+    // waits for the next particle until the process ends).
+    for (auto const& entry : fs::recursive_directory_iterator(work)) {
+        std::string const name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with(".") && !name.starts_with(".VINT.DAT.")) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "velmor-ensemble: a/OFFSETS.DAT: cannot be read\n"},
         SeamCase{"RouteFolder", Command::route, Call::mkdir, "velmor-out", EACCES,
                  "velmor-route: {dir}/work/velmor-out: cannot be made: Permission denied\n"},
+        SeamCase{"RouteStep", Command::route, Call::chdir, "velmor-out", EACCES,
+                 "velmor-route: {dir}/work/velmor-out: cannot be entered: Permission denied\n"},
         SeamCase{"RouteCopy", Command::routeSweep, Call::create, "variance-1/.BAS.DAT", ENOSPC,
                  "velmor-route: {dir}/work/velmor-out/variance-1/BAS.DAT: cannot be written: No "
                  "space left on device\n"}),
@@ -311,6 +333,15 @@ TEST_F(FolderNames, ACompanionInAFolderThatCannotBeResolvedIsMissing) {
     EXPECT_EQ(companionFile(dir, "w.txt").verdict, CompanionFile::Verdict::regular);
     Injected const injected(Call::realpath, dir.filename().string(), EACCES);
     EXPECT_EQ(companionFile(dir, "w.txt").verdict, CompanionFile::Verdict::missing);
+}
+
+// A name file's name in another case is found by reading its folder; a folder that cannot be
+// read leaves the name as written.
+TEST_F(FolderNames, ANameInAnotherCaseIsFoundByReadingItsFolder) {
+    writeFile(dir / "w.txt", "");
+    EXPECT_EQ(onDisk(dir, "W.TXT"), dir / "w.txt");
+    Injected const injected(Call::opendir, dir.filename().string(), EACCES);
+    EXPECT_EQ(onDisk(dir, "W.TXT"), dir / "W.TXT");
 }
 
 // VELOCITY.DAT of another grid is read twice, to count its first block, from its one open;
