@@ -63,10 +63,10 @@ public:
         std::string_view line;
         if (!record(line)) return;
         if (isLaterFirstRecord(line))
-            stopOnRead(ModelFile::bcf,
-                       "BCF.DAT line 1: the first record is that of the later block-centred-flow "
-                       "file (IBCFCB HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or "
-                       "row widths: they are in the model's discretisation file");
+            stopOnRead(ModelFile::bcf, {"line 1"},
+                       "the first record is that of the later block-centred-flow file (IBCFCB "
+                       "HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or row widths: "
+                       "they are in the model's discretisation file");
     }
 
     void layerTypes(std::int32_t nlay) {
@@ -87,7 +87,7 @@ public:
     // Ends the run with the first failure met, once the file is known to be read by its
     // records; tells whether it is.
     bool finish() const {
-        if (recognised_ && !failure_.empty()) stopOnRead(ModelFile::bcf, failure_);
+        if (recognised_ && failure_) stopOnRead(ModelFile::bcf, failure_->place, failure_->reason);
         return recognised_;
     }
 
@@ -103,8 +103,9 @@ private:
                 return;
             case ModelArrayRead::Result::failed:
                 halted_ = !read.positionKnown;
-                fail("BCF.DAT line " + std::to_string(read.line) + ", array " + std::string(name) +
-                     ": " + read.reason);
+                fail({"line " + std::to_string(read.line) + ", array " + std::string(name),
+                      std::string(name)},
+                     read.reason);
                 return;
         }
     }
@@ -116,15 +117,19 @@ private:
         return recognised_;
     }
 
-    void fail(std::string line) {
-        if (failure_.empty()) failure_ = std::move(line);
+    void fail(FilePlace place, std::string reason) {
+        if (!failure_) failure_ = Met{std::move(place), std::move(reason)};
     }
 
     FreeFormReader in_;
     fs::path dir_;
     bool recognised_ = true;
     bool halted_ = false;  // after a failure that leaves the rest of the file unplaced
-    std::string failure_;
+    struct Met {
+        FilePlace place;
+        std::string reason;
+    };
+    std::optional<Met> failure_;  // the first failure, said once the file is known as records
 };
 
 }  // namespace

@@ -45,11 +45,10 @@ namespace {
 void failUnread(ModelArrayRead const& r, std::size_t recordLine, std::string const& file,
                 std::string const& array) {
     if (r.result == ModelArrayRead::Result::notControlRecord)
-        failCommand(file + " line " + std::to_string(recordLine) + ", " + array +
-                    ": no control record where it belongs");
+        failAt(file, {"line " + std::to_string(recordLine) + ", " + array, array},
+               "no control record where it belongs");
     if (r.result == ModelArrayRead::Result::failed)
-        failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
-                    printable(r.reason));
+        failAt(file, {"line " + std::to_string(r.line) + ", " + array, array}, printable(r.reason));
 }
 
 }  // namespace

@@ -100,6 +100,12 @@ std::string where(fs::path const& file, std::size_t line) {
     return file.filename().string() + " line " + std::to_string(line);
 }
 
+// A fault on a line of a name or simulation file, its place and reason apart; it reads as
+// where(file, line) and the reason.
+[[noreturn]] void failOnLine(fs::path const& file, std::size_t line, std::string reason) {
+    failAt(file.filename().string(), {"line " + std::to_string(line)}, std::move(reason));
+}
+
 ListedFile listed(std::string role, fs::path const& folder, std::string const& name,
                   std::string where) {
     std::string slashed = name;
@@ -219,9 +225,9 @@ ModelFiles simulationFiles(fs::path const& mfsim, std::optional<std::string> con
             models.push_back(name);
             if (model && upper(name) != upper(*model)) continue;
             if (nameFile && !model)
-                failCommand(where(mfsim, line.number) +
-                            ": the simulation holds more than one "
-                            "flow model; choose one with --model NAME");
+                failOnLine(mfsim, line.number,
+                           "the simulation holds more than one flow model; choose one with "
+                           "--model NAME");
             nameFile = listed("model name file (" + name + ")", folder, line.words[1],
                               where(mfsim, line.number));
         }
@@ -249,9 +255,10 @@ ModelFiles simulationFiles(fs::path const& mfsim, std::optional<std::string> con
             std::string const type = upper(line.words[0]);
             std::string const at = where(nam, line.number);
             if (type == "DISV6" || type == "DISU6")
-                failCommand(at + ": " + line.words[0] + " " + line.words[1] + " is a grid of " +
-                            (type == "DISV6" ? "vertices (DISV)" : "unstructured cells (DISU)") +
-                            ", and velmor works on grids of rows and columns (DIS) only");
+                failOnLine(nam, line.number,
+                           line.words[0] + " " + line.words[1] + " is a grid of " +
+                               (type == "DISV6" ? "vertices (DISV)" : "unstructured cells (DISU)") +
+                               ", and velmor works on grids of rows and columns (DIS) only");
             if (type == "DIS6") {
                 note(files.listed, files.dis,
                      listed("discretisation file", folder, line.words[1], at));
@@ -288,7 +295,7 @@ ModelFiles modflow2005Files(fs::path const& nam) {
         std::string const type = upper(line.words[0]);
         std::optional<std::int32_t> const unit = integerWord<std::int32_t>(line.words[1]);
         std::string const at = where(nam, line.number);
-        if (!unit) failCommand(at + ": '" + line.words[1] + "' is no unit number");
+        if (!unit) failOnLine(nam, line.number, "'" + line.words[1] + "' is no unit number");
         auto const file = [&](std::string role) {
             return listed(std::move(role), folder, line.words[2], at);
         };
@@ -302,9 +309,10 @@ ModelFiles modflow2005Files(fs::path const& nam) {
         } else if (type == "OC") {
             note(files.listed, oc, file("output control file"));
         } else if (type == "DISU") {
-            failCommand(at + ": DISU " + line.words[2] +
-                        " is a grid of unstructured cells, and velmor works on grids of rows "
-                        "and columns (DIS) only");
+            failOnLine(nam, line.number,
+                       "DISU " + line.words[2] +
+                           " is a grid of unstructured cells, and velmor works on grids of rows "
+                           "and columns (DIS) only");
         } else if (std::optional<std::string> const role = boundaryRole(type)) {
             files.boundaries.push_back(file(*role));
             files.listed.push_back(files.boundaries.back());
@@ -374,11 +382,12 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
     std::optional<std::int32_t> const simulationType =
         integerWord<std::int32_t>(lines[2].words.front());
     if (!simulationType)
-        failCommand(where(mpsim, lines[2].number) + ": '" + lines[2].words.front() +
-                    "' is no simulation type");
+        failOnLine(mpsim, lines[2].number,
+                   "'" + lines[2].words.front() + "' is no simulation type");
     if (*simulationType != 2 && *simulationType != 4)
-        failCommand(where(mpsim, lines[2].number) + ": simulation type " +
-                    std::to_string(*simulationType) + " writes no pathline file");
+        failOnLine(
+            mpsim, lines[2].number,
+            "simulation type " + std::to_string(*simulationType) + " writes no pathline file");
     note(files.listed, files.pathline,
          listed("pathline file", folder, lines[4].words.front(), where(mpsim, lines[4].number)));
     fs::path const mpnam = requiredFile(*files.nameFile);
@@ -399,9 +408,10 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
         else if (type == "GRBDIS")
             note(files.listed, files.grb, listed("binary grid file", mpnamFolder, name, at));
         else if (type == "GRBDISV" || type == "GRBDISU")
-            failCommand(at + ": " + line.words[0] + " " + name +
-                        " is a grid that is not of rows and columns, and velmor works on "
-                        "grids of rows and columns (DIS) only");
+            failOnLine(mpnam, line.number,
+                       line.words[0] + " " + name +
+                           " is a grid that is not of rows and columns, and velmor works on "
+                           "grids of rows and columns (DIS) only");
         else if (type == "HEAD")
             note(files.listed, files.heads, listed("head file", mpnamFolder, name, at));
         else if (type == "BUDGET")
