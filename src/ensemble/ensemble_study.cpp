@@ -289,25 +289,22 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
         std::int64_t lineNumber = 2;
         while (std::getline(in, line)) {
             ++lineNumber;
+            auto const refuse = [&](std::string reason) {
+                failAt(file.string(), {"line " + std::to_string(lineNumber)}, std::move(reason));
+            };
             std::istringstream items(line);
             Realisation r;
             std::string item;
             items >> r.number >> r.iterations;
             while (items >> item) {
                 std::optional<double> const value = realWord(item);
-                if (!value)
-                    failCommand(file.string() + " line " + std::to_string(lineNumber) + ": '" +
-                                item + "' is no number");
+                if (!value) refuse("'" + item + "' is no number");
                 r.offsets.push_back(*value);
             }
-            if (!items.eof() || r.number < 1)
-                failCommand(file.string() + " line " + std::to_string(lineNumber) +
-                            ": not a realisation's line");
+            if (!items.eof() || r.number < 1) refuse("not a realisation's line");
             if (first && byNumber.empty()) lines = r.offsets.size();
             if (r.offsets.size() != lines)
-                failCommand(file.string() + " line " + std::to_string(lineNumber) + ": " +
-                            std::to_string(r.offsets.size()) + " offsets, not " +
-                            std::to_string(lines));
+                refuse(std::to_string(r.offsets.size()) + " offsets, not " + std::to_string(lines));
             std::int64_t const number = r.number;
             if (!byNumber.emplace(number, std::move(r)).second)
                 failCommand(file.string() + ": realisation " + std::to_string(number) +

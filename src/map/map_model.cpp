@@ -301,9 +301,9 @@ void outlineBands(MapModel& model) {
                   std::fabs(line.yLeft - line.y) <= reach &&
                   std::fabs(line.xRight - line.x) <= reach &&
                   std::fabs(line.yRight - line.y) <= reach))
-                failCommand(particle.resultFile + " line " + std::to_string(n + 1) +
-                            ": the band's edges lie more than a million times the grid's extent "
-                            "from the point");
+                failAt(particle.resultFile, {"line " + std::to_string(n + 1)},
+                       "the band's edges lie more than a million times the grid's extent from "
+                       "the point");
         }
         for (BandLevel const& level : model.levels) {
             std::vector<CrossSection> const sections = crossSections(particle, level);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "base/failure.hpp"
+#include "ensemble/ensemble_study.hpp"
+#include "map/grid_placement.hpp"
 #include "model/grid_geometry.hpp"
 #include "model/grid_test_model.hpp"
 #include "model/model_grid.hpp"
@@ -135,6 +137,7 @@ struct CompanionCase {
     std::string file, text;  // written into the test's folder
     std::function<void(std::filesystem::path const&)> read;
     Expected expected;
+    bool namedByPath = false;  // the failure names the file by the path it was read from
 };
 class CompanionFilePlaces : public testing_support::TestDirectory,
                             public testing::WithParamInterface<CompanionCase> {};
@@ -142,7 +145,9 @@ class CompanionFilePlaces : public testing_support::TestDirectory,
 TEST_P(CompanionFilePlaces, AreFieldsOfTheFailure) {
     CompanionCase const& c = GetParam();
     testing_support::writeFile(dir / c.file, c.text);
-    expectFields(caught([&] { c.read(dir / c.file); }), c.expected);
+    Expected expected = c.expected;
+    if (c.namedByPath) expected.name = (dir / c.file).string();
+    expectFields(caught([&] { c.read(dir / c.file); }), expected);
 }
 
 std::string const disHead = "1 2 3 1 4 2\n0\n";  // NLAY NROW NCOL NPER ITMUNI LENUNI; LAYCBD
@@ -184,7 +189,22 @@ INSTANTIATE_TEST_SUITE_P(
                       "run.mpnam\nrun.mplst\n9 1 2 1 0 0\nendpoint\npathline\n",
                       [](auto const& path) { trackerFiles(path); },
                       {ModelFile::other, Phase::other, "run.mpsim", "line 3", "",
-                       "simulation type 9 writes no pathline file"}}),
+                       "simulation type 9 writes no pathline file"}},
+        // the map's placement of the grid in the world, from the options of a MODFLOW 6 DIS
+        CompanionCase{
+            "GridOriginNotANumber",
+            "m.dis",
+            "BEGIN OPTIONS\n  XORIGIN east\nEND OPTIONS\n",
+            [](auto const& path) { readGridFileFacts(path); },
+            {ModelFile::other, Phase::other, "", "line 2", "", "XORIGIN 'east' is not a number"},
+            true},
+        // a part of an ensemble study, as its runs leave it in their folders
+        CompanionCase{"EnsembleOffsetNotANumber",
+                      "OFFSETS.DAT",
+                      "velmor-ensemble offsets\nstudy\n1 5 0.5 x\n",
+                      [](auto const& path) { mergeParts({path.parent_path()}); },
+                      {ModelFile::other, Phase::other, "", "line 3", "", "'x' is no number"},
+                      true}),
     [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace
