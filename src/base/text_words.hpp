@@ -12,9 +12,13 @@ namespace velmor {
 
 // The blanks of a line, as char_class's isBlank has them.
 inline constexpr std::string_view lineBlanks = " \t\r";
+// The separators of the items of a model file's line in the flow model's free format: blanks,
+// tabs, commas or a line end.
+inline constexpr std::string_view itemSeparators = " \t\r\n,";
 
-// `text` without the characters of `blanks` at either end (at its end only).
+// `text` without the characters of `blanks` at either end (at its start only, at its end only).
 std::string_view trimmed(std::string_view text, std::string_view blanks = lineBlanks);
+std::string_view trimmedLeft(std::string_view text, std::string_view blanks = lineBlanks);
 std::string_view trimmedRight(std::string_view text, std::string_view blanks = lineBlanks);
 
 // The UTF-8 byte-order mark some editors put before a file's first line, which is no part of it.

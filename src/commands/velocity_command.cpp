@@ -1,9 +1,7 @@
 #include "commands/velocity_command.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "cli/output_files.hpp"
 #include "convert/grid_files.hpp"
@@ -146,11 +145,7 @@ std::optional<double> budgetTime(BudgetFile const& budget, BudgetStep step) {
 }
 
 // A time as a person reads it: seven significant digits, the precision of 4-byte reals.
-std::string timeText(double t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", t);
-    return text;
-}
+std::string timeText(double t) { return significantText(t, 7); }
 
 // Times of the two files alike to the precision of 4-byte reals, which either may have.
 bool sameTime(double a, double b) {
@@ -349,13 +344,7 @@ LayerRange layerRangeOption(VelocityRequest const& request, ModelGrid const& gri
     LayerRange range;
     if (std::optional<std::string> const& text = request.layers) {
         std::size_t const dash = text->find('-');
-        auto number = [&](std::string_view part) -> std::optional<std::int32_t> {
-            std::int32_t n = 0;
-            auto const [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
-            if (ec != std::errc() || end != part.data() + part.size() || part.empty())
-                return std::nullopt;
-            return n;
-        };
+        auto number = [](std::string_view part) { return integerWord<std::int32_t>(part); };
         std::optional<std::int32_t> const a = dash == std::string::npos
                                                   ? std::nullopt
                                                   : number(std::string_view(*text).substr(0, dash));

@@ -38,8 +38,6 @@ struct Line {
 // The lines that hold words, comments left out: a line that begins with '#' (and for MODFLOW 6
 // input '!' or "//"), and in MODFLOW 6 input what follows a '#' or '!' on a line.
 std::vector<Line> wordLines(std::string_view text, bool modflow6) {
-    // a comma parts words as a blank does, in the flow model's free format
-    constexpr std::string_view separators = " \t\r,";
     std::vector<Line> lines;
     text = withoutByteOrderMark(text);
     std::vector<std::string_view> const all = textLines(text);
@@ -51,7 +49,7 @@ std::vector<Line> wordLines(std::string_view text, bool modflow6) {
         Line words{n + 1, {}};
         for (std::size_t k = 0; k < line.size();) {
             char const c = line[k];
-            if (separators.find(c) != std::string_view::npos) {
+            if (itemSeparators.find(c) != std::string_view::npos) {
                 ++k;
                 continue;
             }
@@ -63,7 +61,7 @@ std::vector<Line> wordLines(std::string_view text, bool modflow6) {
                 k = stop + 1;
                 continue;
             }
-            std::size_t const stop = std::min(line.find_first_of(separators, k), line.size());
+            std::size_t const stop = std::min(line.find_first_of(itemSeparators, k), line.size());
             words.words.emplace_back(line.substr(k, stop - k));
             k = stop;
         }

@@ -102,6 +102,8 @@ TEST(TextWords, TrimmingTakesTheBlanksAtTheEnds) {
     EXPECT_EQ(trimmed(" x\t", " "), "x\t");
     EXPECT_EQ(trimmedRight("  RESULT1.DAT   ", " "), "  RESULT1.DAT");
     EXPECT_EQ(trimmedRight("    ", " "), "");
+    EXPECT_EQ(trimmedLeft(" \t@ [ MODPATH\r", " \t"), "@ [ MODPATH\r");
+    EXPECT_EQ(trimmedLeft("  ", " "), "");
 }
 
 }  // namespace
