@@ -42,6 +42,27 @@ std::vector<std::string_view> textLines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string_view> quotedWords(std::string_view line, std::string_view stops) {
+    std::vector<std::string_view> found;
+    for (std::size_t k = 0; k < line.size();) {
+        char const c = line[k];
+        if (itemSeparators.find(c) != std::string_view::npos) {
+            ++k;
+        } else if (stops.find(c) != std::string_view::npos) {
+            break;
+        } else if (c == '\'' || c == '"') {
+            std::size_t const close = std::min(line.find(c, k + 1), line.size());
+            found.push_back(line.substr(k + 1, close - k - 1));
+            k = close + 1;
+        } else {
+            std::size_t const end = std::min(line.find_first_of(itemSeparators, k), line.size());
+            found.push_back(line.substr(k, end - k));
+            k = end;
+        }
+    }
+    return found;
+}
+
 std::optional<double> realWord(std::string_view word) {
     if (word.starts_with('+')) {
         word.remove_prefix(1);

@@ -39,6 +39,12 @@ std::vector<std::string_view> textLines(std::string_view text);
 std::vector<std::string_view> words(std::string_view line,
                                     std::string_view separators = lineBlanks);
 
+// The words of a model file's record, separated by `itemSeparators`, where a word that begins
+// with a quote (' or ") runs to the same quote or the line's end and is taken whole without its
+// quotes: a file name with blanks. A character of `stops` outside quotes ends the words, as a
+// comment does in MODFLOW 6 input ("#!").
+std::vector<std::string_view> quotedWords(std::string_view line, std::string_view stops = {});
+
 // The integer that the whole of `word` is: one optional sign, '+' or '-', then decimal digits
 // and nothing else, within the range of T. A second sign ("+-5", "--5") is refused, as the
 // flow model's own reads refuse it: a sign typed twice is a typing error, not a number.
