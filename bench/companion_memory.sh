@@ -2,7 +2,8 @@
 # Peak resident memory of the companion commands on large inputs, each written here into a
 # temporary folder (removed afterwards): velmor-velocity --grid-files on a layer of 2000 x 2000 cells
 # (MODFLOW-2005 budget of face flows, a DIS file of constant arrays; and MODFLOW 6, a binary grid
-# file and a FLOW-JA-FACE budget, written by python3), velmor-velocity on a DIS
+# file and a FLOW-JA-FACE budget, written by python3, and the layer convertible with the heads of
+# a transient run), velmor-velocity on a DIS
 # file whose dimension line claims 10,000 x 10,000 cells but that holds three numbers, a binary
 # grid file of a few hundred bytes whose definitions claim 10^9 cells, and
 # velmor-pathline on a MODPATH 5 file of about PATHLINE_MB megabytes (default 1000).
@@ -80,7 +81,21 @@ peak "$build/velmor-velocity" --budget m.bud --grb m.dis.grb --porosity 0.25 --l
   --grid-files
 per_cell
 echo "  VELOCITY.DAT: $(wc -c < VELOCITY.DAT) bytes, BAS.DAT and BCF.DAT: $(cat BAS.DAT BCF.DAT | wc -c) bytes"
-rm -f VELOCITY.DAT BAS.DAT BCF.DAT m.bud m.dis.grb
+# The same layer convertible, its heads in a transient head file of ten steps
+python3 - $n <<'PY'
+import struct, sys
+from array import array
+n = int(sys.argv[1])
+with open("m.hds", "wb") as f:
+    for kstp in range(1, 11):
+        f.write(struct.pack("<2i2d", kstp, 1, float(kstp), float(kstp)) + b"            HEAD")
+        f.write(struct.pack("<3i", n, n, 1) + array('d', [15.0]).tobytes() * (n * n))
+PY
+echo "velmor-velocity, $n x $n cells of MODFLOW 6, convertible, heads of ten steps ($(($(wc -c < m.hds) / 1048576)) MB):"
+peak "$build/velmor-velocity" --budget m.bud --grb m.dis.grb --porosity 0.25 --layer-type convertible \
+  --heads m.hds --grid-files
+per_cell
+rm -f VELOCITY.DAT BAS.DAT BCF.DAT m.bud m.dis.grb m.hds
 
 printf '1 10000 10000 1 4 2\n0\nCONSTANT 10.0\nCONSTANT 10.0\n' > claim.dis
 echo "velmor-velocity, a DIS file of $(wc -c < claim.dis) bytes claiming 10000 x 10000 cells:"
