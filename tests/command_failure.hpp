@@ -7,13 +7,14 @@
 
 namespace velmor::testing_support {
 
-// The message of the Failure that `step` throws, or "no failure".
+// The line of the Failure that `step` throws, as the command writes it after its name (the
+// file, place and item before the reason when it has them), or "no failure".
 template <class Step>
 std::string commandFailure(Step step) {
     try {
         step();
     } catch (Failure const& failed) {
-        return failed.reason;
+        return summary(failed);
     }
     return "no failure";
 }

@@ -48,7 +48,9 @@ std::string described(Failure const& failure) {
     if (failure.place.empty() && failure.item.empty()) return failure.reason;
     std::string text = failure.name;
     if (!failure.place.empty()) text += (text.empty() ? "" : " ") + failure.place;
-    if (!failure.item.empty()) text += (text.empty() ? "" : " ") + ("(" + failure.item + ")");
+    bool const itemInPlace = !failure.item.empty() && failure.place.ends_with(" " + failure.item);
+    if (!failure.item.empty() && !itemInPlace)
+        text += (text.empty() ? "" : " ") + ("(" + failure.item + ")");
     return text + ": " + failure.reason;
 }
 
@@ -91,11 +93,14 @@ void stopWithDiagnostic(std::string_view reason) {
 
 namespace {
 
-[[noreturn]] void stopOn(ModelFile file, Failure::Phase phase, std::string reason) {
+[[noreturn]] void stopOn(ModelFile file, Failure::Phase phase, std::string reason,
+                         FilePlace place = {}) {
     Failure failure;
     failure.file = file;
     failure.phase = phase;
     failure.name = std::string(fileName(file));
+    failure.place = std::move(place.at);
+    failure.item = std::move(place.item);
     failure.reason = std::move(reason);
     throw failure;
 }
@@ -144,17 +149,36 @@ void stopOnRead(ModelFile file, std::string reason) {
     stopOn(file, Failure::Phase::read, std::move(reason));
 }
 
-void stopAtEndOfFile(std::string_view source) { stopAtEndOfFile(source, {}); }
+void stopOnRead(ModelFile file, FilePlace place, std::string reason) {
+    stopOn(file, Failure::Phase::read, std::move(reason), std::move(place));
+}
+
+void stopAtEndOfFile(std::string_view source) { stopAtEndOfFile(source, {}, {}); }
 
 void stopAtEndOfFile(std::string_view source, std::string reason) {
+    stopAtEndOfFile(source, {}, std::move(reason));
+}
+
+void stopAtEndOfFile(std::string_view source, FilePlace place, std::string reason) {
     Failure failure;
     failure.phase = Failure::Phase::endOfFile;
     failure.name = std::string(source);
+    failure.place = std::move(place.at);
+    failure.item = std::move(place.item);
     failure.reason = std::move(reason);
     throw failure;
 }
 
 void failCommand(std::string message) { stopWithDiagnostic(message); }
+
+void failAt(std::string name, FilePlace place, std::string reason) {
+    Failure failure;
+    failure.name = std::move(name);
+    failure.place = std::move(place.at);
+    failure.item = std::move(place.item);
+    failure.reason = std::move(reason);
+    throw failure;
+}
 
 void failForMemory(std::string_view what) {
     stopWithDiagnostic(what.empty() ? std::string("insufficient memory")

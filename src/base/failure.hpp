@@ -40,12 +40,20 @@ struct Failure {
                                    // prompts' end of input, a point outside the grid
 };
 
+// Where in a file a fault was met, and what was read there: the fields of a Failure that a
+// reader fills at the spot, so that a caller reads them without taking the text apart.
+struct FilePlace {
+    std::string at;         // "line 3, columns 11-20", "block 2, row 19, column 1"
+    std::string item = {};  // "NROW"; may be empty
+};
+
 // The fixed console line velmor writes for it on standard output, or "" when it has none.
 std::string fixedLine(Failure const& failure);
 
 // What went wrong in the program's own words, "" when only the fixed line says it: the reason,
 // with the file, place and item before it when the place is known ("BAS.DAT line 3, field 2
-// (NROW): 'x' is not an integer").
+// (NROW): 'x' is not an integer"); an item that the place already ends with ("line 5, array
+// DELR") is not said twice.
 std::string described(Failure const& failure);
 
 // The lines of standard error, without the program's name: "end of file met while reading
@@ -76,13 +84,20 @@ void writeFailure(Failure const& failure, std::string_view program, std::ostream
 // 'x' is not an integer").
 [[noreturn]] void stopOnRead(ModelFile file);
 [[noreturn]] void stopOnRead(ModelFile file, std::string reason);
+// The same line, with the place and the reason apart: "BAS.DAT line 3, columns 11-20 (NROW):
+// 'x' is not an integer" is {"line 3, columns 11-20", "NROW"} and "'x' is not an integer".
+[[noreturn]] void stopOnRead(ModelFile file, FilePlace place, std::string reason);
 // The end of a file met where the run cannot go on, naming the source, a file name or "the
 // keyboard"; with a reason that says where the values ran out ("BAS.DAT ends before line 3,
 // the dimension line").
 [[noreturn]] void stopAtEndOfFile(std::string_view source);
 [[noreturn]] void stopAtEndOfFile(std::string_view source, std::string reason);
+[[noreturn]] void stopAtEndOfFile(std::string_view source, FilePlace place, std::string reason);
 // A companion's failure in one line: "--layer 0: not a layer of the model".
 [[noreturn]] void failCommand(std::string message);
+// A fault at a known place of a file that has no fixed console line (a companion's input, a
+// value no fixed line stands for): "mfsim.nam line 4: ...", the file as the user named it.
+[[noreturn]] void failAt(std::string name, FilePlace place, std::string reason);
 
 // The memory that `what` needs cannot be had ("the text of PATHLINE (815 MB)"): "insufficient
 // memory for WHAT", or "insufficient memory" when `what` is empty.

@@ -15,13 +15,16 @@ std::size_t shownLength(std::string_view text, std::size_t at) {
 }
 
 void putHex(std::string& out, unsigned char u) {
-    static constexpr char digits[] = "0123456789abcdef";
     out += "\\x";
-    out += digits[u >> 4];
-    out += digits[u & 0x0f];
+    out += hexByte(u);
 }
 
 }  // namespace
+
+std::string hexByte(unsigned char byte) {
+    static constexpr char digits[] = "0123456789abcdef";
+    return {digits[byte >> 4], digits[byte & 0x0f]};
+}
 
 std::size_t utf8Length(std::string_view text, std::size_t k) {
     auto const byte = [&](std::size_t n) { return static_cast<unsigned char>(text[n]); };

@@ -13,6 +13,9 @@ namespace velmor {
 // of `text` are shown (never half a character), then "...". The message stays one line.
 std::string printable(std::string_view text, std::size_t limit = std::string_view::npos);
 
+// The two lower-case hexadecimal digits of a byte, as an escape shows it ("0a", "ff").
+std::string hexByte(unsigned char byte);
+
 // The length of the valid UTF-8 sequence that starts at text[k] (1 for ASCII), or 0 when none
 // does: a shortest form of a character, no surrogate and no U+FFFE or U+FFFF.
 std::size_t utf8Length(std::string_view text, std::size_t k);

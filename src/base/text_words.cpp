@@ -14,18 +14,40 @@ std::string_view trimmedRight(std::string_view text, std::string_view blanks) {
     return text.substr(0, text.find_last_not_of(blanks) + 1);  // npos + 1 is 0: all blanks
 }
 
+std::string_view withoutByteOrderMark(std::string_view text) {
+    return text.starts_with(byteOrderMark) ? text.substr(byteOrderMark.size()) : text;
+}
+
+std::string_view withoutReturn(std::string_view line) {
+    return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+}
+
+std::string_view firstLine(std::string_view text) {
+    return withoutReturn(text.substr(0, std::min(text.find('\n'), text.size())));
+}
+
 std::vector<std::string_view> textLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
+        lines.push_back(withoutReturn(text.substr(start, end - start)));
         start = end + 1;
     }
     return lines;
+}
+
+std::optional<double> realWord(std::string_view word) {
+    if (word.starts_with('+')) {
+        word.remove_prefix(1);
+        if (word.starts_with('-') || word.starts_with('+')) return std::nullopt;
+    }
+    double value = 0.0;
+    char const* const end = word.data() + word.size();
+    std::from_chars_result const r = std::from_chars(word.data(), end, value);
+    if (word.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+    return value;
 }
 
 std::vector<std::string_view> words(std::string_view line, std::string_view separators) {

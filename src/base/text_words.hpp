@@ -17,6 +17,16 @@ inline constexpr std::string_view lineBlanks = " \t\r";
 std::string_view trimmed(std::string_view text, std::string_view blanks = lineBlanks);
 std::string_view trimmedRight(std::string_view text, std::string_view blanks = lineBlanks);
 
+// The UTF-8 byte-order mark some editors put before a file's first line, which is no part of it.
+inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// `text` without the byte-order mark it begins with, when it has one.
+std::string_view withoutByteOrderMark(std::string_view text);
+
+// `line` without the '\r' that ends a DOS line, when it has one.
+std::string_view withoutReturn(std::string_view line);
+// The first line of `text`, without its line end (and the '\r' of a DOS line end).
+std::string_view firstLine(std::string_view text);
+
 // The lines of `text`, split at each '\n', each without the '\r' that ends a DOS line; a last
 // line without its line end counts, an empty text has none.
 std::vector<std::string_view> textLines(std::string_view text);
@@ -42,5 +52,11 @@ std::optional<T> integerWord(std::string_view word) {
     if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
     return value;
 }
+
+// The double that the whole of `word` is, in from_chars' grammar ("2.5", "-1e-3", ".5", "inf",
+// "nan"), after one optional '+' as people type it; a second sign is refused as integerWord
+// refuses it, and a value beyond the range of doubles too. Infinities and NaN are read: a
+// caller that wants a finite value says so.
+std::optional<double> realWord(std::string_view word);
 
 }  // namespace velmor

@@ -1,26 +1,13 @@
 #include "cli/option_values.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <string>
-#include <system_error>
 
 #include "base/failure.hpp"
 #include "base/text_words.hpp"
 
 namespace velmor {
 namespace {
-
-// The number the whole of `text` is, a leading '+' allowed as people type it.
-template <class T>
-std::optional<T> wholeText(std::string_view text) {
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    T value{};
-    char const* const end = text.data() + text.size();
-    std::from_chars_result const r = std::from_chars(text.data(), end, value);
-    if (text.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
-    return value;
-}
 
 [[noreturn]] void failValue(std::string_view name, std::string const& value,
                             std::string_view should) {
@@ -34,7 +21,7 @@ std::optional<std::int32_t> wholeNumber(std::string_view text) {
 }
 
 std::optional<double> realNumber(std::string_view text) {
-    std::optional<double> const value = wholeText<double>(text);
+    std::optional<double> const value = realWord(text);
     if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }

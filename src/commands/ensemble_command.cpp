@@ -3,16 +3,15 @@
 #include <omp.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 #include <sstream>
 #include <system_error>
 
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "files/folders.hpp"
 
@@ -55,11 +54,10 @@ std::int64_t wholeOption(CommandArguments const& a, std::string_view name, std::
                          std::int64_t lowest, std::string_view what) {
     std::optional<std::string> const v = a.value(name);
     if (!v) return fallback;
-    std::int64_t n = 0;
-    auto const r = std::from_chars(v->data(), v->data() + v->size(), n);
-    if (r.ec != std::errc() || r.ptr != v->data() + v->size() || n < lowest)
+    std::optional<std::int64_t> const n = integerWord<std::int64_t>(*v);
+    if (!n || *n < lowest)
         failCommand("--" + std::string(name) + ' ' + *v + ": " + std::string(what));
-    return n;
+    return *n;
 }
 
 double positiveOption(CommandArguments const& a, std::string_view name, double fallback,

@@ -11,6 +11,8 @@
 
 #include "base/diagnostics.hpp"
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "commands/map_command.hpp"
 #include "commands/pathline_command.hpp"
@@ -94,18 +96,14 @@ fs::path absolute(std::string const& name) {
 }
 
 std::string seconds(std::chrono::steady_clock::duration d) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(d).count());
-    return text;
+    return fixedText(std::chrono::duration<double>(d).count(), 2) + " s";
 }
 
 // The last line of a step's console that says something.
 std::string lastLine(std::string const& text) {
-    std::size_t end = text.find_last_not_of("\n ");
-    if (end == std::string::npos) return "";
-    std::size_t const begin = text.rfind('\n', end);
-    return text.substr(begin == std::string::npos ? 0 : begin + 1,
-                       end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+    std::string_view const said = trimmedRight(text, "\n ");
+    std::size_t const begin = said.rfind('\n');
+    return std::string(said.substr(begin == std::string_view::npos ? 0 : begin + 1));
 }
 
 // One combination of the statistics: the values given to velmor, and its folder.
@@ -224,11 +222,7 @@ std::string profileSvg(std::vector<ProfileLine> const& lines, std::int32_t parti
     if (!(yMax > 0.0)) yMax = 1.0;
     double const width = 960, height = 480, left = 80, right = 330, top = 40, bottom = 60;
     double const plotW = width - left - right, plotH = height - top - bottom;
-    auto const fmt = [](double v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.5g", v);
-        return std::string(text);
-    };
+    auto const fmt = [](double v) { return significantText(v, 5); };
     // Okabe and Ito's colours, as the map's, so that a colour-blind reader tells the lines apart
     static char const* const colours[] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
                                           "#E69F00", "#56B4E9", "#F0E442", "#000000"};

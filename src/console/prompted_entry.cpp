@@ -9,6 +9,7 @@
 
 #include "base/failure.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/layout.hpp"
 
@@ -42,8 +43,9 @@ std::optional<std::string> readLine(Console& console) {
     if (console.given != nullptr) return std::string();  // a pause passes
     std::string line;
     if (!std::getline(console.in, line)) return std::nullopt;
-    if (console.linesRead++ == 0 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (console.linesRead++ == 0 && line.starts_with(byteOrderMark))
+        line.erase(0, byteOrderMark.size());
+    line.resize(withoutReturn(line).size());
     return line;
 }
 
@@ -63,9 +65,8 @@ std::optional<std::string> readAnswer(Console& console, std::size_t length,
 
 // "answer 7, '100m'": the answer as typed, by its line number on standard input.
 std::string answerName(Console const& console, std::string_view typed) {
-    std::size_t const end = typed.find_last_not_of(' ');
     return "answer " + std::to_string(console.linesRead) + ", '" +
-           printable(typed.substr(0, end == typed.npos ? 0 : end + 1)) + "',";
+           printable(trimmedRight(typed, " ")) + "',";
 }
 
 // The end of input at a prompt ends the run with the routine's name and a line holding one
@@ -224,8 +225,7 @@ void RefusedAnswers::refused(Console const& console, std::string_view answer,
 
 std::size_t significantLength(std::string_view text) {
     text = text.substr(0, std::min(text.find('\0'), text.size()));
-    std::size_t const last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? 0 : last + 1;
+    return trimmedRight(text, " ").size();
 }
 
 void pauseForReturn(Console& console) {

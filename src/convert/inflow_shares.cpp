@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <map>
+
+#include "base/number_text.hpp"
 
 namespace velmor {
 namespace {
@@ -33,14 +34,8 @@ InflowTerm termOf(std::string const& text) {
     return {name, 0.0, false};
 }
 
-std::string percent(double share) {
-    char text[32];
-    if (share > 0.0 && share < 0.01)
-        std::snprintf(text, sizeof text, "%.1g %%", share * 100.0);  // a trace, not nothing
-    else
-        std::snprintf(text, sizeof text, "%.0f %%", share * 100.0);
-    return text;
-}
+// A share of the inflow (never negative: only inflows are summed), a trace in one digit.
+std::string percent(double share) { return percentText(share, 1); }
 
 }  // namespace
 

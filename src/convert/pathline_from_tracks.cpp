@@ -202,11 +202,14 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     std::int64_t kept = 0, repeated = 0;
     std::optional<CellPlacement> placement;
     if (said.grid) placement.emplace(*said.grid, widths);
-    std::optional<std::string> misplaced;  // the first point outside its cell, told after the read
+    std::optional<FilePlace> misplaced;  // the first point outside its cell, told after the read
+    std::string misplacement;
     file.sink = [&](TrackPoint const& p) {
         if (placement && !misplaced)
-            if (std::optional<std::string> const reason = placement->misplacement(p))
-                misplaced = "line " + std::to_string(p.line) + ": " + *reason;
+            if (std::optional<std::string> const reason = placement->misplacement(p)) {
+                misplaced = FilePlace{"line " + std::to_string(p.line)};
+                misplacement = *reason;
+            }
         if (std::size_t(p.particle) >= tally.size()) tally.resize(std::size_t(p.particle) + 1);
         ParticleTally& t = tally[std::size_t(p.particle)];
         if (t.points > 0 && repeats(t.last, p)) {
@@ -219,7 +222,7 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
         t.layers.insert(p.layer);
     };
     streamTrackFile(options.input, said, file);
-    if (misplaced) failCommand(name + " " + *misplaced);
+    if (misplaced) failAt(name, *misplaced, misplacement);
     tally.resize(file.particles.size());
     TrackingDirection const direction = trackingDirection(file, said.direction);
 

@@ -1,10 +1,8 @@
 #include "ensemble/ensemble_study.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -12,6 +10,8 @@
 #include <system_error>
 
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "convert/grid_files.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "files/folders.hpp"
@@ -35,16 +35,10 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // The shortest text that reads back as the same double.
-std::string exact(double v) {
-    char buf[32];
-    auto const r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string exact(double v) { return shortestText(v); }
+// A NaN here is a realisation's missing figure, whatever sign the arithmetic left on it.
 std::string shown(double v, int digits = 9) {
-    if (std::isnan(v)) return "nan";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    return buf;
+    return std::isnan(v) ? "nan" : significantText(v, digits);
 }
 
 // The paths of a realisation (and of the mean field) are tracked a little beyond the mean
@@ -295,28 +289,22 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
         std::int64_t lineNumber = 2;
         while (std::getline(in, line)) {
             ++lineNumber;
+            auto const refuse = [&](std::string reason) {
+                failAt(file.string(), {"line " + std::to_string(lineNumber)}, std::move(reason));
+            };
             std::istringstream items(line);
             Realisation r;
             std::string item;
             items >> r.number >> r.iterations;
             while (items >> item) {
-                double value = nan;
-                if (item != "nan") {
-                    auto const res = std::from_chars(item.data(), item.data() + item.size(), value);
-                    if (res.ec != std::errc() || res.ptr != item.data() + item.size())
-                        failCommand(file.string() + " line " + std::to_string(lineNumber) + ": '" +
-                                    item + "' is no number");
-                }
-                r.offsets.push_back(value);
+                std::optional<double> const value = realWord(item);
+                if (!value) refuse("'" + item + "' is no number");
+                r.offsets.push_back(*value);
             }
-            if (!items.eof() || r.number < 1)
-                failCommand(file.string() + " line " + std::to_string(lineNumber) +
-                            ": not a realisation's line");
+            if (!items.eof() || r.number < 1) refuse("not a realisation's line");
             if (first && byNumber.empty()) lines = r.offsets.size();
             if (r.offsets.size() != lines)
-                failCommand(file.string() + " line " + std::to_string(lineNumber) + ": " +
-                            std::to_string(r.offsets.size()) + " offsets, not " +
-                            std::to_string(lines));
+                refuse(std::to_string(r.offsets.size()) + " offsets, not " + std::to_string(lines));
             std::int64_t const number = r.number;
             if (!byNumber.emplace(number, std::move(r)).second)
                 failCommand(file.string() + ": realisation " + std::to_string(number) +

@@ -12,6 +12,7 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "model/binary_stream.hpp"
 #include "textio/layout.hpp"
 #include "textio/text_file.hpp"
@@ -32,14 +33,18 @@ ReadStatus skipHeaders(FreeFormReader& reader, std::string& failure) {
     return ReadStatus::ok;
 }
 
-// "PATHLINE line 57 (record 54): 'abc' is not a number": the item that a read could not
-// convert, where it stands.
-std::string badItem(FreeFormReader const& reader, std::int32_t record) {
+// "PATHLINE line 57 (record 54): 'abc' is not a number": where the item that a read could not
+// convert stands, and the reason.
+FilePlace badItemPlace(FreeFormReader const& reader, std::int32_t record) {
+    return {"line " + std::to_string(reader.lastItemLine()) + " (record " + std::to_string(record) +
+            ")"};
+}
+
+std::string badItem(FreeFormReader const& reader) {
     std::string const item(reader.refusedItem());
     double number = 0.0;
     bool const isNumber = FreeFormReader(item).read({number}) == ReadStatus::ok;
-    return "PATHLINE line " + std::to_string(reader.lastItemLine()) + " (record " +
-           std::to_string(record) + "): '" + printable(item) + "' is not " +
+    return "'" + printable(item) + "' is not " +
            (isNumber ? "an integer, as a particle number, column, row or layer must be"
                      : "a number");
 }
@@ -192,7 +197,8 @@ PathlineRecords::PathlineRecords(std::string_view text) {
             if (status == ReadStatus::endOfFile) break;  // the normal end of the count
             if (status == ReadStatus::error) {
                 countEndedInError_ = true;
-                countFailure_ = badItem(reader, recordCount_ + 1);
+                countPlace_ = badItemPlace(reader, recordCount_ + 1);
+                countFailure_ = badItem(reader);
                 break;
             }
             std::int64_t const particle = particleOf(p);
@@ -220,8 +226,9 @@ PathlineRecords::PathlineRecords(std::string_view text) {
                 reader.read({p, x, y, unused4, unused5, time, column, row, layer, unused10});
             if (status != ReadStatus::ok) {
                 loadEnd_ = status;
+                if (status == ReadStatus::error) loadPlace_ = badItemPlace(reader, loaded_ + 1);
                 loadFailure_ = status == ReadStatus::error
-                                   ? badItem(reader, loaded_ + 1)
+                                   ? badItem(reader)
                                    : endInRecord(text, start, lines, loaded_ + 1);
                 break;
             }
@@ -246,25 +253,26 @@ namespace {
 
 // A failure of a pass: the end of the file as the end-of-file diagnostic, an error as the
 // fixed line, each with what `failure` says of it.
-[[noreturn]] void stopInPass(ReadStatus status, std::string const& failure) {
-    if (status == ReadStatus::endOfFile) stopAtEndOfFile("PATHLINE", failure);
-    stopOnRead(ModelFile::pathline, failure);
+[[noreturn]] void stopInPass(ReadStatus status, FilePlace const& place,
+                             std::string const& failure) {
+    if (status == ReadStatus::endOfFile) stopAtEndOfFile("PATHLINE", place, failure);
+    stopOnRead(ModelFile::pathline, place, failure);
 }
 
 }  // namespace
 
 PathlineCount PathlineRecords::count(std::int32_t particleId) const {
-    if (countHeader_ != ReadStatus::ok) stopInPass(countHeader_, countFailure_);
-    if (countEndedInError_) stopOnRead(ModelFile::pathline, countFailure_);
+    if (countHeader_ != ReadStatus::ok) stopInPass(countHeader_, {}, countFailure_);
+    if (countEndedInError_) stopOnRead(ModelFile::pathline, countPlace_, countFailure_);
     auto const found = countOf_.find(particleOf(particleId));
     return {found == countOf_.end() ? 0 : found->second, recordCount_};
 }
 
 void PathlineRecords::load(Pathline& path, std::int32_t particleId, PathlineCount count) const {
-    if (loadHeader_ != ReadStatus::ok) stopInPass(loadHeader_, loadFailure_);
+    if (loadHeader_ != ReadStatus::ok) stopInPass(loadHeader_, {}, loadFailure_);
     std::int32_t const records = std::max(count.recordCount, 0);
     // The pass met its failure (an error or the end of the file) before its last record.
-    if (records > loaded_) stopInPass(loadEnd_, loadFailure_);
+    if (records > loaded_) stopInPass(loadEnd_, loadPlace_, loadFailure_);
     std::int32_t const capacity = path.pathX.size();  // at most npoints points are stored
     std::int32_t k = 0;
     if (auto const found = pointsOf_.find(particleOf(particleId)); found != pointsOf_.end()) {
@@ -336,7 +344,7 @@ namespace {
 // A file of another kind given as PATHLINE, said with what to do about it: the tracker's own
 // files go through velmor-pathline, the flow model's binary outputs through velmor-velocity.
 void refuseOtherKinds(std::string_view text) {
-    std::string_view const first = text.substr(0, std::min(text.find('\n'), text.size()));
+    std::string_view const first = firstLine(text);
     auto const say = [](std::string const& what) {
         stopOnRead(ModelFile::pathline, "PATHLINE: " + what);
     };

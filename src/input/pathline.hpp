@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "base/one_based.hpp"
 #include "model/grid_geometry.hpp"
 #include "textio/free_form.hpp"
@@ -76,13 +77,15 @@ private:
     // Counting pass.
     ReadStatus countHeader_ = ReadStatus::ok;
     bool countEndedInError_ = false;
-    std::string countFailure_;  // the diagnostic of a failure in the header or the records
+    std::string countFailure_;  // the reason of a failure in the header or the records
+    FilePlace countPlace_;      // where a record failed; none for the header
     std::int32_t recordCount_ = 0;
     std::unordered_map<std::int64_t, std::int32_t> countOf_;  // |p| -> records counted
     // Loading pass: records 1..loaded_ were read, record loaded_ + 1 ended in loadEnd_.
     ReadStatus loadHeader_ = ReadStatus::ok;
     ReadStatus loadEnd_ = ReadStatus::endOfFile;
-    std::string loadFailure_;  // the diagnostic of loadEnd_, or of a failure in the header
+    std::string loadFailure_;  // the reason of loadEnd_, or of a failure in the header
+    FilePlace loadPlace_;      // where a record's item failed; none for its end or the header
     std::int32_t loaded_ = 0;
     std::vector<std::int32_t> particleOfRecord_;                     // p of each record read
     std::unordered_map<std::int64_t, std::vector<Point>> pointsOf_;  // |p| -> its points

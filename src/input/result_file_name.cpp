@@ -1,12 +1,13 @@
 #include "input/result_file_name.hpp"
 
+#include "base/text_words.hpp"
+
 namespace velmor {
 
 namespace {
 
-std::string withoutTrailingBlanks(std::string name) {
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
+std::string withoutTrailingBlanks(std::string const& name) {
+    return std::string(trimmedRight(name, " "));
 }
 
 }  // namespace

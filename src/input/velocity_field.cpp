@@ -13,6 +13,7 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "input/velocity_provenance.hpp"
 #include "model/binary_stream.hpp"
 #include "textio/free_form.hpp"
@@ -44,16 +45,9 @@ std::optional<std::size_t> firstBlockValues(FreeFormReader in) {
     };
     std::size_t values = 0;
     while (in.takeLine(line) == ReadStatus::ok) {
-        std::vector<std::string_view> words;
-        for (std::size_t p = 0; p < line.size();) {
-            std::size_t const start = line.find_first_not_of(" \t\r,", p);
-            if (start == std::string_view::npos) break;
-            std::size_t const end = std::min(line.find_first_of(" \t\r,", start), line.size());
-            words.push_back(line.substr(start, end - start));
-            p = end;
-        }
-        if (!words.empty() && !number(words.front())) return values;
-        for (std::string_view word : words) {
+        std::vector<std::string_view> const items = words(line, " \t\r,");
+        if (!items.empty() && !number(items.front())) return values;
+        for (std::string_view word : items) {
             std::size_t const star = word.find('*');
             std::size_t repeat = 1;
             if (star != std::string_view::npos && star > 0 &&
@@ -77,7 +71,7 @@ public:
     void header(int block, int line) {
         if (reader_.skipText() == ReadStatus::ok) return;
         readError_ = file_ != nullptr ? file_->readError() : 0;
-        endOfFile(where(block) + ": the file ends before header line " + std::to_string(line));
+        endOfFile(where(block), "the file ends before header line " + std::to_string(line));
     }
 
     // A block is one read of nrow x ncol values, row by row: line breaks inside it mean nothing,
@@ -88,14 +82,14 @@ public:
         ReadStatus const status = reader_.read({FreeTarget(values.values())});
         if (status == ReadStatus::ok) return;
         // Where the read stopped and why, before the file is read again to count its values.
-        std::string const at = values.values().empty() ? where(block) : cell(block, values);
+        FilePlace const at = values.values().empty() ? where(block) : cell(block, values);
         readError_ = file_ != nullptr ? file_->readError() : 0;
         anotherGrid(values);
         if (status == ReadStatus::error)
-            stopOnRead(ModelFile::velocity,
-                       at + ": " + quotedItem(reader_.refusedItem()) + " is not a number");
-        endOfFile(at + (values.values().empty() ? ": the file ends before the block's line"
-                                                : ": the file ends before this value"));
+            stopOnRead(ModelFile::velocity, at,
+                       quotedItem(reader_.refusedItem()) + " is not a number");
+        endOfFile(at, values.values().empty() ? "the file ends before the block's line"
+                                              : "the file ends before this value");
     }
 
 private:
@@ -114,21 +108,21 @@ private:
                        ": it belongs to another grid");
     }
 
-    static std::string where(int block) { return "VELOCITY.DAT block " + std::to_string(block); }
+    static FilePlace where(int block) { return {"block " + std::to_string(block)}; }
 
-    std::string cell(int block, GridArray<double> const& values) const {
+    FilePlace cell(int block, GridArray<double> const& values) const {
         std::size_t const k = reader_.valuesBeforeStop();
         std::size_t const ncol = std::size_t(values.ncol());
-        return where(block) + ", row " + std::to_string(k / ncol + 1) + ", column " +
-               std::to_string(k % ncol + 1);
+        return {where(block).at + ", row " + std::to_string(k / ncol + 1) + ", column " +
+                std::to_string(k % ncol + 1)};
     }
 
     // The end of the text: the end of the file, or a read of it that failed.
-    [[noreturn]] void endOfFile(std::string diagnostic) const {
+    [[noreturn]] void endOfFile(FilePlace at, std::string reason) const {
         if (readError_ != 0)
             stopOnRead(ModelFile::velocity,
                        "VELOCITY.DAT: " + std::string(std::strerror(readError_)));
-        stopAtEndOfFile(fileName(ModelFile::velocity), std::move(diagnostic));
+        stopAtEndOfFile(fileName(ModelFile::velocity), std::move(at), std::move(reason));
     }
 
     FreeFormReader& reader_;
@@ -244,11 +238,11 @@ void checkPathVelocities(Pathline const& path, GridGeometry const& grid,
             double const v = (velocity.*block.array)(row, column);
             if (std::isfinite(v)) return;
             std::string const shown = significantText(v, 6);
-            stopWithDiagnostic(
-                "VELOCITY.DAT block " + std::to_string(block.block) + " (" + block.what +
-                "), row " + std::to_string(row) + ", column " + std::to_string(column) + ": " +
-                shown + ", not a finite number, in the cell gradients of point " +
-                std::to_string(k) + " of particle " + std::to_string(path.particleId));
+            failAt("VELOCITY.DAT",
+                   {"block " + std::to_string(block.block) + " (" + block.what + "), row " +
+                    std::to_string(row) + ", column " + std::to_string(column)},
+                   shown + ", not a finite number, in the cell gradients of point " +
+                       std::to_string(k) + " of particle " + std::to_string(path.particleId));
         };
         // Exactly the values cellGradients takes for this cell.
         if (j == 1) {

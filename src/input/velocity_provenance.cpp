@@ -1,8 +1,6 @@
 #include "input/velocity_provenance.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -37,8 +35,9 @@ bool readInt(std::string_view text, std::int32_t& value) {
 }
 
 bool readDouble(std::string_view text, double& value) {
-    auto const r = std::from_chars(text.data(), text.data() + text.size(), value);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
+    std::optional<double> const read = realWord(text);
+    if (read && std::isfinite(*read)) value = *read;
+    return read && std::isfinite(*read);
 }
 
 // The fields from `w[k]` on, into `p`; false unless every word is one of the fields, each at most
@@ -119,7 +118,7 @@ std::string provenanceLine(VelocityProvenance const& p) {
 }
 
 std::optional<VelocityProvenance> parseProvenanceLine(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    line = trimmedRight(line, "\r\n");
     if (!line.starts_with(lead) || !line.ends_with(blockOne)) return std::nullopt;
     line.remove_prefix(lead.size());
     line.remove_suffix(blockOne.size());
@@ -140,9 +139,8 @@ std::optional<VelocityProvenance> parseProvenanceLine(std::string_view line) {
 
 std::optional<std::string> provenanceGridMismatch(std::string_view firstLine, std::int32_t nrow,
                                                   std::int32_t ncol) {
-    if (firstLine.starts_with("\xEF\xBB\xBF")) firstLine.remove_prefix(3);
-    if (firstLine.ends_with('\r')) firstLine.remove_suffix(1);
-    std::optional<VelocityProvenance> const p = parseProvenanceLine(firstLine);
+    std::optional<VelocityProvenance> const p =
+        parseProvenanceLine(withoutReturn(withoutByteOrderMark(firstLine)));
     if (!p || p->nrow == 0 || (p->nrow == nrow && p->ncol == ncol)) return std::nullopt;
     return "VELOCITY.DAT was written for a grid of " + std::to_string(p->nrow) + " rows x " +
            std::to_string(p->ncol) + " columns, but BAS.DAT's grid has " + std::to_string(nrow) +

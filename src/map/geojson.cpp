@@ -16,7 +16,7 @@ std::string position(Place const& place, double x, double y) {
         x = w.x;
         y = w.y;
     }
-    return "[" + significantText(x) + "," + significantText(y) + "]";
+    return "[" + jsonNumber(x) + "," + jsonNumber(y) + "]";
 }
 
 std::string ringText(Place const& place, Ring const& ring) {
@@ -48,9 +48,8 @@ std::string mapGeoJson(MapModel const& model, std::string const& crs) {
         properties +=
             particle.validity.empty() ? "null" : "\"" + jsonText(particle.validity) + "\"";
         properties += ",\"half_width_last\":";
-        properties += particle.hasBand
-                          ? significantText(2.0 * std::sqrt(particle.band.back().moment))
-                          : "null";
+        properties +=
+            particle.hasBand ? jsonNumber(2.0 * std::sqrt(particle.band.back().moment)) : "null";
         if (path.npoints == 1) {
             features.push_back(feature("\"kind\":\"path\"," + properties, "Point",
                                        position(place, path.pathX(1), path.pathY(1))));
@@ -75,7 +74,7 @@ std::string mapGeoJson(MapModel const& model, std::string const& crs) {
             std::string const bandProperties =
                 "\"kind\":\"band\"," + properties + ",\"level\":\"" +
                 jsonText(drawn.fromFile ? std::string("2 sigma") : drawn.label) +
-                "\",\"z\":" + significantText(drawn.z) +
+                "\",\"z\":" + jsonNumber(drawn.z) +
                 ",\"cut_at_grid_edge\":" + (outline.clipped ? "true" : "false");
             if (outline.polygons.size() == 1)
                 features.push_back(feature(bandProperties, "Polygon", polygons + "]"));
@@ -91,7 +90,7 @@ std::string mapGeoJson(MapModel const& model, std::string const& crs) {
         std::string const properties =
             "\"kind\":\"well\",\"layer\":" + std::to_string(well.layer) +
             ",\"row\":" + std::to_string(well.row) + ",\"column\":" + std::to_string(well.column) +
-            ",\"q\":" + (well.q ? significantText(*well.q) : std::string("null"));
+            ",\"q\":" + (well.q ? jsonNumber(*well.q) : std::string("null"));
         features.push_back(feature(properties, "Point", position(place, x, y)));
     }
     for (BoundaryCell const& cell : model.boundaries) {

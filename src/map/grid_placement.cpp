@@ -58,8 +58,8 @@ GridFileFacts readGridFileFacts(std::filesystem::path const& file) {
             auto const number = [&](double& target) {
                 std::optional<double> const v = realNumber(value);
                 if (!v)
-                    failCommand(name + " line " + std::to_string(lineNumber) + ": " + first + " '" +
-                                value + "' is not a number");
+                    failAt(name, {"line " + std::to_string(lineNumber)},
+                           first + " '" + value + "' is not a number");
                 target = *v;
                 placed = true;
             };

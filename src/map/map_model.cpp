@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <numbers>
 #include <optional>
@@ -12,6 +11,8 @@
 
 #include "base/counted_text.hpp"
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "files/file_identity.hpp"
 #include "files/input_file.hpp"
@@ -183,11 +184,7 @@ std::optional<VelocityProvenance> readProvenance(std::filesystem::path const& di
     closeInput(file);
     if (got <= 0) return std::nullopt;
     head.resize(std::size_t(got));
-    if (head.starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
-    std::string_view line(head);
-    line = line.substr(0, line.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return parseProvenanceLine(line);
+    return parseProvenanceLine(firstLine(withoutByteOrderMark(head)));
 }
 
 // The layer most of the paths' points lie in, or 0 when PATHLINE gives none.
@@ -212,11 +209,7 @@ void readValidity(std::filesystem::path const& dir, MapModel& model) {
     if (!text) return;
     std::map<std::int32_t, std::string> verdicts;
     std::int32_t current = 0;
-    for (std::size_t start = 0; start < text->size();) {
-        std::size_t const end = std::min(text->find('\n', start), text->size());
-        std::string_view line = std::string_view(*text).substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (std::string_view const line : textLines(*text)) {
         if (line.starts_with("particle ")) {
             current = wholeNumber(line.substr(9)).value_or(0);
         } else if (current > 0 && line.starts_with("  validity ")) {
@@ -284,28 +277,22 @@ MapModel loadMapModel(MapRequest const& request) {
 void outlineBands(MapModel& model) {
     PlaneBox const box = gridBox(model);
     double const extent = std::max(box.xmax - box.xmin, box.ymax - box.ymin);
+    std::string const sides = significantText(box.xmax - box.xmin, 3) + " wide and " +
+                              significantText(box.ymax - box.ymin, 3) + " tall";
     for (MapParticle& particle : model.particles) {
         particle.outlines.clear();
         particle.clipped = false;
         if (!particle.hasBand) continue;
         // the overlay's integer arithmetic overflows on a grid far thinner than it is long
         double const thinnest = std::min(box.xmax - box.xmin, box.ymax - box.ymin);
-        if (!(thinnest >= 1e-6 * extent)) {
-            char sides[64];
-            std::snprintf(sides, sizeof sides, "%.3g wide and %.3g tall", box.xmax - box.xmin,
-                          box.ymax - box.ymin);
+        if (!(thinnest >= 1e-6 * extent))
             failCommand(particle.resultFile + ": the grid is " + sides +
                         ", too thin for a band to be drawn on it");
-        }
         // nor on a grid so large that a band's own size vanishes beside the overlay's integer
         // scale; no model's grid is a thousand billion units long
-        if (!(extent <= 1e12)) {
-            char sides[64];
-            std::snprintf(sides, sizeof sides, "%.3g wide and %.3g tall", box.xmax - box.xmin,
-                          box.ymax - box.ymin);
+        if (!(extent <= 1e12))
             failCommand(particle.resultFile + ": the grid is " + sides +
                         ", too large for a band to be drawn on it");
-        }
         for (std::size_t n = 0; n < particle.band.size(); ++n) {
             ResultLine const& line = particle.band[n];
             // edges this far out are no band of this model, and their outline would overflow
@@ -314,9 +301,9 @@ void outlineBands(MapModel& model) {
                   std::fabs(line.yLeft - line.y) <= reach &&
                   std::fabs(line.xRight - line.x) <= reach &&
                   std::fabs(line.yRight - line.y) <= reach))
-                failCommand(particle.resultFile + " line " + std::to_string(n + 1) +
-                            ": the band's edges lie more than a million times the grid's extent "
-                            "from the point");
+                failAt(particle.resultFile, {"line " + std::to_string(n + 1)},
+                       "the band's edges lie more than a million times the grid's extent from "
+                       "the point");
         }
         for (BandLevel const& level : model.levels) {
             std::vector<CrossSection> const sections = crossSections(particle, level);

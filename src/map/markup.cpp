@@ -1,10 +1,9 @@
 #include "map/markup.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
+#include "base/number_text.hpp"
 #include "base/printable_text.hpp"
 
 namespace velmor {
@@ -36,25 +35,16 @@ std::string escaped(std::string_view text, Ascii ascii) {
 }  // namespace
 
 std::string pixelText(double value) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-    // a coordinate too long for two decimals in the buffer is far off the picture anyway: its
-    // shortest form keeps the file well formed
-    if (r.ec != std::errc()) r = std::to_chars(buf, buf + sizeof buf, value);
-    std::string text(buf, r.ptr);
-    if (std::size_t const point = text.find('.'); point != std::string::npos) {
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
-    }
-    if (text == "-0") text = "0";
-    return text;
+    std::string text = fixedText(value, 2);
+    // a coordinate this long is far off the picture anyway: its shortest form keeps the file
+    // well formed and small
+    if (text.size() > 64) return shortestText(value);
+    text = trailingZerosDropped(std::move(text));
+    return text == "-0" ? "0" : text;
 }
 
-std::string significantText(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buf[64];
-    auto const r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
-    return std::string(buf, r.ptr);
+std::string jsonNumber(double value) {
+    return std::isfinite(value) ? significantText(value, 17) : "null";
 }
 
 std::string readableText(double value) {
@@ -63,14 +53,7 @@ std::string readableText(double value) {
     int decimals = 0;
     if (magnitude != 0.0 && magnitude < 1000.0)
         decimals = std::min(12, 3 - int(std::floor(std::log10(magnitude))));
-    char buf[400];
-    auto const r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string text(buf, r.ptr);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
+    return decimalText(value, decimals);
 }
 
 std::string xmlText(std::string_view text) {
@@ -106,9 +89,8 @@ std::string jsonText(std::string_view text) {
             out += '\\';
             out += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
-            out += buf;
+            out += "\\u00";  // a control character is below 0x20
+            out += hexByte(static_cast<unsigned char>(c));
         } else {
             out += c;
         }

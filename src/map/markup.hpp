@@ -8,9 +8,9 @@ namespace velmor {
 
 // A pixel coordinate with at most two decimals, trailing zeros dropped ("12.5", "-3", "0").
 std::string pixelText(double value);
-// A number in 17 significant digits, the shortest form printf's %.17g gives ("1250",
+// A JSON number: 17 significant digits, the shortest form %.17g gives ("1250",
 // "0.10000000000000001"); NaN and infinities, which JSON cannot hold, as "null".
-std::string significantText(double value);
+std::string jsonNumber(double value);
 // A length for people to read: four significant digits, no exponent ("40.06", "1250", "0.5").
 std::string readableText(double value);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <span>
 #include <string_view>
@@ -11,6 +10,7 @@
 
 #include "base/counted_text.hpp"
 #include "base/failure.hpp"
+#include "base/number_text.hpp"
 #include "map/markup.hpp"
 
 namespace velmor {
@@ -273,11 +273,7 @@ void Picture::layOut() {
     // A grid this small cannot be drawn in doubles: at its own scale the points beyond it would
     // overflow, and at a lesser one the grid would shrink to nothing.
     if (!(scale <= maxScale)) {
-        auto const extent = [](long double v) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.3g", double(v));
-            return std::string(text);
-        };
+        auto const extent = [](long double v) { return significantText(double(v), 3); };
         failCommand("BCF.DAT: the grid is " + extent(across) + " wide and " + extent(down) +
                     " tall, too small to be drawn");
     }

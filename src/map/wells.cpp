@@ -53,9 +53,8 @@ bool startsWithWord(std::string_view line, std::string_view word) {
 }
 
 bool isComment(std::string_view line) {
-    std::size_t const first = line.find_first_not_of(" \t\r");
-    return first == std::string_view::npos || line[first] == '#' || line[first] == '!' ||
-           line.substr(first, 2) == "//";
+    std::string_view const item = trimmed(line);
+    return item.empty() || item.front() == '#' || item.front() == '!' || item.starts_with("//");
 }
 
 // The form of blocks (BEGIN OPTIONS ... END OPTIONS, BEGIN PERIOD n ... END PERIOD): the list
@@ -138,9 +137,7 @@ std::optional<std::vector<Well>> readListFile(std::filesystem::path const& file,
     std::vector<std::string_view> const lines = textLines(*text);
     std::size_t n = 0;
     auto const lineNumber = [&] { return "line " + std::to_string(n + 1); };
-    while (n < lines.size() && (lines[n].starts_with('#') ||
-                                lines[n].find_first_not_of(" \t\r") == std::string_view::npos))
-        ++n;
+    while (n < lines.size() && (lines[n].starts_with('#') || trimmed(lines[n]).empty())) ++n;
     if (n < lines.size() && startsWithWord(lines[n], "BEGIN"))
         return blockWells(lines, period, failure);
     if (n < lines.size() && startsWithWord(lines[n], "PARAMETER")) {
@@ -160,8 +157,7 @@ std::optional<std::vector<Well>> readListFile(std::filesystem::path const& file,
     ++n;                      // MXACT IUNITCB [options]
     std::vector<Well> wells;  // the list in force, which ITMP < 0 keeps
     for (std::int32_t p = 1; p <= period; ++p) {
-        while (n < lines.size() && lines[n].find_first_not_of(" \t\r") == std::string_view::npos)
-            ++n;
+        while (n < lines.size() && trimmed(lines[n]).empty()) ++n;
         if (n >= lines.size()) break;  // the periods not listed keep the last list
         std::optional<std::int32_t> const itmp = leadingInteger(lines[n], 0);
         if (!itmp) {

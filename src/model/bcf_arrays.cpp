@@ -6,6 +6,7 @@
 
 #include "base/failure.hpp"
 #include "base/one_based.hpp"
+#include "base/text_words.hpp"
 #include "model/model_array.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
@@ -20,28 +21,21 @@ namespace fs = std::filesystem;
 // counted as ten-column fields; a count stops at the first item or field that is no number
 // (or, for the fields, holds items separated by blanks).
 std::size_t freeFormNumbers(std::string_view line) {
-    std::size_t count = 0, k = 0;
-    auto separator = [](char c) { return isBlank(c) || c == ','; };
-    for (;;) {
-        while (k < line.size() && separator(line[k])) ++k;
-        if (k == line.size()) return count;
-        std::size_t const start = k;
-        while (k < line.size() && !separator(line[k])) ++k;
-        if (!readF8Field(line.substr(start, k - start), 0)) return count;
+    std::size_t count = 0;
+    for (std::string_view const item : words(line, " \t\r,")) {
+        if (!readF8Field(item, 0)) break;
         ++count;
     }
+    return count;
 }
 
 std::size_t fixedFieldNumbers(std::string_view line) {
-    std::size_t const used = line.find_last_not_of(" \t\r") + 1;  // npos + 1 is 0: blank
+    std::size_t const used = trimmedRight(line).size();
     std::size_t count = 0;
     for (std::size_t start = 0; start < used; start += 10, ++count) {
         std::string_view const field = fieldAt(line, start, 10);
-        std::size_t const first = field.find_first_not_of(' ');
-        std::size_t const last = field.find_last_not_of(' ');
         // blanks inside a field are read as nothing, but then the field holds free-form items
-        bool const inner =
-            first != field.npos && field.substr(first, last - first + 1).find(' ') != field.npos;
+        bool const inner = trimmed(field, " ").find(' ') != std::string_view::npos;
         if (inner || !readF8Field(field, 0)) break;
     }
     return count;
@@ -69,10 +63,10 @@ public:
         std::string_view line;
         if (!record(line)) return;
         if (isLaterFirstRecord(line))
-            stopOnRead(ModelFile::bcf,
-                       "BCF.DAT line 1: the first record is that of the later block-centred-flow "
-                       "file (IBCFCB HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or "
-                       "row widths: they are in the model's discretisation file");
+            stopOnRead(ModelFile::bcf, {"line 1"},
+                       "the first record is that of the later block-centred-flow file (IBCFCB "
+                       "HDRY IWDFLG WETFCT IWETIT IHDWET), which holds no column or row widths: "
+                       "they are in the model's discretisation file");
     }
 
     void layerTypes(std::int32_t nlay) {
@@ -93,7 +87,7 @@ public:
     // Ends the run with the first failure met, once the file is known to be read by its
     // records; tells whether it is.
     bool finish() const {
-        if (recognised_ && !failure_.empty()) stopOnRead(ModelFile::bcf, failure_);
+        if (recognised_ && failure_) stopOnRead(ModelFile::bcf, failure_->place, failure_->reason);
         return recognised_;
     }
 
@@ -109,8 +103,9 @@ private:
                 return;
             case ModelArrayRead::Result::failed:
                 halted_ = !read.positionKnown;
-                fail("BCF.DAT line " + std::to_string(read.line) + ", array " + std::string(name) +
-                     ": " + read.reason);
+                fail({"line " + std::to_string(read.line) + ", array " + std::string(name),
+                      std::string(name)},
+                     read.reason);
                 return;
         }
     }
@@ -122,15 +117,19 @@ private:
         return recognised_;
     }
 
-    void fail(std::string line) {
-        if (failure_.empty()) failure_ = std::move(line);
+    void fail(FilePlace place, std::string reason) {
+        if (!failure_) failure_ = Met{std::move(place), std::move(reason)};
     }
 
     FreeFormReader in_;
     fs::path dir_;
     bool recognised_ = true;
     bool halted_ = false;  // after a failure that leaves the rest of the file unplaced
-    std::string failure_;
+    struct Met {
+        FilePlace place;
+        std::string reason;
+    };
+    std::optional<Met> failure_;  // the first failure, said once the file is known as records
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/failure.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "model/bcf_arrays.hpp"
 #include "model/binary_stream.hpp"
 #include "textio/fixed_fields.hpp"
@@ -39,13 +40,12 @@ BasDimensions readBas(std::filesystem::path const& dir) {
         std::string_view const text = fieldAt(line, 10 * k, 10);
         std::optional<std::int32_t> const v = readI4Field(text);
         if (!v) {
-            std::size_t const first = text.find_first_not_of(' ');
-            std::size_t const last = text.find_last_not_of(' ');
-            stopOnRead(ModelFile::bas, "BAS.DAT line 3, columns " + std::to_string(10 * k + 1) +
-                                           "-" + std::to_string(10 * k + 10) + " (" +
-                                           std::string(basFields[k]) + "): '" +
-                                           printable(text.substr(first, last - first + 1)) +
-                                           "' is not an integer; " + std::string(basLayout));
+            stopOnRead(ModelFile::bas,
+                       {"line 3, columns " + std::to_string(10 * k + 1) + "-" +
+                            std::to_string(10 * k + 10),
+                        std::string(basFields[k])},
+                       "'" + printable(trimmed(text, " ")) + "' is not an integer; " +
+                           std::string(basLayout));
         }
         return *v;
     };
@@ -65,14 +65,12 @@ void checkDimensions(BasDimensions const& d, std::string const& line) {
     std::int32_t const values[] = {d.nlay, d.nrow, d.ncol};
     for (std::size_t k = 0; k < 3; ++k) {
         if (values[k] >= 1) continue;
-        stopOnRead(ModelFile::bas, "BAS.DAT line 3: " + std::string(basFields[k]) + " is " +
-                                       std::to_string(values[k]) +
-                                       ", but a grid needs 1 at "
-                                       "least; " +
-                                       std::string(basLayout) + ", and '" + printable(line) +
-                                       "' read so gives NLAY " + std::to_string(d.nlay) +
-                                       ", NROW " + std::to_string(d.nrow) + ", NCOL " +
-                                       std::to_string(d.ncol));
+        // The reason names the item itself, so the item is kept out of the place's text.
+        stopOnRead(ModelFile::bas, {"line 3"},
+                   std::string(basFields[k]) + " is " + std::to_string(values[k]) +
+                       ", but a grid needs 1 at least; " + std::string(basLayout) + ", and '" +
+                       printable(line) + "' read so gives NLAY " + std::to_string(d.nlay) +
+                       ", NROW " + std::to_string(d.nrow) + ", NCOL " + std::to_string(d.ncol));
     }
 }
 
@@ -82,10 +80,10 @@ void readBcfPlain(std::string_view text, GridGeometry& grid) {
     FreeFormReader in(text);
     auto check = [&in](ReadStatus status, std::string const& what) {
         if (status == ReadStatus::error)
-            stopOnRead(ModelFile::bcf, "BCF.DAT line " + std::to_string(in.lastItemLine()) + ", " +
-                                           what + ": '" + printable(in.refusedItem(), 40) +
-                                           "' is not a number (the file is read without control "
-                                           "records: five records, DELR, one record, DELC)");
+            stopOnRead(ModelFile::bcf, {"line " + std::to_string(in.lastItemLine()) + ", " + what},
+                       "'" + printable(in.refusedItem(), 40) +
+                           "' is not a number (the file is read without control records: five "
+                           "records, DELR, one record, DELC)");
         if (status == ReadStatus::endOfFile)
             stopAtEndOfFile("BCF.DAT", "BCF.DAT ends in " + what +
                                            " (the file is read without control records: five "

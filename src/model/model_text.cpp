@@ -2,6 +2,7 @@
 
 #include "base/failure.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "model/model_array.hpp"
 #include "textio/text_file.hpp"
 
@@ -29,9 +30,8 @@ std::size_t commentsEnd(std::string_view text, bool bangAndSlashes) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t const end = std::min(text.find('\n', pos), text.size());
-        std::string_view line = text.substr(pos, end - pos);
-        std::size_t const first = line.find_first_not_of(" \t\r");
-        line = first == std::string_view::npos ? std::string_view() : line.substr(first);
+        // line by line: the text may be a large model file, of which only the head is wanted
+        std::string_view const line = trimmed(text.substr(pos, end - pos));
         bool const comment = line.empty() || line.front() == '#' ||
                              (bangAndSlashes && (line.front() == '!' || line.starts_with("//")));
         if (!comment) break;
@@ -45,11 +45,10 @@ namespace {
 void failUnread(ModelArrayRead const& r, std::size_t recordLine, std::string const& file,
                 std::string const& array) {
     if (r.result == ModelArrayRead::Result::notControlRecord)
-        failCommand(file + " line " + std::to_string(recordLine) + ", " + array +
-                    ": no control record where it belongs");
+        failAt(file, {"line " + std::to_string(recordLine) + ", " + array, array},
+               "no control record where it belongs");
     if (r.result == ModelArrayRead::Result::failed)
-        failCommand(file + " line " + std::to_string(r.line) + ", " + array + ": " +
-                    printable(r.reason));
+        failAt(file, {"line " + std::to_string(r.line) + ", " + array, array}, printable(r.reason));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/failure.hpp"
+#include "base/text_words.hpp"
 #include "files/file_identity.hpp"
 #include "files/folders.hpp"
 #include "model/model_text.hpp"
@@ -37,23 +38,20 @@ struct Line {
 // The lines that hold words, comments left out: a line that begins with '#' (and for MODFLOW 6
 // input '!' or "//"), and in MODFLOW 6 input what follows a '#' or '!' on a line.
 std::vector<Line> wordLines(std::string_view text, bool modflow6) {
+    // a comma parts words as a blank does, in the flow model's free format
+    constexpr std::string_view separators = " \t\r,";
     std::vector<Line> lines;
-    std::size_t number = 0;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    while (!text.empty()) {
-        std::size_t const end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++number;
-        std::size_t const first = line.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos) continue;
-        line.remove_prefix(first);
-        if (line.front() == '#' || (modflow6 && (line.front() == '!' || line.starts_with("//"))))
+    text = withoutByteOrderMark(text);
+    std::vector<std::string_view> const all = textLines(text);
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        std::string_view const line = trimmed(all[n]);
+        if (line.empty() || line.front() == '#' ||
+            (modflow6 && (line.front() == '!' || line.starts_with("//"))))
             continue;
-        Line words{number, {}};
+        Line words{n + 1, {}};
         for (std::size_t k = 0; k < line.size();) {
             char const c = line[k];
-            if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
+            if (separators.find(c) != std::string_view::npos) {
                 ++k;
                 continue;
             }
@@ -65,10 +63,7 @@ std::vector<Line> wordLines(std::string_view text, bool modflow6) {
                 k = stop + 1;
                 continue;
             }
-            std::size_t stop = k;
-            while (stop < line.size() && line[stop] != ' ' && line[stop] != '\t' &&
-                   line[stop] != '\r' && line[stop] != ',')
-                ++stop;
+            std::size_t const stop = std::min(line.find_first_of(separators, k), line.size());
             words.words.emplace_back(line.substr(k, stop - k));
             k = stop;
         }
@@ -103,6 +98,12 @@ std::vector<Line> linesOf(fs::path const& path, bool modflow6) {
 
 std::string where(fs::path const& file, std::size_t line) {
     return file.filename().string() + " line " + std::to_string(line);
+}
+
+// A fault on a line of a name or simulation file, its place and reason apart; it reads as
+// where(file, line) and the reason.
+[[noreturn]] void failOnLine(fs::path const& file, std::size_t line, std::string reason) {
+    failAt(file.filename().string(), {"line " + std::to_string(line)}, std::move(reason));
 }
 
 ListedFile listed(std::string role, fs::path const& folder, std::string const& name,
@@ -224,9 +225,9 @@ ModelFiles simulationFiles(fs::path const& mfsim, std::optional<std::string> con
             models.push_back(name);
             if (model && upper(name) != upper(*model)) continue;
             if (nameFile && !model)
-                failCommand(where(mfsim, line.number) +
-                            ": the simulation holds more than one "
-                            "flow model; choose one with --model NAME");
+                failOnLine(mfsim, line.number,
+                           "the simulation holds more than one flow model; choose one with "
+                           "--model NAME");
             nameFile = listed("model name file (" + name + ")", folder, line.words[1],
                               where(mfsim, line.number));
         }
@@ -254,9 +255,10 @@ ModelFiles simulationFiles(fs::path const& mfsim, std::optional<std::string> con
             std::string const type = upper(line.words[0]);
             std::string const at = where(nam, line.number);
             if (type == "DISV6" || type == "DISU6")
-                failCommand(at + ": " + line.words[0] + " " + line.words[1] + " is a grid of " +
-                            (type == "DISV6" ? "vertices (DISV)" : "unstructured cells (DISU)") +
-                            ", and velmor works on grids of rows and columns (DIS) only");
+                failOnLine(nam, line.number,
+                           line.words[0] + " " + line.words[1] + " is a grid of " +
+                               (type == "DISV6" ? "vertices (DISV)" : "unstructured cells (DISU)") +
+                               ", and velmor works on grids of rows and columns (DIS) only");
             if (type == "DIS6") {
                 note(files.listed, files.dis,
                      listed("discretisation file", folder, line.words[1], at));
@@ -293,7 +295,7 @@ ModelFiles modflow2005Files(fs::path const& nam) {
         std::string const type = upper(line.words[0]);
         std::optional<std::int32_t> const unit = integerWord<std::int32_t>(line.words[1]);
         std::string const at = where(nam, line.number);
-        if (!unit) failCommand(at + ": '" + line.words[1] + "' is no unit number");
+        if (!unit) failOnLine(nam, line.number, "'" + line.words[1] + "' is no unit number");
         auto const file = [&](std::string role) {
             return listed(std::move(role), folder, line.words[2], at);
         };
@@ -307,9 +309,10 @@ ModelFiles modflow2005Files(fs::path const& nam) {
         } else if (type == "OC") {
             note(files.listed, oc, file("output control file"));
         } else if (type == "DISU") {
-            failCommand(at + ": DISU " + line.words[2] +
-                        " is a grid of unstructured cells, and velmor works on grids of rows "
-                        "and columns (DIS) only");
+            failOnLine(nam, line.number,
+                       "DISU " + line.words[2] +
+                           " is a grid of unstructured cells, and velmor works on grids of rows "
+                           "and columns (DIS) only");
         } else if (std::optional<std::string> const role = boundaryRole(type)) {
             files.boundaries.push_back(file(*role));
             files.listed.push_back(files.boundaries.back());
@@ -379,11 +382,12 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
     std::optional<std::int32_t> const simulationType =
         integerWord<std::int32_t>(lines[2].words.front());
     if (!simulationType)
-        failCommand(where(mpsim, lines[2].number) + ": '" + lines[2].words.front() +
-                    "' is no simulation type");
+        failOnLine(mpsim, lines[2].number,
+                   "'" + lines[2].words.front() + "' is no simulation type");
     if (*simulationType != 2 && *simulationType != 4)
-        failCommand(where(mpsim, lines[2].number) + ": simulation type " +
-                    std::to_string(*simulationType) + " writes no pathline file");
+        failOnLine(
+            mpsim, lines[2].number,
+            "simulation type " + std::to_string(*simulationType) + " writes no pathline file");
     note(files.listed, files.pathline,
          listed("pathline file", folder, lines[4].words.front(), where(mpsim, lines[4].number)));
     fs::path const mpnam = requiredFile(*files.nameFile);
@@ -404,9 +408,10 @@ TrackerFiles trackerFiles(fs::path const& mpsim) {
         else if (type == "GRBDIS")
             note(files.listed, files.grb, listed("binary grid file", mpnamFolder, name, at));
         else if (type == "GRBDISV" || type == "GRBDISU")
-            failCommand(at + ": " + line.words[0] + " " + name +
-                        " is a grid that is not of rows and columns, and velmor works on "
-                        "grids of rows and columns (DIS) only");
+            failOnLine(mpnam, line.number,
+                       line.words[0] + " " + name +
+                           " is a grid that is not of rows and columns, and velmor works on "
+                           "grids of rows and columns (DIS) only");
         else if (type == "HEAD")
             note(files.listed, files.heads, listed("head file", mpnamFolder, name, at));
         else if (type == "BUDGET")

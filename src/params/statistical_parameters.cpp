@@ -12,6 +12,7 @@
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "files/file_calls.hpp"
 #include "textio/free_form.hpp"
 #include "textio/text_file.hpp"
@@ -86,8 +87,7 @@ void warnUnreadableParameter(std::string_view text, std::size_t offset, std::str
     std::size_t const lineNumber =
         std::size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(item), '\n')) + 1;
     std::size_t const lineEnd = std::min(text.find('\n', item), text.size());
-    std::string_view line = text.substr(item, lineEnd - item);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view const line = withoutReturn(text.substr(item, lineEnd - item));
     warn("DEFAULT_PARAMETER.DAT line " + std::to_string(lineNumber) + ", '" + printable(line) +
          "', cannot be read as " + std::string(what) + "; " + std::string(offered) +
          " offered instead");

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/failure.hpp"
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
@@ -42,33 +43,45 @@ std::optional<std::string> momentTypeCode(std::string text) {
     return std::nullopt;
 }
 
-std::string trimmed(std::string_view text) {
-    std::size_t const first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return "";
-    std::size_t const last = text.find_last_not_of(" \t\r");
-    std::string cell(text.substr(first, last - first + 1));
+// A cell without the blanks around it, nor the quotes a spreadsheet may put around its text.
+std::string cellText(std::string_view text) {
+    std::string_view cell = trimmed(text);
     if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
         cell = cell.substr(1, cell.size() - 2);
-    return cell;
+    return std::string(cell);
 }
 
 std::vector<std::string> cells(std::string_view line) {
     std::vector<std::string> found;
-    for (std::string_view const item : commaItems(line)) found.push_back(trimmed(item));
+    for (std::string_view const item : commaItems(line)) found.push_back(cellText(item));
     return found;
 }
 
+// Where a value was given: by an option, whose name the message gives, or in a cell of the
+// table, whose file and line the failure holds as its place.
+struct GivenAt {
+    std::string table;  // "" for an option
+    FilePlace place = {};
+};
+
+[[noreturn]] void refuse(GivenAt const& at, std::string reason) {
+    if (at.table.empty()) failCommand(std::move(reason));
+    failAt(at.table, at.place, std::move(reason));
+}
+
 // Checks a real given by an option or a cell; `what` names it in the message.
-GivenValue realValue(std::string const& text, std::string const& what, std::string source) {
+GivenValue realValue(std::string const& text, std::string const& what, std::string source,
+                     GivenAt const& at = {}) {
     if (std::string const why = realRefusal(text); !why.empty())
-        failCommand(what + " '" + text + "': " + why);
+        refuse(at, what + " '" + text + "': " + why);
     return {text, std::move(source)};
 }
 
-GivenValue nameValue(std::string const& name, std::string const& what, std::string source) {
+GivenValue nameValue(std::string const& name, std::string const& what, std::string source,
+                     GivenAt const& at = {}) {
     if (name.empty() || name.size() > nameLength || name.front() == ' ')
-        failCommand(what + " '" + name + "': a result name has 1 to " + std::to_string(nameLength) +
-                    " characters and begins with no blank");
+        refuse(at, what + " '" + name + "': a result name has 1 to " + std::to_string(nameLength) +
+                       " characters and begins with no blank");
     return {name, std::move(source)};
 }
 
@@ -93,36 +106,36 @@ void readTable(std::string const& name, GivenStatistics& given) {
     InputText const input = readInputFile(name, name);
     if (!input.text) failCommand(name + ": cannot be read: " + input.reason);
     std::string_view text = *input.text;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    text = withoutByteOrderMark(text);
     std::vector<Column> columns;
     std::map<std::int32_t, std::size_t> lineOf;
-    std::size_t lineNumber = 0;
-    while (!text.empty()) {
-        std::size_t const end = std::min(text.find('\n'), text.size());
-        std::string_view const line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++lineNumber;
+    std::vector<std::string_view> const lines = textLines(text);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        std::string_view const line = lines[index];
+        std::size_t const lineNumber = index + 1;
         if (trimmed(line).empty()) continue;
         std::vector<std::string> const row = cells(line);
-        std::string const at = name + " line " + std::to_string(lineNumber);
+        std::string const at = name + " line " + std::to_string(lineNumber);  // a value's source
+        GivenAt const cellAt{name, {"line " + std::to_string(lineNumber)}};
         if (columns.empty()) {
             for (std::string const& header : row) {
                 std::optional<Column> const column = columnNamed(header);
                 if (!column)
-                    failCommand(at + ": '" + header +
-                                "' is no column of the table (particle, variance, "
-                                "correlation_length, moment_type, initial_moment, result_file)");
+                    refuse(cellAt,
+                           "'" + header +
+                               "' is no column of the table (particle, variance, "
+                               "correlation_length, moment_type, initial_moment, result_file)");
                 if (std::find(columns.begin(), columns.end(), *column) != columns.end())
-                    failCommand(at + ": the column '" + header + "' stands twice");
+                    refuse(cellAt, "the column '" + header + "' stands twice");
                 columns.push_back(*column);
             }
             if (std::find(columns.begin(), columns.end(), Column::particle) == columns.end())
-                failCommand(at + ": the header names no column 'particle'");
+                refuse(cellAt, "the header names no column 'particle'");
             continue;
         }
         if (row.size() != columns.size())
-            failCommand(at + ": " + std::to_string(row.size()) + " cells where the header has " +
-                        std::to_string(columns.size()));
+            refuse(cellAt, std::to_string(row.size()) + " cells where the header has " +
+                               std::to_string(columns.size()));
         GivenStatistics::Row entry;
         entry.line = lineNumber;
         for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -132,42 +145,42 @@ void readTable(std::string const& name, GivenStatistics& given) {
                 case Column::particle: {
                     std::optional<std::int32_t> const n = wholeNumber(cell);
                     if (!n || *n < 1)
-                        failCommand(at + ": particle '" + cell +
-                                    "' is no particle number (1, 2, 3 ...)");
+                        refuse(cellAt,
+                               "particle '" + cell + "' is no particle number (1, 2, 3 ...)");
                     entry.particle = *n;
                     break;
                 }
                 case Column::variance:
-                    entry.answers.variance = realValue(cell, at + ": variance", at);
+                    entry.answers.variance = realValue(cell, "variance", at, cellAt);
                     break;
                 case Column::correlationLength:
                     entry.answers.correlationLength =
-                        realValue(cell, at + ": correlation_length", at);
+                        realValue(cell, "correlation_length", at, cellAt);
                     break;
                 case Column::momentType: {
                     std::optional<std::string> const code = momentTypeCode(cell);
                     if (!code)
-                        failCommand(at + ": moment_type '" + cell +
-                                    "' is none of 0 (input), 1 (downstream), 2 (upstream)");
+                        refuse(cellAt, "moment_type '" + cell +
+                                           "' is none of 0 (input), 1 (downstream), 2 (upstream)");
                     entry.answers.momentType = GivenValue{*code, at};
                     break;
                 }
                 case Column::initialMoment:
-                    entry.answers.initialMoment = realValue(cell, at + ": initial_moment", at);
+                    entry.answers.initialMoment = realValue(cell, "initial_moment", at, cellAt);
                     break;
                 case Column::resultFile:
-                    entry.answers.resultFile = nameValue(cell, at + ": result_file", at);
+                    entry.answers.resultFile = nameValue(cell, "result_file", at, cellAt);
                     break;
             }
         }
         if (auto const [first, fresh] = lineOf.emplace(entry.particle, lineNumber); !fresh)
-            failCommand(at + ": particle " + std::to_string(entry.particle) +
-                        " has a row already, on line " + std::to_string(first->second));
+            refuse(cellAt, "particle " + std::to_string(entry.particle) +
+                               " has a row already, on line " + std::to_string(first->second));
         // A moment typed in makes no sense beside an estimate, which the prompt then offers.
         if (entry.answers.initialMoment && entry.answers.momentType &&
             entry.answers.momentType->text != "0")
-            failCommand(at + ": an initial_moment goes with moment_type 0 (input), not " +
-                        entry.answers.momentType->text);
+            refuse(cellAt, "an initial_moment goes with moment_type 0 (input), not " +
+                               entry.answers.momentType->text);
         given.rows.push_back(std::move(entry));
     }
     if (columns.empty()) failCommand(name + ": holds no header line");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "base/number_text.hpp"
@@ -20,16 +19,8 @@ std::string exact(double value) { return significantText(value, 7); }
 // A figure in a warning: three significant digits are all that a reader weighs.
 std::string rough(double value) { return significantText(value, 3); }
 
-std::string percent(double share) {
-    char text[32];
-    if (std::isfinite(share) && share < 0.01 && share != 0.0)
-        std::snprintf(text, sizeof text, "%.2g %%", share * 100.0);
-    else if (std::isfinite(share) && share < 100.0)
-        std::snprintf(text, sizeof text, "%.0f %%", share * 100.0);
-    else
-        std::snprintf(text, sizeof text, "%.3g %%", share * 100.0);
-    return text;
-}
+// A share the checks weigh: a trace in two digits.
+std::string percent(double share) { return percentText(share, 2); }
 
 std::string layerRange(VelocityLayers const& layers) {
     return layers.first == layers.last

@@ -13,6 +13,7 @@
 
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "console/prompted_entry.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
@@ -124,10 +125,7 @@ private:
 // writes it so); nothing for an older file or any other title. Taken from the one read of the
 // file.
 std::optional<VelocityProvenance> readProvenance(VelocityField const& velocity) {
-    std::string line = velocity.title;
-    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return parseProvenanceLine(line);
+    return parseProvenanceLine(withoutReturn(withoutByteOrderMark(velocity.title)));
 }
 
 // Rows of the statistics table for particles that the run did not reach: a typing slip, or a

@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "base/text_words.hpp"
 #include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/fortran_number.hpp"
@@ -299,8 +300,7 @@ ReadStatus FreeFormReader::takeLine(std::string_view& line) {
     if (!more()) return ReadStatus::endOfFile;
     std::size_t const nl = text_.find('\n', pos_);
     std::size_t const end = nl == std::string_view::npos ? text_.size() : nl;
-    line = text_.substr(pos_, end - pos_);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = withoutReturn(text_.substr(pos_, end - pos_));
     pos_ = nl == std::string_view::npos ? text_.size() : nl + 1;
     return ReadStatus::ok;
 }

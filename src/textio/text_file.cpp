@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "base/text_words.hpp"
 #include "files/file_calls.hpp"
 
 namespace velmor {
@@ -65,7 +66,7 @@ InputText readInputFile(std::filesystem::path const& path, std::string_view name
     if (!result.reason.empty()) return result;
     text.resize(used);
     // A UTF-8 byte-order mark, as some editors put before the first line, is no part of it.
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    if (text.starts_with(byteOrderMark)) text.erase(0, byteOrderMark.size());
     result.text = std::move(text);
     noteInputFile(file.identity, name);
     return result;

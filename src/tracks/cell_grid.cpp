@@ -6,6 +6,7 @@
 
 #include "base/failure.hpp"
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
 #include "textio/fixed_fields.hpp"
@@ -17,10 +18,8 @@ namespace {
 
 // An I10 field as a program writes it: a whole number between blanks, no blank within it.
 std::optional<std::int32_t> writtenInteger(std::string_view field) {
-    std::size_t const first = field.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::nullopt;
-    std::string_view const number = field.substr(first, field.find_last_not_of(' ') + 1 - first);
-    if (number.find(' ') != std::string_view::npos) return std::nullopt;
+    std::string_view const number = trimmed(field, " ");
+    if (number.empty() || number.find(' ') != std::string_view::npos) return std::nullopt;
     return readI4Field(number);
 }
 

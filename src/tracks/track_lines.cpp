@@ -36,13 +36,12 @@ bool TrackLines::next(std::string_view& line) {
         text_ = source_->next();  // whole lines: none runs on into the next piece
         pos_ = 0;
         // A UTF-8 byte-order mark, as some editors put before the first line, is no part of it.
-        if (first && text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+        if (first && text_.starts_with(byteOrderMark)) pos_ = byteOrderMark.size();
         if (pos_ >= text_.size()) return false;
     }
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string_view::npos) end = text_.size();
-    line = text_.substr(pos_, end - pos_);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = withoutReturn(text_.substr(pos_, end - pos_));
     pos_ = end + 1;
     ++number_;
     return true;

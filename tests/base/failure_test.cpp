@@ -72,6 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "Error reading file BAS.DAT\n",
                  "velmor: BAS.DAT line 3, field 2 (NROW): 'x' is not an integer\n",
                  "BAS.DAT line 3, field 2 (NROW): 'x' is not an integer"},
+        // an item that its place already ends with is said once
+        StopCase{
+            "ReadFailureWhosePlaceNamesItsItem",
+            [] {
+                stopOnRead(ModelFile::bcf, {"line 5, array DELR", "DELR"}, "'x' is not a number");
+            },
+            "Error reading file BCF.DAT\n",
+            "velmor: BCF.DAT line 5, array DELR: 'x' is not a number\n",
+            "BCF.DAT line 5, array DELR: 'x' is not a number"},
         StopCase{
             "ConsoleLineWithAReason",
             [] { stopWithConsoleLine("Point 2 of particle 1 lies outside", "PATHLINE line 5"); },

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,11 +47,47 @@ TEST(IntegerWord, TakesTheWholeRangeOfItsType) {
     EXPECT_EQ(integerWord<std::uint32_t>("-1"), std::nullopt);
 }
 
+struct RealCase {
+    std::string_view name;
+    std::string_view word;
+    std::optional<double> expected;
+};
+class RealWord : public testing::TestWithParam<RealCase> {};
+TEST_P(RealWord, IsOneSignAtMostThenANumber) {
+    EXPECT_EQ(realWord(GetParam().word), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, RealWord,
+    testing::Values(RealCase{"Plain", "2.5", 2.5}, RealCase{"Plus", "+2.5", 2.5},
+                    RealCase{"Minus", "-1e-3", -1e-3}, RealCase{"NoLeadingDigit", ".5", 0.5},
+                    RealCase{"Tiny", "1e-100", 1e-100}, RealCase{"Infinity", "+inf", INFINITY},
+                    RealCase{"PlusMinus", "+-5", std::nullopt},
+                    RealCase{"TwoPluses", "++5", std::nullopt},
+                    RealCase{"MinusPlus", "-+5", std::nullopt},
+                    RealCase{"SignAlone", "+", std::nullopt}, RealCase{"Empty", "", std::nullopt},
+                    RealCase{"Blank", " 5", std::nullopt},
+                    RealCase{"TrailingBlank", "5 ", std::nullopt},
+                    RealCase{"FortranExponent", "1.5D3", std::nullopt},
+                    RealCase{"BeyondDoubles", "1e400", std::nullopt}),
+    [](auto const& row) { return std::string(row.param.name); });
+
+TEST(RealWord, ReadsNaN) {
+    std::optional<double> const read = realWord("nan");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(std::isnan(*read));
+}
+
 TEST(TextWords, LinesDropTheCarriageReturnOfADosLineEnd) {
     EXPECT_EQ(textLines("a\r\n\nb"), (Words{"a", "", "b"}));
     EXPECT_EQ(textLines("a\n"), (Words{"a"}));
     EXPECT_EQ(textLines(""), Words{});
     EXPECT_EQ(textLines("a\rb\n"), (Words{"a\rb"}));  // a lone CR ends no line
+    EXPECT_EQ(withoutReturn("a\r"), "a");
+    EXPECT_EQ(withoutReturn("a\r\r"), "a\r");  // one line end, one CR
+    EXPECT_EQ(firstLine("head\r\nrest"), "head");
+    EXPECT_EQ(firstLine("only"), "only");
+    EXPECT_EQ(withoutByteOrderMark("\xEF\xBB\xBFhead"), "head");
+    EXPECT_EQ(withoutByteOrderMark("\xEF\xBBhead"), "\xEF\xBBhead");  // part of one is text
 }
 
 TEST(TextWords, WordsAreRunsBetweenSeparators) {

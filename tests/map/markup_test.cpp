@@ -12,6 +12,7 @@ TEST(Markup, PixelsHaveAtMostTwoDecimals) {
     EXPECT_EQ(pixelText(-0.001), "0");
     EXPECT_EQ(pixelText(3.14159), "3.14");
     EXPECT_EQ(pixelText(1000), "1000");
+    EXPECT_EQ(pixelText(1.5e70), "1.5e+70");  // too long for two decimals; its exponent whole
 }
 
 TEST(Markup, NumbersForPeopleAndForFiles) {
@@ -19,9 +20,9 @@ TEST(Markup, NumbersForPeopleAndForFiles) {
     EXPECT_EQ(readableText(0.5), "0.5");
     EXPECT_EQ(readableText(1250), "1250");
     EXPECT_EQ(readableText(500), "500");
-    EXPECT_EQ(significantText(0.1), "0.10000000000000001");
-    EXPECT_EQ(significantText(-150000), "-150000");
-    EXPECT_EQ(significantText(1.0 / 0.0), "null");  // JSON holds no infinity
+    EXPECT_EQ(jsonNumber(0.1), "0.10000000000000001");
+    EXPECT_EQ(jsonNumber(-150000), "-150000");
+    EXPECT_EQ(jsonNumber(1.0 / 0.0), "null");  // JSON holds no infinity
 }
 
 TEST(Markup, TextIsMadeSafeForXmlAndJson) {
