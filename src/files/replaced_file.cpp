@@ -15,7 +15,6 @@
 #include <set>
 
 #include "files/file_calls.hpp"
-#include "files/folders.hpp"
 
 namespace velmor {
 namespace {
@@ -253,8 +252,9 @@ ReplacedFile::ReplacedFile(std::filesystem::path target, Kind kind)
     // A name that is a link is the file it leads to: that file is replaced, the link kept. A
     // link that leads nowhere is refused: its file would be made wherever it points.
     if (exists && S_ISLNK(st.st_mode)) {
-        std::string unresolved;
-        if (auto resolved = weaklyCanonicalPath(target_, unresolved)) target_ = *resolved;
+        std::error_code error;
+        std::filesystem::path const resolved = std::filesystem::weakly_canonical(target_, error);
+        if (!error) target_ = resolved;
         exists = calls.stat(target_.c_str(), &st) == 0;
         if (!exists) {
             if (errno == ENOENT)
