@@ -69,7 +69,8 @@ public:
         : out_(folder.parent_path() / (folder.filename().string() + ".out")),
           keepsConsole_(!settings.noFileSize()),
           deadline_(settings.deadline) {
-        // Everything the child needs is made here: between fork and exec it only makes calls.
+        // Everything the child needs is made here: the test process may hold threads (OpenMP's),
+        // so between fork and exec the child makes system calls only, and allocates nothing.
         std::vector<std::string> words = settings.wrapper;
         words.push_back(exe);
         words.insert(words.end(), args.begin(), args.end());
