@@ -1,8 +1,9 @@
 #!/bin/sh
 # Peak resident memory of the companion commands on large inputs, each written here into a
-# temporary folder (removed afterwards): velmor-velocity on a layer of 2000 x 2000 cells
+# temporary folder (removed afterwards): velmor-velocity --grid-files on a layer of 2000 x 2000 cells
 # (MODFLOW-2005 budget of face flows, a DIS file of constant arrays; and MODFLOW 6, a binary grid
-# file and a FLOW-JA-FACE budget, written by python3), velmor-velocity on a DIS
+# file and a FLOW-JA-FACE budget, written by python3, and the layer convertible with the heads of
+# a transient run), velmor-velocity on a DIS
 # file whose dimension line claims 10,000 x 10,000 cells but that holds three numbers, a binary
 # grid file of a few hundred bytes whose definitions claim 10^9 cells, and
 # velmor-pathline on a MODPATH 5 file of about PATHLINE_MB megabytes (default 1000).
@@ -19,6 +20,11 @@ peak() {  # the command's peak resident memory, after its own output
   echo "peak resident memory $(($1 / 1024)) MB ($1 kB), $2 s: $(tail -n 1 run.out)"
 }
 
+per_cell() {  # the last peak in bytes per cell of the layer of $n x $n cells
+  set -- $(tail -n 1 time.out)
+  echo "  $(($1 * 1024 / (n * n))) bytes a cell"
+}
+
 n=2000
 printf '1 %d %d 1 4 2\n0\nCONSTANT 10.0\nCONSTANT 10.0\nCONSTANT 20.0\nCONSTANT 0.0\n1.0 1 1.0 SS\n' $n $n > m.dis
 {
@@ -28,9 +34,11 @@ printf '1 %d %d 1 4 2\n0\nCONSTANT 10.0\nCONSTANT 10.0\nCONSTANT 20.0\nCONSTANT 
   done
 } > m.cbc
 echo "velmor-velocity, $n x $n cells:"
-peak "$build/velmor-velocity" --budget m.cbc --dis m.dis --porosity 0.25 --layer-type confined
-echo "  VELOCITY.DAT: $(wc -c < VELOCITY.DAT) bytes"
-rm -f VELOCITY.DAT m.cbc
+peak "$build/velmor-velocity" --budget m.cbc --dis m.dis --porosity 0.25 --layer-type confined \
+  --grid-files
+per_cell
+echo "  VELOCITY.DAT: $(wc -c < VELOCITY.DAT) bytes, BAS.DAT and BCF.DAT: $(cat BAS.DAT BCF.DAT | wc -c) bytes"
+rm -f VELOCITY.DAT BAS.DAT BCF.DAT m.cbc
 
 # MODFLOW 6: the binary grid file of one layer and the FLOW-JA-FACE of one step, all flows 0
 python3 - $n <<'PY'
@@ -61,15 +69,33 @@ with open("m.dis.grb", "wb") as f:
     f.write(struct.pack("<5i3d", cells, 1, n, n, nja, 0.0, 0.0, 0.0))
     f.write(struct.pack("<%dd" % n, *[10.0] * n) * 2)
     f.write(array('d', [20.0]).tobytes() * cells + array('d', [0.0]).tobytes() * cells)
-    f.write(ia.tobytes() + ja.tobytes() + array('i', [1]).tobytes() * cells + bytes(4 * cells))
+    # IDOMAIN 0 in the first cell, so that BAS.DAT writes the layer's IBOUND array in full
+    f.write(ia.tobytes() + ja.tobytes() + array('i', [0]).tobytes() +
+            array('i', [1]).tobytes() * (cells - 1) + bytes(4 * cells))
 with open("m.bud", "wb") as f:
     f.write(struct.pack("<2i", 1, 1) + b"    FLOW-JA-FACE" + struct.pack("<3i", nja, 1, -1))
     f.write(struct.pack("<i3d", 1, 1.0, 1.0, 1.0) + bytes(8 * nja))
 PY
 echo "velmor-velocity, $n x $n cells of MODFLOW 6:"
-peak "$build/velmor-velocity" --budget m.bud --grb m.dis.grb --porosity 0.25 --layer-type confined
-echo "  VELOCITY.DAT: $(wc -c < VELOCITY.DAT) bytes"
-rm -f VELOCITY.DAT m.bud m.dis.grb
+peak "$build/velmor-velocity" --budget m.bud --grb m.dis.grb --porosity 0.25 --layer-type confined \
+  --grid-files
+per_cell
+echo "  VELOCITY.DAT: $(wc -c < VELOCITY.DAT) bytes, BAS.DAT and BCF.DAT: $(cat BAS.DAT BCF.DAT | wc -c) bytes"
+# The same layer convertible, its heads in a transient head file of ten steps
+python3 - $n <<'PY'
+import struct, sys
+from array import array
+n = int(sys.argv[1])
+with open("m.hds", "wb") as f:
+    for kstp in range(1, 11):
+        f.write(struct.pack("<2i2d", kstp, 1, float(kstp), float(kstp)) + b"            HEAD")
+        f.write(struct.pack("<3i", n, n, 1) + array('d', [15.0]).tobytes() * (n * n))
+PY
+echo "velmor-velocity, $n x $n cells of MODFLOW 6, convertible, heads of ten steps ($(($(wc -c < m.hds) / 1048576)) MB):"
+peak "$build/velmor-velocity" --budget m.bud --grb m.dis.grb --porosity 0.25 --layer-type convertible \
+  --heads m.hds --grid-files
+per_cell
+rm -f VELOCITY.DAT BAS.DAT BCF.DAT m.bud m.dis.grb m.hds
 
 printf '1 10000 10000 1 4 2\n0\nCONSTANT 10.0\nCONSTANT 10.0\n' > claim.dis
 echo "velmor-velocity, a DIS file of $(wc -c < claim.dis) bytes claiming 10000 x 10000 cells:"

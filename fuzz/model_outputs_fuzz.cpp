@@ -23,13 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                 BudgetFile const file = parseBudgetFile(bytes, "f.cbc");
                 std::size_t end = 0;
                 for (BudgetRecord const& r : file.records) {
-                    if (r.end <= end || r.end > file.bytes.size())
+                    if (r.end <= end || r.end > file.source->size())
                         fuzz::finding("records out of order");
                     end = r.end;
                     if (r.fullArray() && budgetValues(file, r).size() != r.fullArraySize())
                         fuzz::finding("a record's values");
                 }
-                if (end != file.bytes.size()) fuzz::finding("a walk that does not end at the end");
+                if (end != file.source->size())
+                    fuzz::finding("a walk that does not end at the end");
                 budgetSteps(file);
                 break;
             }

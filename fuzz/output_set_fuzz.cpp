@@ -141,8 +141,19 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     {
         FileCalls& calls = fileCalls();
         FileCalls const saved = calls;
-        calls = FileCalls{open_,  close_,  fstat_, stat_,   lstat_,  saved.read, write_,
-                          fsync_, rename_, link_,  unlink_, fchmod_, access_};
+        // The calls the output set makes replaced by name; every other place keeps the system's.
+        calls.open = open_;
+        calls.close = close_;
+        calls.fstat = fstat_;
+        calls.stat = stat_;
+        calls.lstat = lstat_;
+        calls.write = write_;
+        calls.fsync = fsync_;
+        calls.rename = rename_;
+        calls.link = link_;
+        calls.unlink = unlink_;
+        calls.fchmod = fchmod_;
+        calls.access = access_;
         {
             OutputSet outputs;
             for (std::size_t k = 0; k < count; ++k) {

@@ -10,6 +10,10 @@ std::string_view trimmed(std::string_view text, std::string_view blanks) {
     return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
 }
 
+std::string_view trimmedLeft(std::string_view text, std::string_view blanks) {
+    return text.substr(std::min(text.find_first_not_of(blanks), text.size()));
+}
+
 std::string_view trimmedRight(std::string_view text, std::string_view blanks) {
     return text.substr(0, text.find_last_not_of(blanks) + 1);  // npos + 1 is 0: all blanks
 }
@@ -36,6 +40,27 @@ std::vector<std::string_view> textLines(std::string_view text) {
         start = end + 1;
     }
     return lines;
+}
+
+std::vector<std::string_view> quotedWords(std::string_view line, std::string_view stops) {
+    std::vector<std::string_view> found;
+    for (std::size_t k = 0; k < line.size();) {
+        char const c = line[k];
+        if (itemSeparators.find(c) != std::string_view::npos) {
+            ++k;
+        } else if (stops.find(c) != std::string_view::npos) {
+            break;
+        } else if (c == '\'' || c == '"') {
+            std::size_t const close = std::min(line.find(c, k + 1), line.size());
+            found.push_back(line.substr(k + 1, close - k - 1));
+            k = close + 1;
+        } else {
+            std::size_t const end = std::min(line.find_first_of(itemSeparators, k), line.size());
+            found.push_back(line.substr(k, end - k));
+            k = end;
+        }
+    }
+    return found;
 }
 
 std::optional<double> realWord(std::string_view word) {

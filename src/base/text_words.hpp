@@ -12,9 +12,13 @@ namespace velmor {
 
 // The blanks of a line, as char_class's isBlank has them.
 inline constexpr std::string_view lineBlanks = " \t\r";
+// The separators of the items of a model file's line in the flow model's free format: blanks,
+// tabs, commas or a line end.
+inline constexpr std::string_view itemSeparators = " \t\r\n,";
 
-// `text` without the characters of `blanks` at either end (at its end only).
+// `text` without the characters of `blanks` at either end (at its start only, at its end only).
 std::string_view trimmed(std::string_view text, std::string_view blanks = lineBlanks);
+std::string_view trimmedLeft(std::string_view text, std::string_view blanks = lineBlanks);
 std::string_view trimmedRight(std::string_view text, std::string_view blanks = lineBlanks);
 
 // The UTF-8 byte-order mark some editors put before a file's first line, which is no part of it.
@@ -34,6 +38,12 @@ std::vector<std::string_view> textLines(std::string_view text);
 // The words of `line`: the runs of characters between those of `separators`.
 std::vector<std::string_view> words(std::string_view line,
                                     std::string_view separators = lineBlanks);
+
+// The words of a model file's record, separated by `itemSeparators`, where a word that begins
+// with a quote (' or ") runs to the same quote or the line's end and is taken whole without its
+// quotes: a file name with blanks. A character of `stops` outside quotes ends the words, as a
+// comment does in MODFLOW 6 input ("#!").
+std::vector<std::string_view> quotedWords(std::string_view line, std::string_view stops = {});
 
 // The integer that the whole of `word` is: one optional sign, '+' or '-', then decimal digits
 // and nothing else, within the range of T. A second sign ("+-5", "--5") is refused, as the

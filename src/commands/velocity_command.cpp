@@ -1,9 +1,7 @@
 #include "commands/velocity_command.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 
 #include "base/failure.hpp"
 #include "base/number_text.hpp"
+#include "base/text_words.hpp"
 #include "cli/option_values.hpp"
 #include "cli/output_files.hpp"
 #include "convert/grid_files.hpp"
@@ -146,11 +145,7 @@ std::optional<double> budgetTime(BudgetFile const& budget, BudgetStep step) {
 }
 
 // A time as a person reads it: seven significant digits, the precision of 4-byte reals.
-std::string timeText(double t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", t);
-    return text;
-}
+std::string timeText(double t) { return significantText(t, 7); }
 
 // Times of the two files alike to the precision of 4-byte reals, which either may have.
 bool sameTime(double a, double b) {
@@ -181,9 +176,9 @@ void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep s
 }
 
 struct Output {
-    std::string file, text, line;  // the file's name and text, its console line
-    // Or, for a text too large to hold, what writes it piece by piece as it is formatted.
-    std::function<void(std::function<void(std::string_view)> const&)> writer = {};
+    std::string file, line;  // the file's name, its console line
+    // What writes its text piece by piece as it is formatted: none of them is held whole.
+    std::function<void(std::function<void(std::string_view)> const&)> writer;
 };
 
 // BAS.DAT and BCF.DAT: the inactive cells by IDOMAIN and IBOUND, the constant-head cells by a
@@ -193,12 +188,12 @@ void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, 
                   bool layerConvertible, std::string const& budgetName, std::string const& line,
                   std::vector<Output>& outputs) {
     std::size_t const perLayer = grid.cellsPerLayer();
-    std::vector<std::int32_t> ibound(grid.cells(), 1);
-    for (std::size_t n = 0; n < grid.cells(); ++n) {
+    // Each cell's code as it is written: no copy of IBOUND for a large grid.
+    auto const ibound = [&grid, &basic](std::size_t n) -> std::int32_t {
         std::int32_t const given = basic && !basic->ibound.empty() ? basic->ibound[n] : 1;
         bool const inactive = (!grid.idomain.empty() && grid.idomain[n] <= 0) || given == 0;
-        ibound[n] = inactive ? 0 : given < 0 ? -1 : 1;
-    }
+        return inactive ? 0 : given < 0 ? -1 : 1;
+    };
     std::vector<std::int32_t> types(std::size_t(grid.nlay), 0);
     for (std::int32_t k = 1; k <= grid.nlay; ++k) {
         bool convertible = false;
@@ -214,12 +209,19 @@ void addGridFiles(ModelGrid const& grid, std::optional<BasicData> const& basic, 
         types[std::size_t(k - 1)] = convertible ? 3 : 0;
     }
     double const hnoflo = basic && !basic->modflow6 ? basic->hnoflo : 1e30;
-    outputs.push_back({"BAS.DAT", basFileText(grid, ibound, hnoflo, budgetName), "BAS.DAT" + line});
+    outputs.push_back(
+        {"BAS.DAT", "BAS.DAT" + line,
+         [&grid, ibound, hnoflo, budgetName](std::function<void(std::string_view)> const& write) {
+             writeBasFile(grid, ibound, hnoflo, budgetName, write);
+         }});
     std::string bcfLine = "BCF.DAT" + line;
     if (grid.nlay > 40)
         bcfLine += " (its layer-type record takes " + std::to_string((grid.nlay + 39) / 40) +
                    " lines: velmor reads it by its control records, not by counting records)";
-    outputs.push_back({"BCF.DAT", bcfFileText(grid, types), bcfLine});
+    outputs.push_back(
+        {"BCF.DAT", bcfLine, [&grid, types](std::function<void(std::string_view)> const& write) {
+             writeBcfFile(grid, types, write);
+         }});
 }
 
 // Every file complete in its temporary before any is renamed over its target, and all renamed
@@ -228,12 +230,10 @@ void writeAll(std::vector<Output> const& outputs, std::ostream& out) {
     OutputSet files;
     for (Output const& o : outputs) {
         ReplacedFile& file = files.add(fs::path(o.file));
-        if (!file.failed() && o.writer)
+        if (!file.failed())
             o.writer([&](std::string_view piece) {
                 if (!file.failed()) file.write(piece);
             });
-        else if (!file.failed())
-            file.write(o.text);
         if (file.failed()) failCommand(o.file + ": cannot be written: " + file.reason());
     }
     if (!files.commit()) {
@@ -344,13 +344,7 @@ LayerRange layerRangeOption(VelocityRequest const& request, ModelGrid const& gri
     LayerRange range;
     if (std::optional<std::string> const& text = request.layers) {
         std::size_t const dash = text->find('-');
-        auto number = [&](std::string_view part) -> std::optional<std::int32_t> {
-            std::int32_t n = 0;
-            auto const [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
-            if (ec != std::errc() || end != part.data() + part.size() || part.empty())
-                return std::nullopt;
-            return n;
-        };
+        auto number = [](std::string_view part) { return integerWord<std::int32_t>(part); };
         std::optional<std::int32_t> const a = dash == std::string::npos
                                                   ? std::nullopt
                                                   : number(std::string_view(*text).substr(0, dash));
@@ -456,7 +450,7 @@ void runVelocity(VelocityRequest const& request, std::ostream& out) {
     // than the face flows read next, which are held to the end.
     for (std::vector<double>* held : {&grid.top, &grid.botm, &grid.layerTop})
         std::vector<double>().swap(*held);
-    FaceFlows const flows = faceFlowsOf(budget, grid, step);
+    FaceFlows const flows = faceFlowsOf(budget, grid, step, range.first, range.last);
     bool const integrated = range.last > range.first;
     std::optional<IntegratedLayers> sums;
     if (integrated) sums = integratedLayers(grid, flows, layers);
@@ -499,9 +493,7 @@ void runVelocity(VelocityRequest const& request, std::ostream& out) {
         provenance.rotation = grid.angrot;
     }
     std::string const firstLine = provenanceLine(provenance);
-    outputs.push_back({"VELOCITY.DAT",
-                       {},
-                       "VELOCITY.DAT" + line,
+    outputs.push_back({"VELOCITY.DAT", "VELOCITY.DAT" + line,
                        [&](std::function<void(std::string_view)> const& write) {
                            writeVelocityFile(grid, integrated ? sums->flows : flows, cells,
                                              firstLine, write);

@@ -9,8 +9,36 @@
 namespace velmor {
 namespace {
 
+// Text handed on in pieces of about a megabyte, as VELOCITY.DAT is: the files of a large grid
+// are never held whole.
+class Pieces {
+public:
+    explicit Pieces(std::function<void(std::string_view)> const& write) : write_(write) {
+        text_.reserve(piece + 1024);
+    }
+    Pieces(Pieces const&) = delete;
+    Pieces& operator=(Pieces const&) = delete;
+
+    // `text`, then the next piece handed on when it is full.
+    Pieces& operator+=(std::string_view text) {
+        text_ += text;
+        if (text_.size() >= piece) flush();
+        return *this;
+    }
+    Pieces& operator+=(char c) { return *this += std::string_view(&c, 1); }
+    void flush() {
+        if (!text_.empty()) write_(text_);
+        text_.clear();
+    }
+
+private:
+    static constexpr std::size_t piece = std::size_t(1) << 20;
+    std::function<void(std::string_view)> const& write_;
+    std::string text_;
+};
+
 // Values of an array after its control record: each row on lines of its own, ten to a line.
-void putRows(std::string& text, std::vector<double> const& values, std::size_t perRow) {
+void putRows(Pieces& text, std::vector<double> const& values, std::size_t perRow) {
     for (std::size_t k = 0; k < values.size(); ++k) {
         text += ' ';
         text += exactE(values[k]);
@@ -29,13 +57,21 @@ std::string realControl(std::string_view name) {
     return line + "  " + std::string(name) + "\n";
 }
 
+std::string textOf(
+    std::function<void(std::function<void(std::string_view)> const&)> const& writer) {
+    std::string text;
+    writer([&](std::string_view piece) { text += piece; });
+    return text;
+}
+
 }  // namespace
 
-std::string basFileText(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
-                        double hnoflo, std::string const& source) {
-    std::string text =
-        headingSafe("Basic data for velmor written by velmor-velocity from " + source) +
-        "\nNot an input file of the flow model\n";
+void writeBasFile(ModelGrid const& grid, std::function<std::int32_t(std::size_t)> const& ibound,
+                  double hnoflo, std::string const& source,
+                  std::function<void(std::string_view)> const& write) {
+    Pieces text(write);
+    text += headingSafe("Basic data for velmor written by velmor-velocity from " + source) +
+            "\nNot an input file of the flow model\n";
     std::string line;
     for (std::int64_t v :
          {std::int64_t(grid.nlay), std::int64_t(grid.nrow), std::int64_t(grid.ncol),
@@ -51,10 +87,9 @@ std::string basFileText(ModelGrid const& grid, std::vector<std::int32_t> const& 
     text += line + "\n";
     std::size_t const perLayer = grid.cellsPerLayer();
     for (std::int32_t k = 1; k <= grid.nlay; ++k) {
-        auto const first = ibound.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer);
-        bool const allActive =
-            ibound.empty() || std::all_of(first, first + std::ptrdiff_t(perLayer),
-                                          [](std::int32_t c) { return c == 1; });
+        std::size_t const first = std::size_t(k - 1) * perLayer;
+        bool allActive = true;
+        for (std::size_t c = 0; allActive && c < perLayer; ++c) allActive = ibound(first + c) == 1;
         line.clear();
         if (allActive) {  // LOCAT 0: the constant ICONST for the whole layer
             putI(line, 0, 10);
@@ -68,7 +103,7 @@ std::string basFileText(ModelGrid const& grid, std::vector<std::int32_t> const& 
         putI(line, -1, 10);
         text += line + "  IBOUND layer " + std::to_string(k) + "\n";
         for (std::size_t c = 0; c < perLayer; ++c) {
-            std::int32_t const code = first[std::ptrdiff_t(c)];
+            std::int32_t const code = ibound(first + c);
             text += code == 0 ? "  0" : code < 0 ? " -1" : "  1";
             std::size_t const inRow = c % std::size_t(grid.ncol) + 1;
             if (inRow % 25 == 0 || inRow == std::size_t(grid.ncol)) text += '\n';
@@ -78,11 +113,23 @@ std::string basFileText(ModelGrid const& grid, std::vector<std::int32_t> const& 
     std::snprintf(field, sizeof field, "%10.3E", hnoflo);
     line = field;
     if (line.size() > 10) line = exactE(hnoflo);  // a value no F10.0 field holds to 4 digits
-    return text + line + "  HNOFLO\n";
+    text += line + "  HNOFLO\n";
+    text.flush();
 }
 
-std::string bcfFileText(ModelGrid const& grid, std::vector<std::int32_t> const& layerTypes) {
-    std::string text, line;
+std::string basFileText(ModelGrid const& grid, std::vector<std::int32_t> const& ibound,
+                        double hnoflo, std::string const& source) {
+    return textOf([&](std::function<void(std::string_view)> const& write) {
+        writeBasFile(
+            grid, [&](std::size_t n) { return ibound.empty() ? 1 : ibound[n]; }, hnoflo, source,
+            write);
+    });
+}
+
+void writeBcfFile(ModelGrid const& grid, std::vector<std::int32_t> const& layerTypes,
+                  std::function<void(std::string_view)> const& write) {
+    Pieces text(write);
+    std::string line;
     putI(line, 1, 10);  // ISS: steady
     putI(line, 0, 10);  // IBCFCB: no budget
     text += line + "\n";
@@ -100,7 +147,13 @@ std::string bcfFileText(ModelGrid const& grid, std::vector<std::int32_t> const& 
     putRows(text, grid.delr, grid.delr.size());
     text += realControl("DELC");
     putRows(text, grid.delc, grid.delc.size());
-    return text;
+    text.flush();
+}
+
+std::string bcfFileText(ModelGrid const& grid, std::vector<std::int32_t> const& layerTypes) {
+    return textOf([&](std::function<void(std::string_view)> const& write) {
+        writeBcfFile(grid, layerTypes, write);
+    });
 }
 
 }  // namespace velmor

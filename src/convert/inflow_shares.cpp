@@ -60,10 +60,13 @@ InflowShares inflowShares(BudgetFile const& budget, ModelGrid const& grid, Budge
     for (BudgetRecord const& r : budget.records) {
         if (r.kper != step.kper || r.kstp != step.kstp || betweenCells(r.text)) continue;
         InflowTerm const term = termOf(r.text);
-        std::vector<double> const q = budgetCellFlows(budget, r, grid.cells(), perLayer);
+        // The layers' cells only, which of a large grid are all that is held.
+        std::size_t const from = std::size_t(first - 1) * perLayer;
+        std::vector<double> const q = budgetCellFlows(budget, r, grid.cells(), perLayer, from,
+                                                      std::size_t(last - first + 1) * perLayer);
         for (std::int32_t k = first; k <= last; ++k)
             for (std::size_t c = 0; c < perLayer; ++c)
-                if (flowing[c]) inflow(term, q[std::size_t(k - 1) * perLayer + c]);
+                if (flowing[c]) inflow(term, q[std::size_t(k - 1) * perLayer + c - from]);
     }
     // Across the top of the first layer (downward flow out of the layer above) and the bottom
     // of the last one (upward flow out of the layer below).
@@ -72,10 +75,10 @@ InflowShares inflowShares(BudgetFile const& budget, ModelGrid const& grid, Budge
             if (!flowing[c]) continue;
             if (first > 1)
                 inflow({"the layer above", 0.0, false},
-                       flows.lower[std::size_t(first - 2) * perLayer + c]);
+                       flows.lowerAt(std::size_t(first - 2) * perLayer + c));
             if (last < grid.nlay)
                 inflow({"the layer below", 0.0, false},
-                       -flows.lower[std::size_t(last - 1) * perLayer + c]);
+                       -flows.lowerAt(std::size_t(last - 1) * perLayer + c));
         }
     InflowShares shares;
     for (auto& [name, term] : byName) {

@@ -19,9 +19,18 @@ std::string dims(std::int64_t ncol, std::int64_t nrow, std::int64_t nlay) {
     return std::to_string(ncol) + " x " + std::to_string(nrow) + " x " + std::to_string(nlay);
 }
 
-// The values of a MODFLOW-2005 face-flow record, checked against the grid.
+// The layers a set of face flows holds: the sides of first..last, the lower faces from the
+// layer above the first.
+struct Window {
+    std::int32_t first = 1, last = 1;
+    std::int32_t lowerFirst() const { return first > 1 ? first - 1 : 1; }
+};
+
+// A MODFLOW-2005 face-flow record checked against the grid; the values of layers from..last
+// when `values`.
 std::vector<double> gridFlows(BudgetFile const& budget, BudgetRecord const& r,
-                              ModelGrid const& grid, bool values) {
+                              ModelGrid const& grid, bool values, std::int32_t from = 1,
+                              std::int32_t last = 1) {
     std::string const where = budget.name + ": " + r.text + " of " + stepName({r.kper, r.kstp});
     if (!r.fullArray())
         failCommand(where + " is a list (IMETH " + std::to_string(r.imeth) +
@@ -31,31 +40,79 @@ std::vector<double> gridFlows(BudgetFile const& budget, BudgetRecord const& r,
         failCommand(where + " is " + dims(r.ncol, r.nrow, nlay) +
                     " (columns x rows x layers) where the grid is " +
                     dims(grid.ncol, grid.nrow, grid.nlay));
-    return values ? budgetValues(budget, r) : std::vector<double>();
+    if (!values) return {};
+    std::size_t const perLayer = grid.cellsPerLayer();
+    return budgetValues(budget, r, std::size_t(from - 1) * perLayer,
+                        std::size_t(last - from + 1) * perLayer);
 }
 
-// MODFLOW 6 gives each connection's flow into the cell; the face flows leave it.
-void spreadFlowJaFace(std::vector<double> const& flowja, ModelGrid const& grid, FaceFlows& flows) {
+bool hasConnections(ModelGrid const& grid) { return !grid.ia.empty() || grid.connections; }
+std::size_t connectionCount(ModelGrid const& grid) {
+    return grid.ia.empty() ? grid.nja : grid.ja.size();
+}
+
+// MODFLOW 6 gives each connection's flow into the cell; the face flows leave it. The cells of
+// the window's layers in order, their connections in order: IA, JA and FLOW-JA-FACE are each
+// read forward once, over the window's part only. `nextIa` gives IA of the cells from the
+// window's first on, `nextJa` JA from the first cell's first connection on, as `flowja` does.
+template <class NextIa, class NextJa>
+void spreadFlowJaFace(ModelGrid const& grid, Window window, NextIa nextIa, NextJa nextJa,
+                      SourceStream& flowja, int real, FaceFlows& flows) {
     std::size_t const ncol = std::size_t(grid.ncol), perLayer = grid.cellsPerLayer();
-    for (std::size_t n = 0; n < grid.cells(); ++n) {
+    std::size_t const from = std::size_t(window.lowerFirst() - 1) * perLayer;
+    std::size_t const to = std::size_t(window.last) * perLayer;
+    std::int32_t q = nextIa();
+    for (std::size_t n = from; n < to; ++n) {
         std::size_t const column = n % ncol, row = (n % perLayer) / ncol;
-        for (std::int32_t q = grid.ia[n]; q < grid.ia[n + 1]; ++q) {
-            std::size_t const m = std::size_t(grid.ja[std::size_t(q - 1)] - 1);
-            double const out = -flowja[std::size_t(q - 1)];
-            if (m == n + 1 && column + 1 < ncol)
-                flows.right[n] = out;
-            else if (m == n + ncol && row + 1 < std::size_t(grid.nrow))
-                flows.front[n] = out;
+        bool const side = n >= flows.sideFrom;
+        std::int32_t const end = nextIa();
+        for (; q < end; ++q) {
+            std::size_t const m = std::size_t(nextJa() - 1);
+            double const out = -flowja.real(real);
+            if (m == n + 1 && column + 1 < ncol) {
+                if (side) flows.right[n - flows.sideFrom] = out;
+            } else if (m == n + ncol && row + 1 < std::size_t(grid.nrow)) {
+                if (side) flows.front[n - flows.sideFrom] = out;
+            }
             // below, or further down past cells that are not part of the model (IDOMAIN -1)
-            else if (m > n && (m - n) % perLayer == 0)
-                flows.lower[n] = out;
+            else if (m > n && (m - n) % perLayer == 0) {
+                flows.lower[n - flows.lowerFrom] = out;
+            }
         }
     }
 }
 
-// The face flows, or with `values` false only the checks that they can be read.
+void readFlowJaFace(BudgetFile const& budget, BudgetRecord const& record, ModelGrid const& grid,
+                    Window window, FaceFlows& flows) {
+    std::size_t const perLayer = grid.cellsPerLayer();
+    std::size_t const from = std::size_t(window.lowerFirst() - 1) * perLayer;
+    SourceStream flowja(budget.source);
+    auto const startFlows = [&](std::int32_t q) {
+        flowja.seek(record.values + std::size_t(q - 1) * std::size_t(budget.realBytes));
+    };
+    if (!grid.ia.empty()) {
+        std::size_t n = from, q = std::size_t(grid.ia[from] - 1);
+        startFlows(grid.ia[from]);
+        spreadFlowJaFace(
+            grid, window, [&] { return grid.ia[n++]; }, [&] { return grid.ja[q++]; }, flowja,
+            budget.realBytes, flows);
+        return;
+    }
+    SourceStream ia(grid.connections), ja(grid.connections);
+    ia.seek(grid.iaAt + 4 * from);
+    std::int32_t const firstConnection = ia.int32();
+    ia.seek(grid.iaAt + 4 * from);
+    ja.seek(grid.jaAt + 4 * std::size_t(firstConnection - 1));
+    startFlows(firstConnection);
+    spreadFlowJaFace(
+        grid, window, [&] { return ia.int32(); }, [&] { return ja.int32(); }, flowja,
+        budget.realBytes, flows);
+}
+
+// The face flows of the window's layers, or with `values` false only the checks that they can
+// be read.
 FaceFlows readFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step,
-                        bool values) {
+                        bool values, Window window = {}) {
     BudgetRecord const *right = nullptr, *front = nullptr, *lower = nullptr, *flowja = nullptr;
     for (BudgetRecord const& r : budget.records) {
         if (r.kper != step.kper || r.kstp != step.kstp) continue;
@@ -70,20 +127,25 @@ FaceFlows readFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetS
         if (r.text == "FLOW-JA-FACE") flowja = &r;
     }
     FaceFlows flows;
+    std::size_t const perLayer = grid.cellsPerLayer();
+    std::size_t const sides = std::size_t(window.last - window.first + 1) * perLayer;
+    std::size_t const lowers = std::size_t(window.last - window.lowerFirst() + 1) * perLayer;
+    flows.sideFrom = std::size_t(window.first - 1) * perLayer;
+    flows.lowerFrom = std::size_t(window.lowerFirst() - 1) * perLayer;
     if (flowja) {
-        if (grid.ia.empty())
+        if (!hasConnections(grid))
             failCommand(budget.name +
                         ": its flows are MODFLOW 6's FLOW-JA-FACE, whose "
                         "connections only the binary grid file gives (--grb)");
-        if (!flowja->fullArray() || flowja->fullArraySize() != grid.ja.size())
+        if (!flowja->fullArray() || flowja->fullArraySize() != connectionCount(grid))
             failCommand(budget.name + ": FLOW-JA-FACE of " + stepName(step) + " holds " +
                         std::to_string(flowja->fullArray() ? flowja->fullArraySize() : 0) +
-                        " values where the grid's NJA is " + std::to_string(grid.ja.size()));
+                        " values where the grid's NJA is " + std::to_string(connectionCount(grid)));
         if (!values) return flows;
-        flows.right.assign(grid.cells(), 0.0);
-        flows.front.assign(grid.cells(), 0.0);
-        flows.lower.assign(grid.cells(), 0.0);
-        spreadFlowJaFace(budgetValues(budget, *flowja), grid, flows);
+        flows.right.assign(sides, 0.0);
+        flows.front.assign(sides, 0.0);
+        flows.lower.assign(lowers, 0.0);
+        readFlowJaFace(budget, *flowja, grid, window, flows);
         return flows;
     }
     if (!right && !front && !lower)
@@ -101,16 +163,24 @@ FaceFlows readFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetS
             if (r) gridFlows(budget, *r, grid, false);
         return flows;
     }
-    flows.right = right ? gridFlows(budget, *right, grid, true) : std::vector<double>(grid.cells());
-    flows.front = front ? gridFlows(budget, *front, grid, true) : std::vector<double>(grid.cells());
-    if (lower) flows.lower = gridFlows(budget, *lower, grid, true);
+    flows.right = right ? gridFlows(budget, *right, grid, true, window.first, window.last)
+                        : std::vector<double>(sides);
+    flows.front = front ? gridFlows(budget, *front, grid, true, window.first, window.last)
+                        : std::vector<double>(sides);
+    if (lower)
+        flows.lower = gridFlows(budget, *lower, grid, true, window.lowerFirst(), window.last);
     return flows;
 }
 
 }  // namespace
 
 FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step) {
-    return readFaceFlows(budget, grid, step, true);
+    return readFaceFlows(budget, grid, step, true, {1, grid.nlay});
+}
+
+FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step,
+                      std::int32_t first, std::int32_t last) {
+    return readFaceFlows(budget, grid, step, true, {first, last});
 }
 
 void checkFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step) {
@@ -166,17 +236,17 @@ std::array<double, 6> cellVelocities(ModelGrid const& grid, FaceFlows const& flo
     std::size_t const n = std::size_t(cells.layer - 1) * perLayer + c;
     double const delr = grid.delr[std::size_t(j - 1)], delc = grid.delc[std::size_t(i - 1)];
     double const b = cells.thickness[c], por = cells.porosity[c];
-    double const frf = flows.right[n], fff = flows.front[n];
-    double const frfBefore = j > 1 ? flows.right[n - 1] : 0.0;
-    double const fffBefore = i > 1 ? flows.front[n - std::size_t(ncol)] : 0.0;
+    double const frf = flows.rightAt(n), fff = flows.frontAt(n);
+    double const frfBefore = j > 1 ? flows.rightAt(n - 1) : 0.0;
+    double const fffBefore = i > 1 ? flows.frontAt(n - std::size_t(ncol)) : 0.0;
     v[1] = (frfBefore + frf) / (2.0 * delc * b * por);
     v[2] = (fffBefore + fff) / (2.0 * delr * b * por);
     v[4] = frf / (delc * faceBn(j < ncol, c + 1));
     v[5] = fff / (delr * faceBn(i < nrow, c + std::size_t(ncol)));
     double flfBefore = 0.0, flf = 0.0;
     if (!flows.lower.empty()) {
-        flf = flows.lower[n];
-        flfBefore = cells.layer > 1 ? flows.lower[n - perLayer] : 0.0;
+        flf = flows.lowerAt(n);
+        flfBefore = cells.layer > 1 ? flows.lowerAt(n - perLayer) : 0.0;
     }
     v[0] = (flfBefore + flf) / (2.0 * delr * delc * por);
     v[3] = flf / (delr * delc * por);
@@ -226,14 +296,14 @@ IntegratedLayers integratedLayers(ModelGrid const& grid, FaceFlows const& flows,
     for (std::int32_t k = first; k <= last; ++k)
         for (std::size_t c = 0; c < perLayer; ++c) {
             std::size_t const n = std::size_t(k - 1) * perLayer + c;
-            sums.right[perLayer + c] += flows.right[n];
-            sums.front[perLayer + c] += flows.front[n];
+            sums.right[perLayer + c] += flows.rightAt(n);
+            sums.front[perLayer + c] += flows.frontAt(n);
         }
     if (!flows.lower.empty()) {
         sums.lower.assign(2 * perLayer, 0.0);
         for (std::size_t c = 0; c < perLayer; ++c) {
-            if (first > 1) sums.lower[c] = flows.lower[std::size_t(first - 2) * perLayer + c];
-            sums.lower[perLayer + c] = flows.lower[std::size_t(last - 1) * perLayer + c];
+            if (first > 1) sums.lower[c] = flows.lowerAt(std::size_t(first - 2) * perLayer + c);
+            sums.lower[perLayer + c] = flows.lowerAt(std::size_t(last - 1) * perLayer + c);
         }
     }
     return integrated;

@@ -24,10 +24,18 @@
 
 namespace velmor {
 
-// The flows through the faces of every cell in one time step, NLAY x NROW x NCOL each, in the
-// grid's cell order; `lower` is empty when the budget has no flows between layers.
+// The flows through the faces of the cells of some layers in one time step, in the grid's cell
+// order: `right` and `front` from cell `sideFrom` on, `lower` from cell `lowerFrom` on (the
+// layer above the first, whose lower faces are the first layer's top); `lower` is empty when
+// the budget has no flows between layers. Of the whole grid both are 0.
 struct FaceFlows {
     std::vector<double> right, front, lower;
+    std::size_t sideFrom = 0, lowerFrom = 0;
+
+    // Of the cell numbered n in the whole grid (0-based), which the flows hold.
+    double rightAt(std::size_t n) const { return right[n - sideFrom]; }
+    double frontAt(std::size_t n) const { return front[n - sideFrom]; }
+    double lowerAt(std::size_t n) const { return lower[n - lowerFrom]; }
 };
 
 // From the records FLOW RIGHT FACE, FLOW FRONT FACE and FLOW LOWER FACE (MODFLOW-2005) or from
@@ -36,6 +44,11 @@ struct FaceFlows {
 // reason") when the step has no face flows, when their size disagrees with the grid, and for
 // the unstructured grid's "FLOW JA FACE".
 FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step);
+// The same of layers first..last only (lower faces from layer first - 1), read from the budget
+// value by value: of MODFLOW 6 each connection's flow goes straight to its face, with IA and JA
+// read as they lie in the binary grid file when the grid left them there.
+FaceFlows faceFlowsOf(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step,
+                      std::int32_t first, std::int32_t last);
 // Its failures without reading the flows: a caller that reads them later still fails first on them.
 void checkFaceFlows(BudgetFile const& budget, ModelGrid const& grid, BudgetStep step);
 

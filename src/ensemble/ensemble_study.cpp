@@ -6,7 +6,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <system_error>
 
 #include "base/failure.hpp"
@@ -276,38 +275,39 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
         fs::path const file = dir / "OFFSETS.DAT";
         InputText const read = readInputFile(file, file.string());
         if (!read.text) failCommand(file.string() + ": cannot be read");
-        std::istringstream in(*read.text);
-        std::string magic, key, line;
-        std::getline(in, magic);
-        std::getline(in, key);
+        std::vector<std::string_view> const text = textLines(*read.text);
+        std::string const magic(text.size() > 0 ? text[0] : std::string_view());
+        std::string const key(text.size() > 1 ? text[1] : std::string_view());
         if (magic != "velmor-ensemble offsets")
             failCommand(file.string() + ": not the offsets of a velmor-ensemble study");
         if (first)
             merged.key = key;
         else if (key != merged.key)
             failCommand(file.string() + ": a part of another study (" + key + ")");
-        std::int64_t lineNumber = 2;
-        while (std::getline(in, line)) {
-            ++lineNumber;
+        for (std::size_t n = 2; n < text.size(); ++n) {
+            std::int64_t const lineNumber = std::int64_t(n) + 1;
             auto const refuse = [&](std::string reason) {
                 failAt(file.string(), {"line " + std::to_string(lineNumber)}, std::move(reason));
             };
-            std::istringstream items(line);
-            Realisation r;
-            std::string item;
-            items >> r.number >> r.iterations;
-            while (items >> item) {
-                std::optional<double> const value = realWord(item);
-                if (!value) refuse("'" + item + "' is no number");
+            // the realisation's number, its solver's iterations, then an offset per control line
+            std::vector<std::string_view> const items = words(text[n]);
+            std::optional<std::int64_t> const number =
+                items.size() > 0 ? integerWord<std::int64_t>(items[0]) : std::nullopt;
+            std::optional<int> const iterations =
+                items.size() > 1 ? integerWord<int>(items[1]) : std::nullopt;
+            if (!number || !iterations) refuse("not a realisation's line");
+            Realisation r{*number, {}, *iterations};
+            for (std::size_t k = 2; k < items.size(); ++k) {
+                std::optional<double> const value = realWord(items[k]);
+                if (!value) refuse("'" + std::string(items[k]) + "' is no number");
                 r.offsets.push_back(*value);
             }
-            if (!items.eof() || r.number < 1) refuse("not a realisation's line");
+            if (r.number < 1) refuse("not a realisation's line");
             if (first && byNumber.empty()) lines = r.offsets.size();
             if (r.offsets.size() != lines)
                 refuse(std::to_string(r.offsets.size()) + " offsets, not " + std::to_string(lines));
-            std::int64_t const number = r.number;
-            if (!byNumber.emplace(number, std::move(r)).second)
-                failCommand(file.string() + ": realisation " + std::to_string(number) +
+            if (!byNumber.emplace(*number, std::move(r)).second)
+                failCommand(file.string() + ": realisation " + std::to_string(*number) +
                             " is in two parts");
         }
         first = false;

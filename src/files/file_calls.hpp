@@ -19,6 +19,7 @@ struct FileCalls {
     int (*stat)(char const* path, struct stat* status);  // follows links
     int (*lstat)(char const* path, struct stat* status);
     ssize_t (*read)(int fd, void* buffer, std::size_t size);
+    ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
     ssize_t (*write)(int fd, void const* buffer, std::size_t size);
     int (*fsync)(int fd);
     // A plain rename when `exchange` is false, else the two names trade their files.

@@ -71,4 +71,19 @@ std::int64_t readInput(int fd, char* buffer, std::size_t size) {
     return std::int64_t(used);
 }
 
+std::int64_t readInputAt(int fd, std::int64_t offset, char* buffer, std::size_t size) {
+    std::size_t used = 0;
+    while (used < size) {
+        ssize_t const n =
+            fileCalls().pread(fd, buffer + used, size - used, off_t(offset + std::int64_t(used)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        used += std::size_t(n);
+    }
+    return std::int64_t(used);
+}
+
 }  // namespace velmor

@@ -27,5 +27,8 @@ void closeInput(OpenedInput& file);
 
 // Reads into `buffer` until it is full or the file ends; the count read, or -1 with errno set.
 std::int64_t readInput(int fd, char* buffer, std::size_t size);
+// The same from byte `offset` on, leaving the descriptor's own position: a reader of a large
+// binary file fetches the pieces it needs where they lie.
+std::int64_t readInputAt(int fd, std::int64_t offset, char* buffer, std::size_t size);
 
 }  // namespace velmor

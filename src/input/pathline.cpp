@@ -49,16 +49,7 @@ std::string badItem(FreeFormReader const& reader) {
                      : "a number");
 }
 
-std::size_t itemsOn(std::string_view text) {
-    std::size_t count = 0;
-    bool inItem = false;
-    for (char const c : text) {
-        bool const separator = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
-        if (!separator && !inItem) ++count;
-        inItem = !separator;
-    }
-    return count;
-}
+std::size_t itemsOn(std::string_view text) { return words(text, itemSeparators).size(); }
 
 // Whether `line` holds a whole point record: the ten values read from it alone.
 bool isPointRecord(std::string_view line) {
@@ -350,8 +341,7 @@ void refuseOtherKinds(std::string_view text) {
     };
     for (char const* version : {"6", "7"}) {
         if (first.starts_with("MODPATH_PATHLINE_FILE") &&
-            first.substr(21).find_first_not_of(" ") != std::string_view::npos &&
-            first.substr(first.find_first_not_of(" ", 21), 1) == version)
+            trimmedLeft(first.substr(21), " ").starts_with(version))
             say("this is a MODPATH " + std::string(version) +
                 " file: convert it with velmor-pathline");
     }

@@ -45,7 +45,7 @@ std::optional<std::size_t> firstBlockValues(FreeFormReader in) {
     };
     std::size_t values = 0;
     while (in.takeLine(line) == ReadStatus::ok) {
-        std::vector<std::string_view> const items = words(line, " \t\r,");
+        std::vector<std::string_view> const items = words(line, itemSeparators);
         if (!items.empty() && !number(items.front())) return values;
         for (std::string_view word : items) {
             std::size_t const star = word.find('*');

@@ -213,9 +213,8 @@ void readValidity(std::filesystem::path const& dir, MapModel& model) {
         if (line.starts_with("particle ")) {
             current = wholeNumber(line.substr(9)).value_or(0);
         } else if (current > 0 && line.starts_with("  validity ")) {
-            std::size_t const value = line.find_first_not_of(' ', 11);
-            if (value != std::string_view::npos)
-                verdicts[current] = std::string(line.substr(value));
+            if (std::string_view const value = trimmedLeft(line.substr(11), " "); !value.empty())
+                verdicts[current] = std::string(value);
         } else if (!line.starts_with("  ")) {
             current = 0;
         }

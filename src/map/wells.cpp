@@ -23,7 +23,7 @@ std::optional<double> realItem(std::string_view item) {
 
 // Layer, row, column and rate of one line: free-form items, or else ten-column fields.
 std::optional<Well> wellLine(std::string_view line) {
-    std::vector<std::string_view> const items = words(line, " \t\r,");
+    std::vector<std::string_view> const items = words(line, itemSeparators);
     if (items.size() >= 4) {
         auto const l = integerItem(items[0]), r = integerItem(items[1]), c = integerItem(items[2]);
         auto const q = realItem(items[3]);
@@ -38,14 +38,14 @@ std::optional<Well> wellLine(std::string_view line) {
 
 // The first one or two integers of a line, the rest (options, comments) left alone.
 std::optional<std::int32_t> leadingInteger(std::string_view line, std::size_t n) {
-    std::vector<std::string_view> const items = words(line, " \t\r,");
+    std::vector<std::string_view> const items = words(line, itemSeparators);
     if (items.size() > n)
         if (auto const v = integerItem(items[n])) return v;
     return readI4Field(fieldAt(line, 10 * n, 10));
 }
 
 bool startsWithWord(std::string_view line, std::string_view word) {
-    std::vector<std::string_view> const items = words(line, " \t\r,");
+    std::vector<std::string_view> const items = words(line, itemSeparators);
     if (items.empty() || items[0].size() != word.size()) return false;
     return std::equal(word.begin(), word.end(), items[0].begin(), [](char a, char b) {
         return a == std::toupper(static_cast<unsigned char>(b));
@@ -68,7 +68,7 @@ std::optional<std::vector<Well>> blockWells(std::vector<std::string_view> const&
     for (std::size_t n = 0; n < lines.size(); ++n) {
         std::string_view const line = lines[n];
         if (isComment(line)) continue;
-        std::vector<std::string_view> const items = words(line, " \t\r,");
+        std::vector<std::string_view> const items = words(line, itemSeparators);
         bool const period2 =
             items.size() >= 2 && (startsWithWord(line, "BEGIN") || startsWithWord(line, "END"));
         auto const blockIs = [&](std::string_view word) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/text_words.hpp"
-#include "textio/char_class.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace velmor {
@@ -20,27 +19,8 @@ std::string upper(std::string_view s) {
 // The words of a free-form control record: separated by blanks or commas, a word in quotes
 // (a file name with blanks) taken without them.
 std::vector<std::string> controlWords(std::string_view record) {
-    std::vector<std::string> out;
-    std::size_t p = 0;
-    while (p < record.size()) {
-        char const c = record[p];
-        if (isBlank(c) || c == ',') {
-            ++p;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            std::size_t const close = record.find(c, p + 1);
-            std::size_t const end = close == std::string_view::npos ? record.size() : close;
-            out.emplace_back(record.substr(p + 1, end - p - 1));
-            p = end + 1;
-            continue;
-        }
-        std::size_t end = p;
-        while (end < record.size() && !isBlank(record[end]) && record[end] != ',') ++end;
-        out.emplace_back(record.substr(p, end - p));
-        p = end;
-    }
-    return out;
+    std::vector<std::string_view> const found = quotedWords(record);
+    return {found.begin(), found.end()};
 }
 
 std::optional<double> realWord(std::vector<std::string> const& w, std::size_t k) {

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // (or, for the fields, holds items separated by blanks).
 std::size_t freeFormNumbers(std::string_view line) {
     std::size_t count = 0;
-    for (std::string_view const item : words(line, " \t\r,")) {
+    for (std::string_view const item : words(line, itemSeparators)) {
         if (!readF8Field(item, 0)) break;
         ++count;
     }

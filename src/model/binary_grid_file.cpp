@@ -1,5 +1,6 @@
 // The MODFLOW 6 binary grid file of a structured grid ("GRID DIS"): four 50-character heading
 // lines, one definition per array (NAME TYPE NDIM n dims), then the arrays in that order.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "base/failure.hpp"
 #include "base/memory_budget.hpp"
 #include "base/printable_text.hpp"
+#include "model/binary_source.hpp"
 #include "model/binary_stream.hpp"
 #include "model/model_grid.hpp"
 #include "model/model_text.hpp"
@@ -37,7 +39,14 @@ std::vector<std::string> lineItems(std::string_view text) {
 
 class GridFileReader {
 public:
-    GridFileReader(std::string_view bytes, std::string name) : in_(bytes), name_(std::move(name)) {}
+    // With `holdConnections`, IA and JA are read into the grid; else the grid names where they
+    // lie in the source.
+    GridFileReader(std::shared_ptr<BinarySource const> source, std::string name,
+                   bool holdConnections)
+        : source_(source),
+          in_(std::move(source)),
+          name_(std::move(name)),
+          holdConnections_(holdConnections) {}
 
     ModelGrid read() {
         std::string_view const kind = heading();
@@ -45,7 +54,7 @@ public:
             fail("an unstructured grid (" + std::string(kind) +
                  ") is not supported: the velocity field needs rows and columns");
         if (kind != "GRID DIS") {
-            if (BinaryKind const other = binaryKindOf(in_.whole());
+            if (BinaryKind const other = binaryKindOf(start());
                 other == BinaryKind::budget || other == BinaryKind::heads)
                 fail("not a binary grid file but " + binaryKindName(other));
             fail("not a binary grid file (it does not begin with GRID DIS)");
@@ -77,11 +86,16 @@ public:
         g.delc = doubles("DELC", std::size_t(g.nrow));
         g.top = doubles("TOP", perLayer);
         g.botm = doubles("BOTM", n);
-        g.ia = integers("IA", n + 1);
-        g.ja = integers("JA", std::size_t(nja));
+        g.nja = std::size_t(nja);
+        connectionsCheck(g);
+        if (holdConnections_) {
+            g.ia = integers("IA", n + 1);
+            g.ja = integers("JA", g.nja);
+        } else {
+            g.connections = source_;
+        }
         g.idomain = integers("IDOMAIN", n);
         g.icelltype = integers("ICELLTYPE", n);
-        connectionsCheck(g);
         sizeArray(g.layerTop, n, "the layer tops of " + name_);
         for (std::size_t c = 0; c < n; ++c)
             g.layerTop[c] = c < perLayer ? g.top[c] : g.botm[c - perLayer];
@@ -94,11 +108,30 @@ private:
     }
 
     // IA from 1 to NJA + 1 without going back, every JA a cell: the velocities follow them.
-    void connectionsCheck(ModelGrid const& g) const {
-        bool sound = g.ia.front() == 1 && std::size_t(g.ia.back()) == g.ja.size() + 1;
-        for (std::size_t k = 1; sound && k < g.ia.size(); ++k) sound = g.ia[k] >= g.ia[k - 1];
-        for (std::int32_t m : g.ja) sound = sound && m >= 1 && std::size_t(m) <= g.cells();
+    // Read as they lie in the file, each value once.
+    void connectionsCheck(ModelGrid& g) {
+        g.iaAt = array("IA", "INTEGER", g.cells() + 1).offset;
+        std::int32_t previous = in_.int32();
+        bool sound = previous == 1;
+        for (std::size_t k = 1; sound && k <= g.cells(); ++k) {
+            std::int32_t const next = in_.int32();
+            sound = next >= previous;
+            previous = next;
+        }
+        sound = sound && std::size_t(previous) == g.nja + 1;
+        g.jaAt = array("JA", "INTEGER", g.nja).offset;
+        for (std::size_t q = 0; sound && q < g.nja; ++q) {
+            std::int32_t const m = in_.int32();
+            sound = m >= 1 && std::size_t(m) <= g.cells();
+        }
         if (!sound) fail("IA and JA are not the connections of its cells");
+    }
+
+    // The file's first bytes, which tell what kind of file it is.
+    std::string start() const {
+        std::string bytes(std::min<std::size_t>(source_->size(), 4096), '\0');
+        source_->read(0, bytes.data(), bytes.size());
+        return bytes;
     }
 
     std::string_view heading() {
@@ -150,8 +183,8 @@ private:
             if (width == 0) fail("array " + name + " has the unknown type " + def.type);
             def.offset = offset;
             in_.seek(offset);
-            if (std::optional<std::string> const past =
-                    countPastTheEnd(in_, std::uint64_t(def.count), std::size_t(width)))
+            if (std::optional<std::string> const past = countPastTheEnd(
+                    in_.left(), in_.size(), std::uint64_t(def.count), std::size_t(width)))
                 fail("is truncated: array " + name + " runs past the end of the file: " + *past);
             offset += std::size_t(def.count * width);
             arrays_.emplace(name, def);
@@ -192,22 +225,25 @@ private:
         return v;
     }
 
-    BinaryStream in_;
+    std::shared_ptr<BinarySource const> source_;
+    SourceStream in_;
     std::string name_;
+    bool holdConnections_;
     std::map<std::string, Definition> arrays_;
 };
 
 }  // namespace
 
 ModelGrid parseBinaryGridFile(std::string_view bytes, std::string const& name) {
-    ModelGrid grid = GridFileReader(bytes, name).read();
+    ModelGrid grid = GridFileReader(bytesSource(std::string(bytes)), name, true).read();
     requirePositiveWidths(grid, name);
     return grid;
 }
 
 ModelGrid readBinaryGridFile(std::filesystem::path const& path) {
-    std::string const bytes = readBinaryFile(path);
-    return parseBinaryGridFile(bytes, path.string());
+    ModelGrid grid = GridFileReader(fileSource(path), path.string(), false).read();
+    requirePositiveWidths(grid, path.string());
+    return grid;
 }
 
 }  // namespace velmor

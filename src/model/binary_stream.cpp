@@ -135,13 +135,18 @@ std::optional<std::string> binaryInputKind(std::string_view head, std::string_vi
 
 std::optional<std::string> countPastTheEnd(BinaryStream const& in, std::uint64_t count,
                                            std::size_t width, std::string_view factors) {
-    if (count <= in.left() / width) return std::nullopt;
+    return countPastTheEnd(in.left(), in.size(), count, width, factors);
+}
+
+std::optional<std::string> countPastTheEnd(std::size_t left, std::size_t size, std::uint64_t count,
+                                           std::size_t width, std::string_view factors) {
+    if (count <= left / width) return std::nullopt;
     std::string const needed =
         count > UINT64_MAX / width ? "more than 2^64" : std::to_string(count * width);
     return "its " + std::to_string(count) + " values" +
            (factors.empty() ? "" : " (" + std::string(factors) + ")") + " of " +
-           std::to_string(width) + " bytes need " + needed + " bytes, and " +
-           std::to_string(in.left()) + " of the file's " + std::to_string(in.size()) + " are left";
+           std::to_string(width) + " bytes need " + needed + " bytes, and " + std::to_string(left) +
+           " of the file's " + std::to_string(size) + " are left";
 }
 
 }  // namespace velmor

@@ -61,6 +61,10 @@ std::optional<std::string> binaryInputKind(std::string_view head, std::string_vi
 // `factors`, when given, says where the count came from ("NCOL 3 x NROW 2").
 std::optional<std::string> countPastTheEnd(BinaryStream const& in, std::uint64_t count,
                                            std::size_t width, std::string_view factors = {});
+// The same after a place that leaves `left` of the file's `size` bytes, for a file read in
+// pieces rather than held.
+std::optional<std::string> countPastTheEnd(std::size_t left, std::size_t size, std::uint64_t count,
+                                           std::size_t width, std::string_view factors = {});
 
 // The label without its leading and trailing blanks.
 std::string_view trimmedLabel(std::string_view text);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/failure.hpp"
+#include "model/binary_source.hpp"
 #include "model/binary_stream.hpp"
 
 namespace velmor {
@@ -20,7 +21,7 @@ struct Walk {
 };
 
 // Whether n items of `size` bytes each are there; counts from a misread file may be anything.
-bool takes(BinaryStream& in, std::int64_t n, std::int64_t size) {
+bool takes(SourceStream& in, std::int64_t n, std::int64_t size) {
     if (n < 0) return false;
     if (size != 0 && n > std::int64_t(in.left()) / size) return false;
     in.skip(std::size_t(n * size));
@@ -28,7 +29,7 @@ bool takes(BinaryStream& in, std::int64_t n, std::int64_t size) {
 }
 
 // How reading `count` names of 16 characters stops the walk, if it does.
-std::optional<Walk::Ending> names(BinaryStream& in, std::int64_t count) {
+std::optional<Walk::Ending> names(SourceStream& in, std::int64_t count) {
     if (std::uint64_t(count) > in.left() / labelLength) return Walk::Ending::overrun;
     for (std::int64_t k = 0; k < count; ++k)
         if (!isPrintableLabel(in.text(labelLength))) return Walk::Ending::misfit;
@@ -37,7 +38,7 @@ std::optional<Walk::Ending> names(BinaryStream& in, std::int64_t count) {
 
 // The rest of a compact record after its first 36 bytes: the method, the times and the values
 // in the method's layout; how they stop the walk, if they do.
-std::optional<Walk::Ending> compactRecord(BinaryStream& in, BudgetRecord& r, std::int64_t layer,
+std::optional<Walk::Ending> compactRecord(SourceStream& in, BudgetRecord& r, std::int64_t layer,
                                           std::int64_t full, int real) {
     using Ending = Walk::Ending;
     if (!in.has(std::size_t(4 + 3 * real))) return Ending::overrun;
@@ -81,8 +82,8 @@ std::optional<Walk::Ending> compactRecord(BinaryStream& in, BudgetRecord& r, std
     return std::nullopt;
 }
 
-Walk walk(std::string_view bytes, int real) {
-    BinaryStream in(bytes);
+Walk walk(std::shared_ptr<BinarySource const> const& source, int real) {
+    SourceStream in(source);
     Walk w;
     using Ending = Walk::Ending;
     auto stop = [&](Ending ending) {
@@ -126,33 +127,39 @@ std::size_t BudgetRecord::fullArraySize() const {
 }
 
 BudgetFile parseBudgetFile(std::string bytes, std::string name) {
-    if (bytes.empty()) failCommand(name + ": is empty, not a budget file");
+    return parseBudgetSource(bytesSource(std::move(bytes)), std::move(name));
+}
+
+BudgetFile parseBudgetSource(std::shared_ptr<BinarySource const> source, std::string name) {
+    if (source->size() == 0) failCommand(name + ": is empty, not a budget file");
     using Ending = Walk::Ending;
-    Walk single = walk(bytes, 4);
-    Walk const twice = single.ending == Ending::fits ? Walk{} : walk(bytes, 8);
+    Walk single = walk(source, 4);
+    Walk twice = single.ending == Ending::fits ? Walk{} : walk(source, 8);
     if (single.ending == Ending::fits || twice.ending == Ending::fits) {
         bool const four = single.ending == Ending::fits;
-        BudgetFile file{std::move(name), four ? 4 : 8,
-                        four ? std::move(single.records) : twice.records, std::move(bytes)};
-        return file;
+        return BudgetFile{std::move(name), four ? 4 : 8,
+                          four ? std::move(single.records) : std::move(twice.records),
+                          std::move(source)};
     }
     // A record that runs past the end after whole ones: the file was cut short. A first
     // record that overruns at once is rather a file of another kind whose bytes read as
     // huge counts.
-    for (Walk const* w : {static_cast<Walk const*>(&single), &twice})
+    for (Walk const* w : {static_cast<Walk const*>(&single), static_cast<Walk const*>(&twice)})
         if (w->ending == Ending::overrun && !w->records.empty())
             failCommand(name + ": truncated: record " + std::to_string(w->records.size() + 1) +
                         " runs past the end of the file (after " +
                         std::to_string(w->records.size()) + " whole records of " +
                         (w == &single ? "4" : "8") + "-byte reals)");
-    if (BinaryKind const kind = binaryKindOf(bytes);
+    std::string start(std::min<std::size_t>(source->size(), 64), '\0');
+    source->read(0, start.data(), start.size());
+    if (BinaryKind const kind = binaryKindOf(start);
         kind != BinaryKind::other && kind != BinaryKind::budget)
         failCommand(name + ": not a budget file but " + binaryKindName(kind));
     failCommand(name + ": not a budget file: its records fit neither 4- nor 8-byte reals");
 }
 
 BudgetFile readBudgetFile(std::filesystem::path const& path) {
-    return parseBudgetFile(readBinaryFile(path), path.string());
+    return parseBudgetSource(fileSource(path), path.string());
 }
 
 std::vector<BudgetStep> budgetSteps(BudgetFile const& file) {
@@ -166,28 +173,44 @@ std::vector<BudgetStep> budgetSteps(BudgetFile const& file) {
 }
 
 std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record) {
-    BinaryStream in(file.bytes);
-    in.seek(record.values);
-    std::vector<double> values(record.fullArraySize());
+    return budgetValues(file, record, 0, record.fullArraySize());
+}
+
+std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record,
+                                 std::size_t first, std::size_t count) {
+    // The walk has seen the record's values in the file: the count is backed by its bytes.
+    SourceStream in(file.source);
+    in.seek(record.values + first * std::size_t(file.realBytes));
+    std::vector<double> values(count);
     for (double& v : values) v = in.real(file.realBytes);
     return values;
 }
 
 std::vector<double> budgetCellFlows(BudgetFile const& file, BudgetRecord const& record,
                                     std::size_t cells, std::size_t perLayer) {
-    std::vector<double> flows(cells, 0.0);
+    return budgetCellFlows(file, record, cells, perLayer, 0, cells);
+}
+
+std::vector<double> budgetCellFlows(BudgetFile const& file, BudgetRecord const& record,
+                                    std::size_t cells, std::size_t perLayer, std::size_t first,
+                                    std::size_t count) {
+    std::vector<double> flows(count, 0.0);
     int const real = file.realBytes;
-    BinaryStream in(file.bytes);
+    std::size_t const realSize = std::size_t(real);
+    SourceStream in(file.source);
     in.seek(record.values);
+    std::size_t const end = std::min(first + count, cells);
     auto add = [&](std::int64_t cell, double q) {  // 1-based
-        if (cell >= 1 && std::uint64_t(cell) <= cells) flows[std::size_t(cell - 1)] += q;
+        if (cell > std::int64_t(first) && std::uint64_t(cell) <= end)
+            flows[std::size_t(cell - 1) - first] += q;
     };
     std::size_t const layer = std::size_t(record.ncol) * std::size_t(record.nrow);
     switch (record.imeth) {
         case 0:
         case 1: {
-            std::size_t const n = std::min(record.fullArraySize(), cells);
-            for (std::size_t c = 0; c < n; ++c) flows[c] = in.real(real);
+            std::size_t const n = std::min(record.fullArraySize(), end);
+            in.seek(record.values + first * realSize);
+            for (std::size_t c = first; c < n; ++c) flows[c - first] = in.real(real);
             break;
         }
         case 2: {
@@ -199,11 +222,14 @@ std::vector<double> budgetCellFlows(BudgetFile const& file, BudgetRecord const& 
             break;
         }
         case 3: {
-            std::vector<std::int32_t> layers(layer);
-            for (std::int32_t& l : layers) l = in.int32();
-            for (std::size_t c = 0; c < layer; ++c)
-                add(std::int64_t(layers[c] - 1) * std::int64_t(perLayer) + std::int64_t(c) + 1,
-                    in.real(real));
+            // Each cell's layer and its flow, read side by side from the two arrays.
+            SourceStream values(file.source);
+            values.seek(record.values + 4 * layer);
+            for (std::size_t c = 0; c < layer; ++c) {
+                std::int32_t const l = in.int32();
+                add(std::int64_t(l - 1) * std::int64_t(perLayer) + std::int64_t(c) + 1,
+                    values.real(real));
+            }
             break;
         }
         case 4:
@@ -219,7 +245,7 @@ std::vector<double> budgetCellFlows(BudgetFile const& file, BudgetRecord const& 
                 std::int32_t const cell = in.int32();
                 if (record.imeth == 6) in.int32();  // the other model's or package's number
                 double const q = in.real(real);
-                in.skip(std::size_t(nval - 1) * std::size_t(real));
+                in.skip(std::size_t(nval - 1) * realSize);
                 add(cell, q);
             }
             break;

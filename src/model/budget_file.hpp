@@ -2,14 +2,18 @@
 // The flow model's binary cell-by-cell budget file: a stream of records, each a 36-byte header
 // (KSTP, KPER, TEXT of 16 characters, NCOL, NROW, NLAY) and, when NLAY < 0 (the compact form),
 // a second header (IMETH, DELT, PERTIM, TOTIM) before values laid out by IMETH. Reals are 4 or
-// 8 bytes, which the file does not say: the walk over every record that fits decides.
+// 8 bytes, which the file does not say: the walk over every record that fits decides. Only the
+// records' headers are held: their values stay in the file and are read as they are needed.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/binary_source.hpp"
 
 namespace velmor {
 
@@ -32,7 +36,7 @@ struct BudgetFile {
     std::string name;   // as given, for the messages
     int realBytes = 4;  // 4 or 8
     std::vector<BudgetRecord> records;
-    std::string bytes;
+    std::shared_ptr<BinarySource const> source;  // where the values are
 };
 
 // The records of the bytes of a budget file, by the precision whose walk fits: every label
@@ -40,6 +44,8 @@ struct BudgetFile {
 // Fails (failCommand "NAME: reason") for an empty file, a file whose walk stops on a record
 // that runs past the end after whole ones (truncated), and one that fits neither precision.
 BudgetFile parseBudgetFile(std::string bytes, std::string name);
+// The same of a source; readBudgetFile leaves the file's bytes in the file.
+BudgetFile parseBudgetSource(std::shared_ptr<BinarySource const> source, std::string name);
 BudgetFile readBudgetFile(std::filesystem::path const& path);
 
 // The time steps of the records, (period, step) in the order they first appear.
@@ -51,6 +57,9 @@ std::vector<BudgetStep> budgetSteps(BudgetFile const& file);
 
 // The values of a full-array record as doubles, in the file's order (layer, row, column).
 std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record);
+// Its values first .. first + count - 1 (0-based; within fullArraySize()).
+std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& record,
+                                 std::size_t first, std::size_t count);
 
 // The flow of a record into each of `cells` cells of a grid of `perLayer` cells per layer,
 // whatever its method: a full array as it stands (IMETH 0, 1), layer 1's array (4) or each
@@ -59,5 +68,10 @@ std::vector<double> budgetValues(BudgetFile const& file, BudgetRecord const& rec
 // are passed over.
 std::vector<double> budgetCellFlows(BudgetFile const& file, BudgetRecord const& record,
                                     std::size_t cells, std::size_t perLayer);
+// The same of the cells first .. first + count - 1 (0-based) only, which is what a command
+// that needs a few layers of a large grid holds.
+std::vector<double> budgetCellFlows(BudgetFile const& file, BudgetRecord const& record,
+                                    std::size_t cells, std::size_t perLayer, std::size_t first,
+                                    std::size_t count);
 
 }  // namespace velmor

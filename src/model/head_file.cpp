@@ -1,10 +1,12 @@
 #include "model/head_file.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "base/failure.hpp"
 #include "base/memory_budget.hpp"
+#include "model/binary_source.hpp"
 #include "model/binary_stream.hpp"
 
 namespace velmor {
@@ -19,7 +21,13 @@ bool labelPrintableAt(std::string_view bytes, std::size_t at) {
 }  // namespace
 
 HeadFile parseHeadFile(std::string bytes, std::string name) {
-    if (bytes.empty()) failCommand(name + ": is empty, not a head file");
+    return parseHeadSource(bytesSource(std::move(bytes)), std::move(name));
+}
+
+HeadFile parseHeadSource(std::shared_ptr<BinarySource const> source, std::string name) {
+    if (source->size() == 0) failCommand(name + ": is empty, not a head file");
+    std::string bytes(std::min<std::size_t>(source->size(), 64), '\0');  // what tells the kind
+    source->read(0, bytes.data(), bytes.size());
     // a budget's label stands where a head file has its times
     if (BinaryKind const kind = binaryKindOf(bytes);
         kind != BinaryKind::heads && kind != BinaryKind::other)
@@ -29,8 +37,8 @@ HeadFile parseHeadFile(std::string bytes, std::string name) {
                      : labelPrintableAt(bytes, 8 + 2 * 8) ? 8
                                                           : 0;
     if (real == 0) failCommand(name + ": not a head file: its first label is not text");
-    HeadFile file{std::move(name), real, {}, {}};
-    BinaryStream in(bytes);
+    HeadFile file{std::move(name), real, {}, source};
+    SourceStream in(std::move(source));
     std::size_t const header = std::size_t(8 + 2 * real) + labelLength + 12;
     while (!in.atEnd()) {
         std::string const where = file.name + ": record " + std::to_string(file.records.size() + 1);
@@ -55,18 +63,17 @@ HeadFile parseHeadFile(std::string bytes, std::string name) {
                                 std::uint64_t(std::uint32_t(std::max(r.nrow, 0)));
         if (r.ncol < 0 || r.nrow < 0) failCommand(where + " has a negative NCOL or NROW");
         if (std::optional<std::string> const past = countPastTheEnd(
-                in, n, std::size_t(real),
+                in.left(), in.size(), n, std::size_t(real),
                 "NCOL " + std::to_string(r.ncol) + " x NROW " + std::to_string(r.nrow)))
             failCommand(where + " runs past the end of the file (truncated): " + *past);
         in.skip(std::size_t(n) * std::size_t(real));
         file.records.push_back(std::move(r));
     }
-    file.bytes = std::move(bytes);
     return file;
 }
 
 HeadFile readHeadFile(std::filesystem::path const& path) {
-    return parseHeadFile(readBinaryFile(path), path.string());
+    return parseHeadSource(fileSource(path), path.string());
 }
 
 HeadRecord const* findHeads(HeadFile const& file, std::int32_t kper, std::int32_t kstp,
@@ -77,7 +84,7 @@ HeadRecord const* findHeads(HeadFile const& file, std::int32_t kper, std::int32_
 }
 
 std::vector<double> headValues(HeadFile const& file, HeadRecord const& record) {
-    BinaryStream in(file.bytes);
+    SourceStream in(file.source);
     in.seek(record.values);
     std::vector<double> values;
     sizeArray(values, std::size_t(record.ncol) * std::size_t(record.nrow),

@@ -4,9 +4,12 @@
 // failCommand with one line "FILE: reason".
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/binary_source.hpp"
 
 namespace velmor {
 
@@ -22,7 +25,12 @@ struct ModelGrid {
     std::vector<double> botm;              // nlay*nrow*ncol: bottom of each model layer (confining beds passed over)
     std::vector<std::int32_t> idomain;     // nlay*nrow*ncol, empty when the file has none (DIS)
     std::vector<std::int32_t> icelltype;   // nlay*nrow*ncol, empty when the file has none (DIS)
-    std::vector<std::int32_t> ia, ja;      // binary grid file only: connections, 1-based as written
+    std::vector<std::int32_t> ia, ja;      // binary grid file only: connections, 1-based as written (parseBinaryGridFile)
+    // Binary grid file only: NJA, and where IA and JA lie, which readBinaryGridFile leaves there
+    // (of a large grid they are more than the rest of the grid together).
+    std::size_t nja = 0;
+    std::shared_ptr<BinarySource const> connections;
+    std::size_t iaAt = 0, jaAt = 0;
     double xorigin = 0, yorigin = 0, angrot = 0;
 
     // nlay*nrow*ncol: the top of each model layer, the bottom of what lies above it (below a
@@ -45,6 +53,7 @@ ModelGrid readBinaryGridFile(std::filesystem::path const& path);  // MODFLOW 6 "
 
 // The same from the bytes or the text already in memory; `name` stands for the file in the
 // messages, and `dir` is the folder of the names that a DIS file's OPEN/CLOSE records give.
+// The bytes' grid holds IA and JA in `ia` and `ja`.
 ModelGrid parseBinaryGridFile(std::string_view bytes, std::string const& name);
 ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
                        std::string const& name);

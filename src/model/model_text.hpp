@@ -32,9 +32,6 @@ FreeFormReader afterComments(std::string_view text, bool bangAndSlashes);
 // Where that first record begins in `text`.
 std::size_t commentsEnd(std::string_view text, bool bangAndSlashes);
 
-// The separators of the items of a model file's line: blanks, tabs, commas or a line end.
-inline constexpr std::string_view itemSeparators = " \t\r\n,";
-
 // The next array of `in` by its control record; ends the command with "FILE line N, ARRAY:
 // reason" (`file` and `array` as they should appear) when it cannot be read.
 void readArrayOrFail(FreeFormReader& in, std::filesystem::path const& dir, std::span<double> values,

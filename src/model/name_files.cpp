@@ -38,8 +38,6 @@ struct Line {
 // The lines that hold words, comments left out: a line that begins with '#' (and for MODFLOW 6
 // input '!' or "//"), and in MODFLOW 6 input what follows a '#' or '!' on a line.
 std::vector<Line> wordLines(std::string_view text, bool modflow6) {
-    // a comma parts words as a blank does, in the flow model's free format
-    constexpr std::string_view separators = " \t\r,";
     std::vector<Line> lines;
     text = withoutByteOrderMark(text);
     std::vector<std::string_view> const all = textLines(text);
@@ -49,24 +47,8 @@ std::vector<Line> wordLines(std::string_view text, bool modflow6) {
             (modflow6 && (line.front() == '!' || line.starts_with("//"))))
             continue;
         Line words{n + 1, {}};
-        for (std::size_t k = 0; k < line.size();) {
-            char const c = line[k];
-            if (separators.find(c) != std::string_view::npos) {
-                ++k;
-                continue;
-            }
-            if (modflow6 && (c == '#' || c == '!')) break;
-            if (c == '\'' || c == '"') {
-                std::size_t const close = line.find(c, k + 1);
-                std::size_t const stop = close == std::string_view::npos ? line.size() : close;
-                words.words.emplace_back(line.substr(k + 1, stop - k - 1));
-                k = stop + 1;
-                continue;
-            }
-            std::size_t const stop = std::min(line.find_first_of(separators, k), line.size());
-            words.words.emplace_back(line.substr(k, stop - k));
-            k = stop;
-        }
+        for (std::string_view const word : quotedWords(line, modflow6 ? "#!" : ""))
+            words.words.emplace_back(word);
         if (!words.words.empty()) lines.push_back(std::move(words));
     }
     return lines;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/printable_text.hpp"
+#include "base/text_words.hpp"
 #include "textio/fixed_fields.hpp"
 
 namespace velmor {
@@ -10,15 +11,10 @@ namespace {
 
 constexpr std::string_view headerStart = "@ [ MODPATH";
 
-std::string_view trimmedLeft(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    return text;
-}
-
 // "MODPATH 5.0" from "@ [ MODPATH 5.0 (TREF=...", "MODPATH 4.00" from "@ [ MODPATH Version 4.00
 // (V4, ...": the word after "MODPATH" (and after "Version").
 std::string versionOf(std::string_view header) {
-    RecordValues const words(trimmedLeft(header).substr(headerStart.size()));
+    RecordValues const words(trimmedLeft(header, " \t").substr(headerStart.size()));
     std::size_t k = 0;
     if (k < words.size() && words.text(k) == "Version") ++k;
     std::string_view number = k < words.size() ? words.text(k) : std::string_view();
@@ -40,7 +36,7 @@ double referenceTimeOf(std::string_view header) {
 }  // namespace
 
 bool isModpath5Header(std::string_view firstLine) {
-    return trimmedLeft(firstLine).starts_with(headerStart);
+    return trimmedLeft(firstLine, " \t").starts_with(headerStart);
 }
 
 void readModpath5Pathlines(TrackLines& lines, std::string_view firstLine,

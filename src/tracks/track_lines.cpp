@@ -13,8 +13,6 @@
 namespace velmor {
 namespace {
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
-
 std::string quoted(std::string_view value) { return "('" + printable(value, 30) + "')"; }
 
 std::string valueName(std::size_t k) { return "value " + std::to_string(k + 1) + " "; }
@@ -57,15 +55,7 @@ void TrackLines::failAt(std::int64_t line, std::string_view reason) const {
     failCommand(name_ + " line " + std::to_string(line) + ": " + std::string(reason));
 }
 
-void RecordValues::split(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isSeparator(line[i])) ++i;
-        std::size_t const start = i;
-        while (i < line.size() && !isSeparator(line[i])) ++i;
-        if (i > start) values_.push_back(line.substr(start, i - start));
-    }
-}
+void RecordValues::split(std::string_view line) { values_ = words(line, itemSeparators); }
 
 void RecordValues::expect(TrackLines const& at, std::size_t count, std::string_view layout) const {
     if (values_.size() == count) return;

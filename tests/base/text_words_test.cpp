@@ -96,12 +96,25 @@ TEST(TextWords, WordsAreRunsBetweenSeparators) {
     EXPECT_EQ(words(" \t "), Words{});
 }
 
+TEST(TextWords, AQuotedWordIsTakenWholeWithoutItsQuotes) {
+    EXPECT_EQ(quotedWords("OPEN/CLOSE 'my file.dat' 1.0 (FREE) -1"),
+              (Words{"OPEN/CLOSE", "my file.dat", "1.0", "(FREE)", "-1"}));
+    EXPECT_EQ(quotedWords("DIS 11,\"a b\"x\t\r"), (Words{"DIS", "11", "a b", "x"}));
+    EXPECT_EQ(quotedWords("'open to the end  "), (Words{"open to the end  "}));
+    EXPECT_EQ(quotedWords("it's ''"), (Words{"it's", ""}));  // a quote inside a word is text
+    EXPECT_EQ(quotedWords("DIS6 a.dis # the grid", "#!"), (Words{"DIS6", "a.dis"}));
+    EXPECT_EQ(quotedWords("'#1' x#2 ! c", "#!"), (Words{"#1", "x#2"}));
+    EXPECT_EQ(quotedWords("a # b"), (Words{"a", "#", "b"}));
+}
+
 TEST(TextWords, TrimmingTakesTheBlanksAtTheEnds) {
     EXPECT_EQ(trimmed(" \tab c\r"), "ab c");
     EXPECT_EQ(trimmed("   "), "");
     EXPECT_EQ(trimmed(" x\t", " "), "x\t");
     EXPECT_EQ(trimmedRight("  RESULT1.DAT   ", " "), "  RESULT1.DAT");
     EXPECT_EQ(trimmedRight("    ", " "), "");
+    EXPECT_EQ(trimmedLeft(" \t@ [ MODPATH\r", " \t"), "@ [ MODPATH\r");
+    EXPECT_EQ(trimmedLeft("  ", " "), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "commands/velocity_command.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -352,6 +353,11 @@ TEST_P(BadVelocityInput, EndsWithItsLineAndLeavesTheOldFile) {
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(written("VELOCITY.DAT"), "an older velocity file\n");
     EXPECT_EQ(listing(), before);  // nothing written, no temporary left
+    // Refused before any array is sized from what the input claims (the claims below need 8 GB):
+    // the run stays far under a gigabyte, also with the sanitizers' shadow memory.
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "kB of peak resident memory";
 }
 
 std::string const notBudget = ": not a budget file: its records fit neither 4- nor 8-byte reals";
@@ -428,6 +434,38 @@ INSTANTIATE_TEST_SUITE_P(
                          "cut.BUD: truncated: record 7 runs past the end of the file (after 6 "
                          "whole records of 4-byte reals)");
                  }},
+        // counts that no file of its size holds: refused by the walk, never sized
+        BadInput{"FlowJaFaceClaimingTwoBillionValues",
+                 [](auto const& w, auto const&) {
+                     testing_support::ModelBytes b(4);
+                     b.compactHeader("FLOW RIGHT FACE", 20, 21, 3, 1)
+                         .reals(std::vector<double>(1260, 0.0))
+                         .compactHeader("    FLOW-JA-FACE", 2147483647, 1, 1, 1)
+                         .reals({1, 2, 3});
+                     writeFile(w / "huge.cbc", b.bytes());
+                 },
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "confined"});
+                     a[1] = "huge.cbc";
+                     return a;
+                 },
+                 [](auto const&) {
+                     return std::string(
+                         "huge.cbc: truncated: record 2 runs past the end of the file (after 1 "
+                         "whole records of 4-byte reals)");
+                 }},
+        BadInput{"FirstRecordClaimingTwoBillionCells",
+                 [](auto const& w, auto const&) {
+                     testing_support::ModelBytes b(4);
+                     b.budgetHeader("FLOW RIGHT FACE", 46341, 46341, 1).reals({1, 2, 3});
+                     writeFile(w / "claim.cbc", b.bytes());
+                 },
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "confined"});
+                     a[1] = "claim.cbc";
+                     return a;
+                 },
+                 [](auto const&) { return "claim.cbc" + notBudget; }},
         BadInput{"NoFaceFlows",
                  [](auto const& w, auto const&) {
                      writeFile(w / "t5.dis",

@@ -231,5 +231,38 @@ TEST_F(EnsembleCommand, PartsOfTwoStudiesDoNotMerge) {
     EXPECT_FALSE(fs::exists(work / "m" / "ENSEMBLE.CSV"));
 }
 
+// A part's offsets as another system's editor leaves them (DOS line ends) merge as they are; a
+// line damaged by hand is named, whichever of its words is damaged.
+TEST_F(EnsembleCommand, MergedOffsetsAreReadLineByLineAndWordByWord) {
+    ASSERT_EQ(ensemble({"--realisations", "2", "--out", "a"}).status, 0);
+    std::string const offsets = readFile(work / "a" / "OFFSETS.DAT");
+    std::string dos;
+    for (char const c : offsets) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    fs::create_directory(work / "dos");
+    testing_support::writeFile(work / "dos" / "OFFSETS.DAT", dos);
+    ASSERT_EQ(ensemble({"--merge", "a", "--out", "m1"}, 0, Size::none).status, 0);
+    CommandOutcome const merged = ensemble({"--merge", "dos", "--out", "m2"}, 0, Size::none);
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(filesIn("m1"), filesIn("m2"));
+
+    std::size_t const third = offsets.find('\n', offsets.find('\n') + 1) + 1;
+    std::string const head = offsets.substr(0, third);
+    struct Damage {
+        std::string line, err;
+    } const damages[] = {
+        {"1.5 12 0.5\n", "line 3: not a realisation's line"},
+        {"1 12 0.5x\n", "line 3: '0.5x' is no number"},
+        {"0 12 0.5\n", "line 3: not a realisation's line"},
+        {"1\n", "line 3: not a realisation's line"},
+    };
+    fs::create_directory(work / "bad");
+    for (Damage const& d : damages) {
+        testing_support::writeFile(work / "bad" / "OFFSETS.DAT", head + d.line);
+        CommandOutcome const out = ensemble({"--merge", "bad", "--out", "m3"}, 0, Size::none);
+        EXPECT_EQ(out.status, 1);
+        EXPECT_EQ(out.err, "velmor-ensemble: bad/OFFSETS.DAT " + d.err + "\n") << d.line;
+    }
+}
+
 }  // namespace
 }  // namespace velmor

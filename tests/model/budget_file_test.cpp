@@ -219,7 +219,7 @@ TEST_P(RealBudgetFile, WalksToItsLastByte) {
     EXPECT_EQ(file.records.size(), c.records);
     EXPECT_EQ(budgetSteps(file).size(), c.steps);
     ASSERT_FALSE(file.records.empty());
-    EXPECT_EQ(file.records.back().end, file.bytes.size());
+    EXPECT_EQ(file.records.back().end, file.source->size());
     BudgetRecord const& first = file.records.front();
     EXPECT_EQ(first.text, c.firstLabel);
     EXPECT_EQ(std::vector<std::int32_t>({first.ncol, first.nrow, first.nlay}),
