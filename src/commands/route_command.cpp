@@ -302,7 +302,7 @@ CommandDescription const& routeCommand() {
         "[--variance V[,V...]] [--correlation-length L[,L...]] [--initial-moment M | --estimate "
         "downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--out DIR]",
         help,
-        {{"sim", true},
+        {{"sim", true, false, true, {"nam"}},
          {"model", true},
          {"nam", true},
          {"mpbas", true},
@@ -328,9 +328,7 @@ CommandDescription const& routeCommand() {
 }
 
 void runRoute(CommandArguments const& args, std::ostream& out) {
-    if (args.has("sim") == args.has("nam"))
-        failCommand(args.has("sim") ? "--sim and --nam: give one name file"
-                                    : "the model is required: --sim FILE or --nam FILE");
+    if (args.has("sim") && args.has("nam")) failCommand("--sim and --nam: give one name file");
     if (!args.has("mpsim") && !args.has("pathline"))
         failCommand("the pathlines are required: --mpsim FILE or --pathline FILE");
     std::int32_t const profileParticle = integerOption(args, "profile-particle", 1);

@@ -19,6 +19,7 @@
 #include "input/velocity_field.hpp"
 #include "input/velocity_provenance.hpp"
 #include "model/grid_geometry.hpp"
+#include "model/model_text.hpp"
 #include "params/statistical_parameters.hpp"
 #include "textio/text_file.hpp"
 #include "uncertainty/moment_integral.hpp"
@@ -274,7 +275,7 @@ MergedParts mergeParts(std::vector<fs::path> const& dirs) {
     for (fs::path const& dir : dirs) {
         fs::path const file = dir / "OFFSETS.DAT";
         InputText const read = readInputFile(file, file.string());
-        if (!read.text) failCommand(file.string() + ": cannot be read");
+        if (!read.text) failToRead(file, read);
         std::vector<std::string_view> const text = textLines(*read.text);
         std::string const magic(text.size() > 0 ? text[0] : std::string_view());
         std::string const key(text.size() > 1 ? text[1] : std::string_view());

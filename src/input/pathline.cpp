@@ -334,30 +334,28 @@ namespace {
 
 // A file of another kind given as PATHLINE, said with what to do about it: the tracker's own
 // files go through velmor-pathline, the flow model's binary outputs through velmor-velocity.
-void refuseOtherKinds(std::string_view text) {
+// Empty for a text that may be pathlines.
+std::string otherKindOf(std::string_view text) {
     std::string_view const first = firstLine(text);
-    auto const say = [](std::string const& what) {
-        stopOnRead(ModelFile::pathline, "PATHLINE: " + what);
-    };
     for (char const* version : {"6", "7"}) {
         if (first.starts_with("MODPATH_PATHLINE_FILE") &&
             trimmedLeft(first.substr(21), " ").starts_with(version))
-            say("this is a MODPATH " + std::string(version) +
-                " file: convert it with velmor-pathline");
+            return "this is a MODPATH " + std::string(version) +
+                   " file: convert it with velmor-pathline";
     }
     if (first.starts_with("MODPATH_ENDPOINT_FILE") || first.starts_with("MODPATH_TIMESERIES_FILE"))
-        say("this is a MODPATH " +
-            std::string(first.starts_with("MODPATH_ENDPOINT") ? "endpoint" : "time-series") +
-            " file, not pathlines: velmor-pathline converts the tracker's pathline file");
-    if (text.substr(0, 4096).find('\0') == std::string_view::npos) return;
+        return "this is a MODPATH " +
+               std::string(first.starts_with("MODPATH_ENDPOINT") ? "endpoint" : "time-series") +
+               " file, not pathlines: velmor-pathline converts the tracker's pathline file";
+    if (text.substr(0, 4096).find('\0') == std::string_view::npos) return {};
     // before the flow model's kinds: after its record length, the version reads as a label
     if (text.size() > 12 && text.substr(4, 7) == "MODPATH")
-        say("this is a binary MODPATH pathline file: have MODPATH write it as text, then convert "
-            "it with velmor-pathline");
+        return "this is a binary MODPATH pathline file: have MODPATH write it as text, then "
+               "convert it with velmor-pathline";
     BinaryKind const kind = binaryKindOf(text);
     if (kind != BinaryKind::other)
-        say("this is " + binaryKindName(kind) + ", not the tracker's pathlines");
-    say("a binary file, not the text of pathlines");
+        return "this is " + binaryKindName(kind) + ", not the tracker's pathlines";
+    return "a binary file, not the text of pathlines";
 }
 
 }  // namespace
@@ -365,7 +363,8 @@ void refuseOtherKinds(std::string_view text) {
 PathlineRecords const& PathlineFile::open() {
     if (records_) return *records_;
     std::string text = readModelFile(path_, ModelFile::pathline);
-    refuseOtherKinds(text);
+    otherKind_ = otherKindOf(text);
+    if (!otherKind_.empty()) text.clear();  // refused at the count, after its console notice
     records_ = std::make_unique<PathlineRecords>(text);
     std::vector<std::size_t> const& headerPoints = records_->pointsAmongHeaders();
     if (!headerPoints.empty()) {
@@ -381,7 +380,13 @@ PathlineRecords const& PathlineFile::open() {
 }
 
 PathlineCount PathlineFile::countPoints(std::int32_t particleId) {
-    return open().count(particleId);
+    PathlineRecords const& records = open();
+    refuseOtherKind();
+    return records.count(particleId);
+}
+
+void PathlineFile::refuseOtherKind() const {
+    if (!otherKind_.empty()) stopOnRead(ModelFile::pathline, "PATHLINE: " + otherKind_);
 }
 
 Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints) {
@@ -401,8 +406,10 @@ Pathline sizedPathline(std::int32_t particleId, std::int32_t npoints) {
 Pathline PathlineFile::load(std::int32_t particleId, PathlineCount count) {
     // The count sizes every per-point array exactly, once; the points are then copied in from
     // the parse of the file that the count already made.
+    PathlineRecords const& records = open();
+    refuseOtherKind();
     Pathline path = sizedPathline(particleId, count.npoints);
-    open().load(path, particleId, count);
+    records.load(path, particleId, count);
     return path;
 }
 

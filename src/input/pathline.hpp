@@ -117,8 +117,12 @@ public:
 
 private:
     PathlineRecords const& open();  // the parse of the file, made at the first call
-    std::filesystem::path path_;    // the folder
+    // A file of another kind ends the run as a read of it would, after the count's console
+    // notice: the open itself succeeded.
+    void refuseOtherKind() const;
+    std::filesystem::path path_;  // the folder
     std::unique_ptr<PathlineRecords> records_;
+    std::string otherKind_;  // what the file is instead of pathlines; empty for pathlines
 };
 
 // Ends the run with one clear line when a coordinate or time of the path is not a finite

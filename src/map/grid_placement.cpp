@@ -5,6 +5,7 @@
 
 #include "base/failure.hpp"
 #include "cli/option_values.hpp"
+#include "model/model_text.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {
@@ -27,8 +28,9 @@ std::string unitName(std::string const& word) {
 
 GridFileFacts readGridFileFacts(std::filesystem::path const& file) {
     std::string const name = file.string();
-    std::optional<std::string> const text = readWholeFile(file);
-    if (!text) failCommand(name + ": cannot be opened or read");
+    InputText const input = readInputFile(file, file.filename().string());
+    if (!input.text) failToRead(file, input);
+    std::optional<std::string> const& text = input.text;
     if (text->find('\0') != std::string::npos)
         failCommand(name + ": is a binary file; give the grid's text DIS file");
     GridFileFacts facts;

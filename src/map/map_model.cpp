@@ -17,6 +17,7 @@
 #include "files/file_identity.hpp"
 #include "files/input_file.hpp"
 #include "input/result_file_name.hpp"
+#include "model/model_text.hpp"
 #include "textio/text_file.hpp"
 
 namespace velmor {
@@ -57,8 +58,9 @@ void readBand(MapParticle& particle, MapRequest const& request, double extent, M
                         "=" + particle.resultFile + ")");
         return;  // drawn as a path only
     }
-    std::optional<std::string> const text = readWholeFile(file);
-    if (!text) failCommand(particle.resultFile + ": cannot be opened or read");
+    InputText const input = readInputFile(file, particle.resultFile);
+    if (!input.text) failCommand(particle.resultFile + ": " + unreadableReason(input));
+    std::optional<std::string> const& text = input.text;
     std::string failure;
     std::optional<std::vector<ResultLine>> lines = parseResultFile(*text, failure);
     if (!lines) failCommand(particle.resultFile + ": " + failure);

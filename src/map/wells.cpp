@@ -5,6 +5,7 @@
 
 #include "base/text_words.hpp"
 #include "cli/option_values.hpp"
+#include "model/model_text.hpp"
 #include "textio/fixed_fields.hpp"
 #include "textio/text_file.hpp"
 
@@ -129,12 +130,12 @@ std::optional<Well> parseWell(std::string_view text) {
 
 std::optional<std::vector<Well>> readListFile(std::filesystem::path const& file,
                                               std::int32_t period, std::string& failure) {
-    std::optional<std::string> const text = readWholeFile(file);
-    if (!text) {
-        failure = "cannot be opened or read";
+    InputText const input = readInputFile(file, file.filename().string());
+    if (!input.text) {
+        failure = unreadableReason(input);
         return std::nullopt;
     }
-    std::vector<std::string_view> const lines = textLines(*text);
+    std::vector<std::string_view> const lines = textLines(*input.text);
     std::size_t n = 0;
     auto const lineNumber = [&] { return "line " + std::to_string(n + 1); };
     while (n < lines.size() && (lines[n].starts_with('#') || trimmed(lines[n]).empty())) ++n;

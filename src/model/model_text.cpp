@@ -15,11 +15,14 @@ std::string readModelText(std::filesystem::path const& path) {
 }
 
 void failToRead(std::filesystem::path const& path, InputText const& input) {
+    failCommand(path.string() + ": " + unreadableReason(input));
+}
+
+std::string unreadableReason(InputText const& input) {
     // A pipe or a device is never waited on: the reason says what the name leads to instead.
-    failCommand(path.string() + ": " +
-                (input.notRegular       ? input.reason
-                 : input.reason.empty() ? std::string("cannot be opened or read")
-                                        : "cannot be opened or read: " + input.reason));
+    return input.notRegular       ? input.reason
+           : input.reason.empty() ? std::string("cannot be opened or read")
+                                  : "cannot be opened or read: " + input.reason;
 }
 
 std::filesystem::path folderOf(std::filesystem::path const& path) {

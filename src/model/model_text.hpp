@@ -22,6 +22,9 @@ std::string readModelText(std::filesystem::path const& path);
 // failCommand("FILE: cannot be opened or read"), or for a name that leads to a pipe, a device
 // or a folder "FILE: it is a named pipe, not a regular file" and the like.
 [[noreturn]] void failToRead(std::filesystem::path const& path, InputText const& input);
+// Why `input` has no text, as failToRead says it after the file's name: "cannot be opened or
+// read: " and the system's reason, or what a name that is no regular file leads to.
+std::string unreadableReason(InputText const& input);
 // The folder of a model file, where the names its OPEN/CLOSE records give lead.
 std::filesystem::path folderOf(std::filesystem::path const& path);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ctime>
@@ -55,7 +56,9 @@ std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
     static ParameterFileText kept;
     std::filesystem::path const path = dir / "DEFAULT_PARAMETER.DAT";
     struct stat before {};
-    bool const regular = fileCalls().stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+    bool const found = fileCalls().stat(path.c_str(), &before) == 0;
+    bool const absent = !found && errno == ENOENT;
+    bool const regular = found && S_ISREG(before.st_mode);
     std::lock_guard<std::mutex> const lock(kept.mutex);
     if (regular && kept.held && sameStatus(before, kept.status)) {
         noteInputFile({before.st_dev, before.st_ino}, "DEFAULT_PARAMETER.DAT");
@@ -69,8 +72,13 @@ std::optional<std::string> readParameterFile(std::filesystem::path const& dir) {
         kept.text = *input.text;
     }
     if (!input.text) {
-        std::string const warning =
-            "cannot read DEFAULT_PARAMETER.DAT: " + input.reason + "; its values are not used";
+        // An absent file that cannot be made (a folder that may not be written) has no values
+        // to lose: the built-in ones are offered, as for a file that holds none.
+        std::string const warning = absent
+                                        ? "cannot create DEFAULT_PARAMETER.DAT: " + input.reason +
+                                              "; the built-in values are offered"
+                                        : "cannot read DEFAULT_PARAMETER.DAT: " + input.reason +
+                                              "; its values are not used";
         std::string const key = path.string() + '\n' + warning;
         if (kept.warned != key) warn(warning);
         kept.warned = key;

@@ -39,7 +39,7 @@ VelocityField readVelocityReported(std::filesystem::path const& dir, GridGeometr
 
 PathlineCount countPointsReported(PathlineFile& pathlines, std::int32_t particleId,
                                   std::ostream& console) {
-    pathlines.records();
+    pathlines.records();  // opened first: a file that cannot be opened comes before the notice
     console << " \n"
                "  Read file PATHLINE\n";
     return pathlines.countPoints(particleId);

@@ -190,6 +190,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ": not a binary grid file but a head file (velmor-velocity --heads)"}),
     [](auto const& row) { return row.param.name; });
 
+// A text grid file's dimension line is only a claim: a DIS file of 70 bytes that claims 10,000 x
+// 10,000 cells ends at the first array it cannot fill, before anything is sized from the claim.
+std::string const claimOfTenThousandSquared =
+    "1 10000 10000 1 4 2\n0\nCONSTANT 1\nCONSTANT 1\nINTERNAL 1 (FREE) 0\n1 2 3\n";
+std::string const claimEnds = " line 6, TOP: the file ends before all 100000000 values are read";
+
+INSTANTIATE_TEST_SUITE_P(TextClaims, CraftedCounts,
+                         testing::Values(CraftedFile{"DisOfTenThousandSquaredCells",
+                                                     VELMOR_VELOCITY_EXE,
+                                                     {"--dis", "crafted", "--budget", "small.cbc",
+                                                      "--porosity", "0.25", "--layer-type",
+                                                      "confined"},
+                                                     claimOfTenThousandSquared,
+                                                     claimEnds},
+                                         CraftedFile{"DisOfTenThousandSquaredCellsAsTheGrid",
+                                                     VELMOR_PATHLINE_EXE,
+                                                     {"--grid", "crafted", "small.dis"},
+                                                     claimOfTenThousandSquared,
+                                                     claimEnds}),
+                         [](auto const& row) { return row.param.name; });
+
 // The files the table crafts its faults into read whole as they are.
 class CraftedFilesSound : public testing_support::CommandFolder {};
 

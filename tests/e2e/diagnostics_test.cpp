@@ -214,6 +214,8 @@ TEST_F(ExampleCopy, TheListingSaysWhatMadeEachResultFile) {
 TEST_F(ExampleCopy, TheListingNamesDefaultParameterDatAsCreated) {
     fs::remove(model / "DEFAULT_PARAMETER.DAT");
     Outcome const out = run(answers());
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.diagnostics, "");
     std::string const listing = read("VELMOR.LST");
     EXPECT_NE(listing.find("  DEFAULT_PARAMETER.DAT   absent: created empty as the first defaults "
                            "are read\n"),
@@ -299,9 +301,9 @@ TEST_F(VelmorRun, HelpAndVersionAnswerAndEndWithStatusZero) {
         "Usage: velmor [--variance V] [--correlation-length L] [--initial-moment M | --estimate "
         "downstream|upstream] [--result-names PATTERN] [--statistics FILE] [--refine]\n"))
         << help.out;
-    for (char const* said :
-         {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status", "OMP_NUM_THREADS",
-          "velmor-velocity", "velmor-pathline", "velmor-map", "--grid-files"})
+    for (char const* said : {"BAS.DAT", "PATHLINE", "RESULT1.DAT", "VELMOR.LST", "Exit status",
+                             "OMP_NUM_THREADS", "velmor-velocity", "velmor-pathline", "velmor-map",
+                             "velmor-route", "velmor-ensemble", "--grid-files"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     EXPECT_EQ(help.out.find('\x1b'), std::string::npos);  // the screen is not cleared
     testing_support::CommandOutcome const version =

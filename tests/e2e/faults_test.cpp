@@ -503,6 +503,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"ReadOnly", "mount -o remount,ro fs",
                    "velmor: warning: cannot create the listing file VELMOR.LST: Read-only file "
                    "system; the run goes on without it\n"
+                   "velmor: cannot write VINT.DAT: Read-only file system\n"},
+        // read for the statistics and for the initial moment, and warned of once
+        ReasonCase{"ReadOnlyWithoutParameterFile",
+                   "rm fs/DEFAULT_PARAMETER.DAT; mount -o remount,ro fs",
+                   "velmor: warning: cannot create the listing file VELMOR.LST: Read-only file "
+                   "system; the run goes on without it\n"
+                   "velmor: warning: cannot create DEFAULT_PARAMETER.DAT: Read-only file system; "
+                   "the built-in values are offered\n"
                    "velmor: cannot write VINT.DAT: Read-only file system\n"}),
     [](auto const& row) { return std::string(row.param.name); });
 

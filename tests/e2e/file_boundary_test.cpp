@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"MapInput",
                  VELMOR_MAP_EXE,
                  {"--wel", "a\nb\x1b[31m.wel"},
-                 "velmor-map: a\\nb\\x1b[31m.wel: cannot be opened or read"},
+                 "velmor-map: a\\nb\\x1b[31m.wel: cannot be opened or read: No such file or "
+                 "directory"},
         NameCase{"MapOutput",
                  VELMOR_MAP_EXE,
                  {"--out", "none/a\nb\x1b[31m.svg"},

@@ -90,6 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "velmor: VELOCITY.DAT block 6, row 2, column 3: the file ends before this "
                       "value\n",
                   1},
+        // values of another grid: four a block, where BAS.DAT's cells are six
+        InputCase{"VelocityOfAnotherGrid",
+                  " VELOCITY.DAT of another grid\n 4*0.0\n" +
+                      [] {
+                          std::string blocks;
+                          for (int b = 2; b <= 6; ++b)
+                              blocks += " next block\n  of the file\n 4*0.0\n";
+                          return blocks;
+                      }(),
+                  pathHeading, velocityNotice + "Error reading file VELOCITY.DAT\n",
+                  "velmor: VELOCITY.DAT holds 4 values before the header of block 2, where "
+                  "BAS.DAT's grid of 2 x 3 needs 6: it belongs to another grid\n",
+                  1},
         InputCase{"PathlineMissing", velocityDat(), std::nullopt,
                   velocityNotice + "Error opening file PATHLINE or file does not exist\n",
                   "velmor: cannot open PATHLINE in the working folder: No such file or "
@@ -149,13 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
             1}),
     [](auto const& row) { return std::string(row.param.name); });
 
-// A binary file given as one of velmor's text inputs is named by its kind, with the command
-// that reads it; its bytes are never shown.
+// A file of another kind given as one of velmor's inputs is named by its kind, with the command
+// that reads it; the bytes of a binary one are never shown.
 struct OtherKindCase {
     std::string_view name;
-    std::string file;  // BAS.DAT, BCF.DAT or VELOCITY.DAT
+    std::string file;  // BAS.DAT, BCF.DAT, VELOCITY.DAT or PATHLINE
     std::string bytes;
-    std::string said;  // standard error after "velmor: FILE is "
+    std::string said;  // standard error after "velmor: FILE"
 };
 
 void PrintTo(OtherKindCase const& c, std::ostream* os) { *os << c.name; }
@@ -169,11 +182,14 @@ TEST_P(OtherKindAsInput, SaysWhatItIsAndWhichCommandReadsIt) {
     write("VELOCITY.DAT", velocityDat());
     write(c.file, c.bytes);
     Outcome const out = run("\n\n");
+    if (c.file != "PATHLINE") write("PATHLINE", pathHeading);
     std::string const upTo = c.file == "BAS.DAT"   ? ""
                              : c.file == "BCF.DAT" ? gridReport()
-                                                   : gridReport() + velocityNotice;
+                             : c.file == "VELOCITY.DAT"
+                                 ? gridReport() + velocityNotice
+                                 : gridReport() + velocityNotice + pathlineNotice;
     EXPECT_EQ(out.transcript, banner() + upTo + "Error reading file " + c.file + "\n");
-    EXPECT_EQ(out.diagnostics, "velmor: " + c.file + " is " + c.said + "\n");
+    EXPECT_EQ(out.diagnostics, "velmor: " + c.file + c.said + "\n");
     EXPECT_EQ(out.status, 1);
 }
 
@@ -198,28 +214,43 @@ std::string gridBytes() {
 // MODPATH's unformatted pathlines: a record length, the version and TREF
 std::string const unformattedModpath = std::string("\x2c\0\0\0", 4) + "MODPATH 5.0" +
                                        std::string(33, ' ') + std::string("\x2c\0\0\0", 4);
-std::string const budgetSaid = "a MODFLOW budget file: velmor-velocity converts it";
+std::string const budgetSaid = " is a MODFLOW budget file: velmor-velocity converts it";
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OtherKindAsInput,
     testing::Values(
         OtherKindCase{"BudgetAsVelocity", "VELOCITY.DAT", budgetBytes(), budgetSaid},
         OtherKindCase{"HeadsAsVelocity", "VELOCITY.DAT", headBytes(),
-                      "a MODFLOW head file: velmor-velocity reads it beside the budget (--heads)"},
+                      " is a MODFLOW head file: velmor-velocity reads it beside the budget "
+                      "(--heads)"},
         OtherKindCase{"GridFileAsVelocity", "VELOCITY.DAT", gridBytes(),
-                      "a MODFLOW 6 binary grid file: velmor-velocity reads it (--grb), and with "
-                      "--grid-files writes BAS.DAT and BCF.DAT from it"},
+                      " is a MODFLOW 6 binary grid file: velmor-velocity reads it (--grb), and "
+                      "with --grid-files writes BAS.DAT and BCF.DAT from it"},
         OtherKindCase{"ModpathAsVelocity", "VELOCITY.DAT", unformattedModpath,
-                      "a binary MODPATH file: have MODPATH write it as text, then convert it "
+                      " is a binary MODPATH file: have MODPATH write it as text, then convert it "
                       "with velmor-pathline"},
         OtherKindCase{"OtherBinaryAsVelocity", "VELOCITY.DAT",
                       std::string("\x7f"
                                   "ELF\2\1\1\0\0\0\n\n\n",
                                   13),
-                      "a binary file, not text"},
+                      " is a binary file, not text"},
         OtherKindCase{"HeadsAsBas", "BAS.DAT", headBytes(),
-                      "a MODFLOW head file: velmor-velocity reads it beside the budget (--heads)"},
-        OtherKindCase{"BudgetAsBcf", "BCF.DAT", budgetBytes(), budgetSaid}),
+                      " is a MODFLOW head file: velmor-velocity reads it beside the budget "
+                      "(--heads)"},
+        OtherKindCase{"BudgetAsBcf", "BCF.DAT", budgetBytes(), budgetSaid},
+        // the tracker's own file, unconverted: its notice first, as a read of it fails
+        OtherKindCase{"Modpath7AsPathline", "PATHLINE",
+                      "MODPATH_PATHLINE_FILE         7         2\n"
+                      "    2   0.0000000000E+00  0.1000000000E+04  0.2000000000E+04  "
+                      "0.3000000000E+02\nEND HEADER\n"
+                      "         1         1         1         1\n"
+                      "         1  0.50000000E+00  0.50000000E+00  0.50000000E+00  "
+                      "7.75000000E+03  0.50000000E+01  0.50000000E+01  0.50000000E+01  "
+                      "0.50000000E+00  0.50000000E+00  0.50000000E+00  1  1  1\n",
+                      ": this is a MODPATH 7 file: convert it with velmor-pathline"},
+        OtherKindCase{"HeadsAsPathline", "PATHLINE", headBytes(),
+                      ": this is a head file (velmor-velocity --heads), not the tracker's "
+                      "pathlines"}),
     [](auto const& row) { return std::string(row.param.name); });
 
 }  // namespace

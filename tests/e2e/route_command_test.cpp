@@ -150,8 +150,8 @@ TEST_F(RouteRun, AFailingStepEndsTheRouteWithItsMessage) {
                   ": the model's own folder; the route writes in a folder of its own\n");
 }
 
-// The companion commands' conventions: --help and --version answer, an unknown option is one
-// usage line and status 2, and nothing is run.
+// The companion commands' conventions: --help and --version answer, an unknown option or no
+// model at all is one usage line and status 2, and nothing is run.
 TEST_F(RouteRun, HelpVersionAndAnUnknownOption) {
     CommandOutcome const help = testing_support::runIn(work, VELMOR_ROUTE_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
@@ -164,6 +164,10 @@ TEST_F(RouteRun, HelpVersionAndAnUnknownOption) {
     EXPECT_EQ(unknown.status, 2);
     EXPECT_TRUE(unknown.err.starts_with("velmor-route: unknown option '--varience'; usage: "))
         << unknown.err;
+    CommandOutcome const bare = testing_support::runIn(work, VELMOR_ROUTE_EXE, {});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_TRUE(bare.err.starts_with("velmor-route: option '--sim' is required; usage: "))
+        << bare.err;
     EXPECT_TRUE(fs::is_empty(work));
 }
 

@@ -183,11 +183,16 @@ TEST_F(ValidityCheck, AFirstLineOfAnotherGridEndsTheRun) {
 }
 
 // A band that stays inside the grid but reaches cells that BAS.DAT's IBOUND makes inactive:
-// row 1, the top 10 of the grid, above a path 17 below the top.
+// row 1, the top 10 of the grid, above a path 17 below the top. Active cells take any value of
+// the 32-bit IBOUND, its least and its greatest too.
 TEST_F(ValidityCheck, ABandInInactiveCellsIsSaid) {
     std::string bas = basDat + " 11\n 0 0\nINTERNAL 1 (FREE) 0\n";
     for (int i = 1; i <= nrow; ++i) {
-        for (int j = 1; j <= ncol; ++j) bas += i == 1 ? "0 " : "1 ";
+        for (int j = 1; j <= ncol; ++j)
+            bas += i == 1                ? "0 "
+                   : i == nrow && j == 1 ? "-2147483648 "
+                   : i == nrow && j == 2 ? "2147483647 "
+                                         : "1 ";
         bas += '\n';
     }
     writeModel(bas, bcfDat, velocityDat(0.0));

@@ -377,6 +377,17 @@ INSTANTIATE_TEST_SUITE_P(
                      return ex1(f, "example_1.hed").string() +
                             ": not a budget file but a head file (velmor-velocity --heads)";
                  }},
+        BadInput{"BudgetAsHeads", nothing,
+                 [](auto const& f) {
+                     auto a = ex1Args(f, {"--porosity", "0.1", "--layer-type", "convertible"});
+                     a[5] = a[1];
+                     return a;
+                 },
+                 [](auto const& f) {
+                     return ex1(f, "example_1.BUD").string() +
+                            ": not a head file but a budget file of cell-by-cell flows "
+                            "(velmor-velocity --budget)";
+                 }},
         BadInput{"TextFileAsBudget", nothing,
                  [](auto const& f) {
                      return std::vector<std::string>{

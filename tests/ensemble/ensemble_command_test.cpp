@@ -210,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"MergeOfNothing",
                             {"--merge", "missing"},
                             1,
-                            "velmor-ensemble: missing/OFFSETS.DAT: cannot be read\n"},
+                            "velmor-ensemble: missing/OFFSETS.DAT: cannot be opened or read: "
+                            "No such file or directory\n"},
                     Failure{"MergeWithSettings",
                             {"--merge", "a", "--variance", "1"},
                             1,

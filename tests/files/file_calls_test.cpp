@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "velmor-ensemble: study/.velmor-ensemble-mean-{pid}/VELOCITY.DAT: cannot be "
                  "written: No space left on device\n"},
         SeamCase{"EnsemblePart", Command::ensembleMerge, Call::read, "OFFSETS.DAT", EIO,
-                 "velmor-ensemble: a/OFFSETS.DAT: cannot be read\n"},
+                 "velmor-ensemble: a/OFFSETS.DAT: cannot be opened or read: Input/output error\n"},
         SeamCase{"RouteFolder", Command::route, Call::mkdir, "velmor-out", EACCES,
                  "velmor-route: {dir}/work/velmor-out: cannot be made: Permission denied\n"},
         SeamCase{"RouteStep", Command::route, Call::chdir, "velmor-out", EACCES,
