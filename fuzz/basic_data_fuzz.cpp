@@ -37,11 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             (b.ibound.size() != grid.cells() || b.laytyp.size() != std::size_t(grid.nlay)))
             fuzz::finding("IBOUND or LAYTYP not of the grid's size");
     } catch (Failure const& failed) {
-        if (!failed.reason.starts_with("f.mpbas") || failed.reason.find('\n') != std::string::npos)
-            fuzz::finding("failure said as '" + failed.reason + "'");
-        for (char c : failed.reason)
-            if (static_cast<unsigned char>(c) < 32 || c == 127)
-                fuzz::finding("a control character in '" + failed.reason + "'");
+        fuzz::expectOneLine(summary(failed), "f.mpbas");
     } catch (std::bad_alloc const&) {
     }
     return 0;

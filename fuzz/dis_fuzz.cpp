@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         for (double w : g.delc)
             if (!(w > 0)) fuzz::finding("a row width that is not positive");
     } catch (Failure const& failed) {
-        fuzz::expectOneLine(failed.reason, "f.dis");
+        fuzz::expectOneLine(summary(failed), "f.dis");
     } catch (std::bad_alloc const&) {
     }
     return 0;

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             fuzz::finding("a cell grid without cells");
         if (double(cells->nlay) * cells->nrow * cells->ncol > 4e6) return 0;
     } catch (Failure const& failed) {
-        fuzz::expectOneLine(failed.reason, file.string());
+        fuzz::expectOneLine(summary(failed), file.string());
     } catch (std::bad_alloc const&) {
     }
     if (!cells && kind == GridFileKind::text) return 0;  // possibly a huge dimension line
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             kind == GridFileKind::dis)
             fuzz::finding("the two readings of a binary grid file disagree");
     } catch (Failure const& failed) {
-        fuzz::expectOneLine(failed.reason, file.string());
+        fuzz::expectOneLine(summary(failed), file.string());
     } catch (std::bad_alloc const&) {
     }
     return 0;

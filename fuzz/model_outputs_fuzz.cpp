@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             }
         }
     } catch (Failure const& failed) {
-        if (failed.reason.find('\n') != std::string::npos) fuzz::finding("a line of two lines");
+        if (summary(failed).find('\n') != std::string::npos) fuzz::finding("a line of two lines");
     } catch (std::bad_alloc const&) {
     }
     return 0;

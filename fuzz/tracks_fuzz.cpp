@@ -62,7 +62,7 @@ Outcome read(std::string_view text, TrackOptions const& options) {
     } catch (Failure const& failed) {
         // a failure of the text names its line; one of a model file the reader calls is a stop
         if (fixedLine(failed).empty() && failed.phase != Failure::Phase::endOfFile)
-            return {std::nullopt, failedLine(failed.reason, lineCount(text))};
+            return {std::nullopt, failedLine(summary(failed), lineCount(text))};
         for (std::string const& line : ownLines(failed))
             if (line.find('\n') != std::string::npos)
                 fuzz::finding("a stop of more than one line: " + line);

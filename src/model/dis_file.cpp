@@ -15,6 +15,30 @@
 
 namespace velmor {
 
+namespace {
+
+// The arrays a grid holds so far, claimed from the memory budget until its file is read: each
+// array is checked against what the budget has left, so that arrays that each fit the machine's
+// memory, but not together, are refused before they are filled rather than the command killed
+// while it fills them.
+class HeldArrays {
+public:
+    HeldArrays() = default;
+    HeldArrays(HeldArrays const&) = delete;
+    HeldArrays& operator=(HeldArrays const&) = delete;
+    ~HeldArrays() { detail::releaseMemory(bytes_); }
+    // Values of 8 bytes just made; the budget had room for them when they were made.
+    void hold(std::size_t values) {
+        detail::claimMemory(values * sizeof(double));
+        bytes_ += values * sizeof(double);
+    }
+
+private:
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace
+
 ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
                        std::string const& name) {
     auto fail = [&](std::string const& reason) { failCommand(name + ": " + printable(reason)); };
@@ -62,17 +86,22 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     laycbd.back() = 0;
 
     std::size_t const perLayer = g.cellsPerLayer();
+    HeldArrays held;
     readArrayOrFail(in, dir, g.delr, std::size_t(g.ncol), name, "DELR");
     readArrayOrFail(in, dir, g.delc, std::size_t(g.nrow), name, "DELC");
     requirePositiveWidths(g, name);
     readArrayOrFail(in, dir, g.top, perLayer, name, "TOP");
+    held.hold(perLayer);
     std::vector<double> bottom, bed;  // a layer's bottom; the confining bed's under the last one
     bool underBed = false;
     for (std::int32_t k = 1; k <= g.nlay; ++k) {
+        bool const bottomMade = bottom.empty();  // moved into BOTM after layer 1
         readArrayOrFail(in, dir, bottom, perLayer, name, "BOTM of layer " + std::to_string(k));
+        if (bottomMade) held.hold(perLayer);
         // the top of layer k: the bottom of what lies above it
         std::string const layers = std::to_string(k) + " layers of " + name;
         sizeArray(g.layerTop, std::size_t(k) * perLayer, "the layer tops of " + layers);
+        held.hold(perLayer);
         auto const topOf = g.layerTop.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer);
         if (k == 1)
             std::copy(g.top.begin(), g.top.end(), topOf);
@@ -84,13 +113,17 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
             g.botm = std::move(bottom);
         } else {
             sizeArray(g.botm, std::size_t(k) * perLayer, "the layer bottoms of " + layers);
+            held.hold(perLayer);
             std::copy(bottom.begin(), bottom.end(),
                       g.botm.begin() + std::ptrdiff_t(std::size_t(k - 1) * perLayer));
         }
         underBed = laycbd[std::size_t(k - 1)] != 0;
-        if (underBed)
+        if (underBed) {
+            bool const bedMade = bed.empty();
             readArrayOrFail(in, dir, bed, perLayer, name,
                             "BOTM of the confining bed under layer " + std::to_string(k));
+            if (bedMade) held.hold(perLayer);
+        }
     }
     return g;
 }

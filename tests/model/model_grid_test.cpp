@@ -1,9 +1,11 @@
 #include "model/model_grid.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
+#include "base/memory_budget.hpp"
 #include "command_failure.hpp"
 #include "e2e/velmor_run.hpp"
 #include "model/model_file_builder.hpp"
@@ -146,6 +148,25 @@ TEST_F(DisFile, AHugeClaimOfAShortFileEndsAtItsFirstMissingArray) {
               "big.dis line 6, TOP: 'x' is not a number");
     EXPECT_EQ(commandFailure([&] { parseDisFile("1000000000 1 1 1 4 2\n0 0 0\n", dir, "l.dis"); }),
               "l.dis: line 2, LAYCBD: its 1000000000 values cannot be read");
+}
+
+// Arrays of constants that each fit the memory the machine has, but not together: the grid's
+// arrays count against the next one, which is refused before it is filled (a DIS of constants
+// claiming 46,341 x 46,341 cells was killed filling its fourth array of 17 GB).
+TEST_F(DisFile, ArraysThatTogetherExceedTheMemoryAreRefused) {
+    setMemoryBudget(std::size_t(5) << 20);  // room for two arrays of 250,000 values, not three
+    std::string const constants =
+        "1 500 500 1 4 2\n0\nCONSTANT 1\nCONSTANT 1\nCONSTANT 10\nCONSTANT 0\n";
+    try {
+        parseDisFile(constants, dir, "c.dis");
+        ADD_FAILURE() << "read";
+    } catch (InsufficientMemory const& lack) {
+        EXPECT_EQ(lack.purpose(), "the layer tops of 1 layers of c.dis (1 MB)");
+    }
+    setMemoryBudget(std::size_t(8) << 20);  // and once they fit, the grid is read
+    EXPECT_EQ(parseDisFile(constants, dir, "c.dis").layerTop.size(), 250000u);
+    // the budget the tests run under otherwise: the physical memory
+    setMemoryBudget(std::size_t(sysconf(_SC_PHYS_PAGES)) * std::size_t(sysconf(_SC_PAGE_SIZE)));
 }
 
 TEST(RealGridFiles, GiveTheirModelsGrids) {
