@@ -2,7 +2,6 @@
 // the README and the licence into its share/doc/velmor/.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -23,10 +22,11 @@ bool hasSymbolTable(fs::path const& program) {
 }
 
 TEST_F(Install, PutsStrippedProgramsTheReadmeAndTheLicenceUnderThePrefix) {
-    std::string const command = testing_support::shellQuoted(VELMOR_CMAKE_COMMAND) + " --install " +
-                                testing_support::shellQuoted(VELMOR_BINARY_DIR) + " --prefix " +
-                                testing_support::shellQuoted(dir.string()) + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    fs::create_directory(dir / "work");
+    testing_support::CommandOutcome const install =
+        testing_support::runIn(dir / "work", VELMOR_CMAKE_COMMAND,
+                               {"--install", VELMOR_BINARY_DIR, "--prefix", dir.string()});
+    ASSERT_EQ(install.status, 0) << install.err;
     ASSERT_TRUE(hasSymbolTable(VELMOR_EXE)) << "the built program is the check's reference";
     // every program of the build tree, the companions later branches add among them
     std::size_t programs = 0;
@@ -51,7 +51,6 @@ TEST_F(Install, PutsStrippedProgramsTheReadmeAndTheLicenceUnderThePrefix) {
     EXPECT_NE(licence.find("BSD 3-Clause License"), std::string::npos);
     EXPECT_NE(licence.find("Copyright (c) 2027 the velmor developers"), std::string::npos);
 
-    fs::create_directory(dir / "work");
     testing_support::CommandOutcome const version =
         testing_support::runIn(dir / "work", (dir / "bin" / "velmor").string(), {"--version"});
     EXPECT_EQ(version.status, 0);

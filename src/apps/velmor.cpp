@@ -1,8 +1,6 @@
 // velmor: uncertainty of a computed pathline due to the spatial variability of hydraulic
 // conductivity. Runs in the model's working directory; takes no arguments but --help and
 // --version.
-#include <unistd.h>
-
 #include <iostream>
 
 #include "commands/velmor_command.hpp"
@@ -10,5 +8,6 @@
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);  // the keyboard is tied to the console: prompts still show
     return velmor::velmorCommand(argc, argv, std::cin, std::cout, std::cerr,
-                                 isatty(STDOUT_FILENO) != 0, velmor::standardInputAnswers());
+                                 velmor::standardOutputIsTerminal(),
+                                 velmor::standardInputAnswers());
 }

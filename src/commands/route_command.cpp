@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -63,10 +64,18 @@ constexpr std::string_view help =
     "length runs in a subfolder of its own (variance-0.5, ...), and PROFILE.SVG in DIR draws\n"
     "the band's half-width along one particle's path with one line for each.\n";
 
+// The working folder; a route whose folder was removed under it ends here.
+fs::path here() {
+    std::string reason;
+    std::optional<fs::path> folder = workingFolder(reason);
+    if (!folder) failCommand("the working folder cannot be found: " + reason);
+    return *std::move(folder);
+}
+
 // The working folder, changed for the steps that work in it and put back whatever happens.
 class InFolder {
 public:
-    explicit InFolder(fs::path const& folder) : previous_(fs::current_path()) {
+    explicit InFolder(fs::path const& folder) : previous_(here()) {
         if (std::string reason; !enterFolder(folder, reason))
             failCommand(folder.string() + ": cannot be entered: " + reason);
     }
@@ -82,7 +91,8 @@ private:
 };
 
 fs::path absolute(std::string const& name) {
-    return fs::absolute(fs::path(name)).lexically_normal();
+    fs::path const path(name);
+    return (path.is_absolute() ? path : here() / path).lexically_normal();
 }
 
 std::string seconds(std::chrono::steady_clock::duration d) {

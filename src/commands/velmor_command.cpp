@@ -89,10 +89,12 @@ CommandDescription const description{
 
 AnswerSource standardInputAnswers() {
     AnswerSource answers;
-    answers.typed = isatty(STDIN_FILENO) != 0;
+    answers.typed = isTerminal(STDIN_FILENO);
     answers.file = standardInputFile();
     return answers;
 }
+
+bool standardOutputIsTerminal() { return isTerminal(STDOUT_FILENO); }
 
 int velmorCommand(int argc, char const* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err, bool consoleIsTerminal, AnswerSource const& answers) {

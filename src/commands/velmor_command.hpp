@@ -11,6 +11,8 @@ namespace velmor {
 // The answers on standard input: typed at a terminal, or from a file or pipe that no result may
 // replace.
 AnswerSource standardInputAnswers();
+// Whether the console is a terminal, which the run clears between its screens.
+bool standardOutputIsTerminal();
 
 // The process's exit status: 0 after --help, --version or a complete run; 1 for a run that
 // stopped (or a console that could not be written); 2 for an argument it does not take.

@@ -26,11 +26,11 @@ char* systemRealpath(char const* path, char* resolved) { return ::realpath(path,
 }  // namespace
 
 FileCalls& fileCalls() {
-    static FileCalls calls{systemOpen, ::close,   ::fstat,   systemStat,     systemLstat,
-                           ::read,     ::pread,   ::write,   ::fsync,        systemRename,
-                           ::link,     ::unlink,  ::fchmod,  systemAccess,   systemFcntl,
-                           ::lseek,    ::mkdir,   ::rmdir,   systemRealpath, ::chdir,
-                           ::opendir,  ::readdir, ::closedir};
+    static FileCalls calls{systemOpen, ::close,   ::fstat,    systemStat,     systemLstat,
+                           ::read,     ::pread,   ::write,    ::fsync,        systemRename,
+                           ::link,     ::unlink,  ::fchmod,   systemAccess,   systemFcntl,
+                           ::lseek,    ::mkdir,   ::rmdir,    systemRealpath, ::chdir,
+                           ::opendir,  ::readdir, ::closedir, ::getcwd,       ::isatty};
     return calls;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one way this program reaches the file system: every open, status, read, write, flush to
-// the disk, rename and removal of a file, and every folder made or resolved, goes through this
-// table. It holds the system's calls;
+// the disk, rename and removal of a file, every folder made or resolved, the working folder
+// and whether a standard file is a terminal, go through this table. It holds the system's calls;
 // a test puts a failing call in one of its places (SwappedFileCall) to see what a full disk, a
 // lost device or a refused rename does in the middle of a command.
 #include <dirent.h>
@@ -38,6 +38,8 @@ struct FileCalls {
     DIR* (*opendir)(char const* path);
     dirent* (*readdir)(DIR* folder);  // null at the end, or with errno set on a failure
     int (*closedir)(DIR* folder);
+    char* (*getcwd)(char* buffer, std::size_t size);  // the working folder, resolved
+    int (*isatty)(int fd);                            // 1 for a terminal, else 0 with errno
 };
 
 // The table in use.

@@ -91,6 +91,16 @@ bool enterFolder(fs::path const& path, std::string& reason) {
     return false;
 }
 
+std::optional<fs::path> workingFolder(std::string& reason) {
+    // a name longer than PATH_MAX is possible: the buffer grows until it holds it
+    for (std::vector<char> name(4096);; name.resize(2 * name.size())) {
+        if (fileCalls().getcwd(name.data(), name.size()) != nullptr) return fs::path(name.data());
+        if (errno != ERANGE) break;
+    }
+    reason = std::strerror(errno);
+    return std::nullopt;
+}
+
 bool removeFolder(fs::path const& path, std::string& reason) {
     if (fileCalls().rmdir(path.c_str()) == 0) return true;
     reason = std::strerror(errno);

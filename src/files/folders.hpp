@@ -26,6 +26,9 @@ std::optional<std::vector<std::string>> folderEntries(std::filesystem::path cons
                                                       std::string& reason);
 // The working folder made `path`; false, with `reason`, when it cannot be.
 bool enterFolder(std::filesystem::path const& path, std::string& reason);
+// The working folder, resolved; nothing, with `reason`, when it cannot be told (it was removed,
+// or a folder above it may not be read).
+std::optional<std::filesystem::path> workingFolder(std::string& reason);
 
 // An empty folder removed; false, with `reason`, when it cannot be.
 bool removeFolder(std::filesystem::path const& path, std::string& reason);

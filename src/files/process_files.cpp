@@ -19,6 +19,8 @@ std::optional<FileIdentity> standardInputFile() {
     return FileIdentity{st.st_dev, st.st_ino};
 }
 
+bool isTerminal(int fd) { return fileCalls().isatty(fd) == 1; }
+
 std::optional<std::size_t> availableMemoryBytes() {
     // Not an input of the run: the kernel's file has no size to tell beforehand, and its text
     // is short.

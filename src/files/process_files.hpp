@@ -9,6 +9,8 @@ namespace velmor {
 
 // The file or pipe that standard input reads, when it can be told.
 std::optional<FileIdentity> standardInputFile();
+// Whether the open file `fd` is a terminal; false too when that cannot be told.
+bool isTerminal(int fd);
 
 // The kernel's estimate of the memory available to a new process, as /proc/meminfo gives it;
 // nothing where it cannot be read.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/velmor_child.hpp"
+#include "command_run.hpp"
 #include "e2e/velmor_run.hpp"
 
 namespace velmor::e2e {
@@ -68,16 +68,17 @@ protected:
             if (entry.path().filename().string().starts_with(".")) found.push_back(entry.path());
         return found;
     }
-    VelmorChild start(std::string const& answers, ChildSetup const& setup = {}) {
+    // velmor started in the model folder, with `answers` on standard input.
+    testing_support::StartedCommand start(std::string const& answers,
+                                          testing_support::RunSettings settings = {}) {
         writeFile(root / "answers", answers);
-        return VelmorChild(model, root / "answers", root / "transcript", root / "diagnostics",
-                           setup);
+        settings.input = root / "answers";
+        return testing_support::startIn(model, VELMOR_EXE, {}, settings);
     }
-    Outcome finish(VelmorChild& child) {
-        int const raw = child.finish();
-        EXPECT_FALSE(child.hung()) << "the run was still waiting after 60 s";
-        Outcome outcome{
-            exitStatus(raw), readFile(root / "transcript"), readFile(root / "diagnostics"), {}};
+    Outcome finish(testing_support::StartedCommand& child) {
+        testing_support::CommandOutcome const ran = child.wait(60);
+        EXPECT_FALSE(ran.hung) << "the run was still waiting after 60 s";
+        Outcome outcome{ran.status, ran.out, ran.err, {}};
         outcome.validity = takeValidityWarnings(outcome.diagnostics);
         return outcome;
     }
@@ -96,7 +97,7 @@ TEST_P(ModelFileIsAPipe, EndsTheRunWithTheOpenLineAndTheReasonInsteadOfWaiting) 
     fs::remove(model / GetParam().file);
     ASSERT_EQ(mkfifo((model / GetParam().file).c_str(), 0644), 0);
     auto const before = files();
-    VelmorChild child = start(defaultAnswers(1));
+    testing_support::StartedCommand child = start(defaultAnswers(1));
     Outcome const out = finish(child);
     EXPECT_TRUE(out.transcript.ends_with(GetParam().transcriptEnd)) << out.transcript;
     EXPECT_EQ(out.diagnostics, std::string("velmor: cannot open ") + GetParam().file +
@@ -135,7 +136,7 @@ class UnreadableParameterFile : public Faults,
 TEST_P(UnreadableParameterFile, OffersTheBuiltInValuesAndSaysWhy) {
     write("PATHLINE", pathline({{1, 3}}));
     GetParam().make(model / "DEFAULT_PARAMETER.DAT");
-    VelmorChild child = start(defaultAnswers(1));
+    testing_support::StartedCommand child = start(defaultAnswers(1));
     Outcome const out = finish(child);
     EXPECT_EQ(out.status, 0) << out.diagnostics;
     EXPECT_EQ(out.diagnostics, GetParam().warning);
@@ -195,17 +196,19 @@ TEST_P(KilledRun, LeavesEveryEarlierResultAsItWas) {
     ASSERT_EQ(std::count(earlier.begin(), earlier.end(), '\n'), 39);
 
     write("PATHLINE", pathline({{1, 5}, {2, 40000}}));
-    VelmorChild child = start(defaultAnswers(2), {{}, {{"OMP_NUM_THREADS", "2"}}});
+    testing_support::RunSettings twoThreads;
+    twoThreads.environment = {"OMP_NUM_THREADS=2"};
+    testing_support::StartedCommand child = start(defaultAnswers(2), twoThreads);
     auto writing = [&] {
         for (std::string const& name : temporaries())
             if (name.find(".RESULT2.DAT.") != std::string::npos) return true;
         return false;
     };
-    ASSERT_TRUE(child.waitUntil(writing, 60)) << "no temporary result file seen";
-    ASSERT_EQ(kill(child.pid(), GetParam()), 0);
-    int const raw = child.finish();
-    ASSERT_TRUE(WIFSIGNALED(raw)) << "status " << exitStatus(raw);
-    EXPECT_EQ(WTERMSIG(raw), GetParam());
+    ASSERT_TRUE(child.waitFor(writing, 60)) << "no temporary result file seen";
+    ASSERT_TRUE(child.signal(GetParam()));
+    testing_support::CommandOutcome const ended = child.wait(60);
+    ASSERT_NE(ended.signal, 0) << "status " << ended.status;
+    EXPECT_EQ(ended.signal, GetParam());
     EXPECT_EQ(read("RESULT2.DAT"), earlier);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
     // VINT.DAT goes with the result file: particle 2's waits for its result, so the one in
@@ -230,7 +233,9 @@ TEST_F(Faults, AFileSizeLimitFailsTheWriteAndKeepsTheEarlierResult) {
     // The limit holds VINT.DAT (41 kB) and the transcript (80 kB), not the result (121 kB).
     ASSERT_GT(earlier.size(), 100000u);
     write("RESULT1.DAT", earlier + "");  // a copy, so an older inode cannot hide a change
-    VelmorChild child = start(defaultAnswers(1), {{{RLIMIT_FSIZE, 100000}}, {}});
+    testing_support::RunSettings limited;
+    limited.limits = {{RLIMIT_FSIZE, 100000}};
+    testing_support::StartedCommand child = start(defaultAnswers(1), limited);
     Outcome const out = finish(child);
     EXPECT_EQ(out.diagnostics,
               "velmor: cannot write the result file RESULT1.DAT: File too large\n");
@@ -402,7 +407,7 @@ TEST_F(Faults, AVarianceThatIsNotANumberAndAPathOfLengthZeroAreNamed) {
 TEST_F(Faults, TheSameRefusedAnswerTwentyTimesFromAPipeEndsTheRun) {
     write("PATHLINE", pathline({{1, 3}}));
     fs::create_directory(model / "RESULT1.DAT");  // the default name cannot be created
-    VelmorChild child = start(std::string(200, '\n'));
+    testing_support::StartedCommand child = start(std::string(200, '\n'));
     Outcome const out = finish(child);
     EXPECT_EQ(out.status, 1);
     std::string const refused = "velmor: cannot create result file 'RESULT1.DAT': Is a directory\n";
@@ -428,8 +433,10 @@ TEST_F(Faults, FewerThreadsThanAskedForGiveTheSameResults) {
     ASSERT_EQ(run(defaultAnswers(1)).status, 0);
     std::string const unlimited = read("RESULT1.DAT");
     fs::remove(model / "RESULT1.DAT");
-    VelmorChild child =
-        start(defaultAnswers(1), {{{RLIMIT_AS, rlim_t(100) << 20}}, {{"OMP_NUM_THREADS", "64"}}});
+    testing_support::RunSettings limited;
+    limited.limits = {{RLIMIT_AS, rlim_t(100) << 20}};
+    limited.environment = {"OMP_NUM_THREADS=64"};
+    testing_support::StartedCommand child = start(defaultAnswers(1), limited);
     Outcome const out = finish(child);
     EXPECT_EQ(out.status, 0) << out.diagnostics;
     EXPECT_EQ(out.diagnostics, "");
@@ -445,7 +452,9 @@ TEST_F(Faults, TheMemoryDiagnosticNamesTheTextThatCouldNotBeHeld) {
 #endif
     write("PATHLINE", "");
     fs::resize_file(model / "PATHLINE", std::uintmax_t(300) << 20);  // sparse: no disk used
-    VelmorChild child = start(defaultAnswers(1), {{{RLIMIT_AS, rlim_t(200) << 20}}, {}});
+    testing_support::RunSettings limited;
+    limited.limits = {{RLIMIT_AS, rlim_t(200) << 20}};
+    testing_support::StartedCommand child = start(defaultAnswers(1), limited);
     Outcome const out = finish(child);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.diagnostics, "velmor: insufficient memory for the text of PATHLINE (314 MB)\n");

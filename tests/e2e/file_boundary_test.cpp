@@ -65,7 +65,7 @@ CommandOutcome underNoFileSize(fs::path const& folder, std::string const& exe,
                                fs::path const& input = "/dev/null") {
     RunSettings settings;
     settings.input = input;
-    settings.noFileSize = true;
+    settings.limits = {{RLIMIT_FSIZE, 0}};
     return runIn(folder, exe, {}, settings);
 }
 

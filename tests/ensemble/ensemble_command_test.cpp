@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::CommandOutcome;
 using testing_support::readFile;
-using testing_support::shellQuoted;
 
 // A small study: 120 x 60 cells of 3 a correlation length, the path 10 long; and a tiny one,
 // 96 x 40, for what does not need the statistics (the sanitizer's build runs these too).

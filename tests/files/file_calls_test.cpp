@@ -94,12 +94,14 @@ DIR* failingOpendir(char const* path) {
     if (named(path)) return errno = failure, nullptr;
     return systemCalls.opendir(path);
 }
+// The working folder cannot be told at all, as when it has been removed.
+char* failingGetcwd(char*, std::size_t) { return errno = failure, nullptr; }
 int failingFstat(int fd, struct stat* status) {
     if (fd == STDIN_FILENO) return errno = failure, -1;
     return systemCalls.fstat(fd, status);
 }
 
-enum class Call { none, create, fcntl, read, lseek, mkdir, realpath, chdir, opendir };
+enum class Call { none, create, fcntl, read, lseek, mkdir, realpath, chdir, opendir, getcwd };
 
 // While one lives, `call` fails with `error` for names that hold `name`.
 class Injected {
@@ -115,7 +117,8 @@ public:
                     call == Call::realpath ? failingRealpath : systemCalls.realpath),
           chdir_(&FileCalls::chdir, call == Call::chdir ? failingChdir : systemCalls.chdir),
           opendir_(&FileCalls::opendir,
-                   call == Call::opendir ? failingOpendir : systemCalls.opendir) {
+                   call == Call::opendir ? failingOpendir : systemCalls.opendir),
+          getcwd_(&FileCalls::getcwd, call == Call::getcwd ? failingGetcwd : systemCalls.getcwd) {
         failingName = std::move(name);
         failure = error;
         namedFiles.clear();
@@ -133,6 +136,7 @@ private:
     SwappedFileCall<decltype(FileCalls::realpath)> realpath_;
     SwappedFileCall<decltype(FileCalls::chdir)> chdir_;
     SwappedFileCall<decltype(FileCalls::opendir)> opendir_;
+    SwappedFileCall<decltype(FileCalls::getcwd)> getcwd_;
 };
 
 enum class Command { map, ensemble, ensembleMerge, route, routeSweep };
@@ -260,6 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "velmor-route: {dir}/work/velmor-out: cannot be made: Permission denied\n"},
         SeamCase{"RouteStep", Command::route, Call::chdir, "velmor-out", EACCES,
                  "velmor-route: {dir}/work/velmor-out: cannot be entered: Permission denied\n"},
+        SeamCase{"RouteWorkingFolder", Command::route, Call::getcwd, "", ENOENT,
+                 "velmor-route: the working folder cannot be found: No such file or directory\n"},
         SeamCase{"RouteCopy", Command::routeSweep, Call::create, "variance-1/.BAS.DAT", ENOSPC,
                  "velmor-route: {dir}/work/velmor-out/variance-1/BAS.DAT: cannot be written: No "
                  "space left on device\n"}),
@@ -300,11 +306,26 @@ TEST(MemoryFigure, IsReadThroughTheBoundary) {
     budgetAvailableMemory();  // the machine's own again, for the tests after this one
 }
 
-// Standard input that cannot be told is not protected as an input, and the run goes on.
+// Standard input that cannot be told is not protected as an input, and the run goes on;
+// answers are typed only where the system says standard input is a terminal, and the console
+// is cleared only where it says standard output is one.
 TEST(StandardInput, IsToldThroughTheBoundary) {
     struct stat st {};
     ASSERT_EQ(::fstat(STDIN_FILENO, &st), 0);
     EXPECT_EQ(standardInputAnswers().file, (FileIdentity{st.st_dev, st.st_ino}));
+    {
+        SwappedFileCall const terminal(
+            &FileCalls::isatty, +[](int fd) { return fd == STDIN_FILENO ? 1 : 0; });
+        EXPECT_TRUE(standardInputAnswers().typed);
+        EXPECT_FALSE(standardOutputIsTerminal());
+    }
+    {
+        SwappedFileCall const terminal(
+            &FileCalls::isatty,
+            +[](int fd) { return fd == STDOUT_FILENO ? 1 : (errno = EBADF, 0); });
+        EXPECT_FALSE(standardInputAnswers().typed);
+        EXPECT_TRUE(standardOutputIsTerminal());
+    }
     failure = EIO;
     SwappedFileCall const fstat(&FileCalls::fstat, failingFstat);
     EXPECT_FALSE(standardInputAnswers().file);
