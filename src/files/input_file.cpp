@@ -57,10 +57,16 @@ void closeInput(OpenedInput& file) {
     file.fd = -1;
 }
 
-std::int64_t readInput(int fd, char* buffer, std::size_t size) {
+namespace {
+
+// Reads until `size` bytes are in or the file ends, taking each call's bytes as the system gives
+// them and a call broken by a signal again: the count read, or -1 with errno of the read that
+// failed. `readAt(used)` reads the part after the first `used` bytes.
+template <class ReadAt>
+std::int64_t readFully(std::size_t size, ReadAt readAt) {
     std::size_t used = 0;
     while (used < size) {
-        ssize_t const n = fileCalls().read(fd, buffer + used, size - used);
+        ssize_t const n = readAt(used);
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -71,19 +77,18 @@ std::int64_t readInput(int fd, char* buffer, std::size_t size) {
     return std::int64_t(used);
 }
 
+}  // namespace
+
+std::int64_t readInput(int fd, char* buffer, std::size_t size) {
+    return readFully(
+        size, [&](std::size_t used) { return fileCalls().read(fd, buffer + used, size - used); });
+}
+
 std::int64_t readInputAt(int fd, std::int64_t offset, char* buffer, std::size_t size) {
-    std::size_t used = 0;
-    while (used < size) {
-        ssize_t const n =
-            fileCalls().pread(fd, buffer + used, size - used, off_t(offset + std::int64_t(used)));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        used += std::size_t(n);
-    }
-    return std::int64_t(used);
+    return readFully(size, [&](std::size_t used) {
+        return fileCalls().pread(fd, buffer + used, size - used,
+                                 off_t(offset + std::int64_t(used)));
+    });
 }
 
 }  // namespace velmor
