@@ -34,6 +34,13 @@ std::string fixedText(double value, int decimals) {
     return textOf(value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
 }
 
+std::string exponentText(double value, int decimals) {
+    std::string text = textOf(value, std::chars_format::scientific, decimals < 0 ? 0 : decimals);
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 std::string trailingZerosDropped(std::string text) {
     // an exponent form ("1.5e+70") has a point but ends in its exponent's digits
     if (text.find('.') == std::string::npos || text.find_first_of("eE") != std::string::npos)

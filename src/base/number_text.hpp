@@ -18,6 +18,10 @@ std::string significantText(double value, int digits);
 // %.*f has it ("2.50", "-0" for -0.4 and 0 decimals, "inf", "-nan").
 std::string fixedText(double value, int decimals);
 
+// `decimals` digits after the point in the exponent form with capitals, as the C library's %.*E
+// has it ("1.000E+30", "-2.50E-07", "INF", "NAN"): a flow model's files write HNOFLO so.
+std::string exponentText(double value, int decimals);
+
 // A fixed form without the zeros that end its decimals, nor a point left bare ("2.50" is "2.5",
 // "3.00" is "3"); a text without a point (an integer, an exponent form, "inf") as it is.
 std::string trailingZerosDropped(std::string text);

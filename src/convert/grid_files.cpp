@@ -1,8 +1,8 @@
 #include "convert/grid_files.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "base/number_text.hpp"
 #include "convert/velocity_from_budget.hpp"
 #include "textio/layout.hpp"
 
@@ -109,9 +109,8 @@ void writeBasFile(ModelGrid const& grid, std::function<std::int32_t(std::size_t)
             if (inRow % 25 == 0 || inRow == std::size_t(grid.ncol)) text += '\n';
         }
     }
-    char field[32];
-    std::snprintf(field, sizeof field, "%10.3E", hnoflo);
-    line = field;
+    line = exponentText(hnoflo, 3);
+    if (line.size() < 10) line.insert(0, 10 - line.size(), ' ');  // right in its F10.0 field
     if (line.size() > 10) line = exactE(hnoflo);  // a value no F10.0 field holds to 4 digits
     text += line + "  HNOFLO\n";
     text.flush();

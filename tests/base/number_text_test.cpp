@@ -25,6 +25,12 @@ std::string printfF(double value, int decimals) {
     return text;
 }
 
+std::string printfE(double value, int decimals) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*E", decimals, value);
+    return text;
+}
+
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 TEST(SignificantText, IsTheCLibrarysGeneralFormForEveryScaleAndDigitCount) {
@@ -81,6 +87,16 @@ TEST(FixedText, IsTheCLibrarysFixedFormAtTheEdges) {
         for (double const v : values)
             EXPECT_EQ(fixedText(v, decimals), printfF(v, decimals)) << v << " to " << decimals;
     EXPECT_EQ(fixedText(2.5, -1), "2");  // no decimals at least, and a tie to even
+}
+
+TEST(ExponentText, IsTheCLibrarysCapitalExponentFormAtTheEdges) {
+    // HNOFLO's usual values, ties, a carry into the exponent (9.9995e5), three-digit exponents,
+    // a subnormal and the specials
+    double const values[] = {1e30,  -1e30,  0.0,    -0.0,   999.0, -999.99, 9.9995e5,    0.125,
+                             1e100, 1e-300, 5e-324, 2.5e-7, inf,   -inf,    std::nan("")};
+    for (int decimals : {0, 3, 16})
+        for (double const v : values)
+            EXPECT_EQ(exponentText(v, decimals), printfE(v, decimals)) << v << " to " << decimals;
 }
 
 struct DecimalCase {
