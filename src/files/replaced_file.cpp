@@ -15,6 +15,7 @@
 #include <set>
 
 #include "files/file_calls.hpp"
+#include "files/folders.hpp"
 
 namespace velmor {
 namespace {
@@ -252,9 +253,9 @@ ReplacedFile::ReplacedFile(std::filesystem::path target, Kind kind)
     // A name that is a link is the file it leads to: that file is replaced, the link kept. A
     // link that leads nowhere is refused: its file would be made wherever it points.
     if (exists && S_ISLNK(st.st_mode)) {
-        std::error_code error;
-        std::filesystem::path const resolved = std::filesystem::weakly_canonical(target_, error);
-        if (!error) target_ = resolved;
+        // One that leads nowhere is named below as it was given.
+        std::string unresolved;
+        if (auto resolved = canonicalPath(target_, unresolved)) target_ = *std::move(resolved);
         exists = calls.stat(target_.c_str(), &st) == 0;
         if (!exists) {
             if (errno == ENOENT)
