@@ -1,5 +1,8 @@
 #pragma once
-// The line with which a companion command's step ends (failCommand), for the unit tests.
+// The line with which a companion command's step ends (failCommand), and the failure itself, for
+// the unit tests.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "base/failure.hpp"
@@ -17,6 +20,19 @@ std::string commandFailure(Step step) {
         return summary(failed);
     }
     return "no failure";
+}
+
+// The Failure that `step` throws, its fields to be compared; an empty one, and the test failed,
+// when it throws none.
+template <class Step>
+Failure caughtFailure(Step step) {
+    try {
+        step();
+    } catch (Failure const& failed) {
+        return failed;
+    }
+    ADD_FAILURE() << "the read did not fail";
+    return {};
 }
 
 }  // namespace velmor::testing_support

@@ -158,13 +158,8 @@ TEST(FaceFlows, BothModelsGiveTheSameFlows) {
     EXPECT_EQ(a.front, fff);
     EXPECT_TRUE(a.lower.empty());
 
-    testing_support::GridFileContent content;
-    content.delr = {100, 200, 50};
-    content.delc = {10, 40};
-    content.top = std::vector<double>(6, 10.0);
-    content.botm = std::vector<double>(6, 0.0);
-    content.idomain = std::vector<std::int32_t>(6, 1);
-    content.icelltype = std::vector<std::int32_t>(6, 0);
+    testing_support::GridFileContent const content =
+        testing_support::oneLayerGrid({100, 200, 50}, {10, 40}, 10.0);
     ModelGrid const grid = parseBinaryGridFile(testing_support::binaryGridFile(content), "m.grb");
     std::vector<double> flowja;
     for (std::size_t n = 0; n < 6; ++n)

@@ -44,14 +44,8 @@ std::string gridHead(std::string const& ntxt, std::vector<std::string> const& de
     return bytes + more;
 }
 std::string smallGrid() {
-    testing_support::GridFileContent g;
-    g.delr = {10, 10, 10};
-    g.delc = {10, 10};
-    g.top = std::vector<double>(6, 10.0);
-    g.botm = std::vector<double>(6, 0.0);
-    g.idomain = std::vector<std::int32_t>(6, 1);
-    g.icelltype = std::vector<std::int32_t>(6, 0);
-    return testing_support::binaryGridFile(g);
+    return testing_support::binaryGridFile(
+        testing_support::oneLayerGrid({10, 10, 10}, {10, 10}, 10.0));
 }
 
 std::string const porosityOnly =

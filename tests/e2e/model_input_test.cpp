@@ -202,14 +202,8 @@ std::string headBytes() {
     return b.headRecord(3, 2, 1, {1, 2, 3, 4, 5, 6}).bytes();
 }
 std::string gridBytes() {
-    testing_support::GridFileContent g;
-    g.delr = {10, 10, 10};
-    g.delc = {10, 10};
-    g.top = std::vector<double>(6, 1.0);
-    g.botm = std::vector<double>(6, 0.0);
-    g.idomain = std::vector<std::int32_t>(6, 1);
-    g.icelltype = std::vector<std::int32_t>(6, 0);
-    return testing_support::binaryGridFile(g);
+    return testing_support::binaryGridFile(
+        testing_support::oneLayerGrid({10, 10, 10}, {10, 10}, 1.0));
 }
 // MODPATH's unformatted pathlines: a record length, the version and TREF
 std::string const unformattedModpath = std::string("\x2c\0\0\0", 4) + "MODPATH 5.0" +

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "base/failure.hpp"
+#include "command_failure.hpp"
 #include "input/pathline.hpp"
 #include "input/velocity_field.hpp"
 #include "test_directory.hpp"
@@ -17,15 +17,7 @@ namespace {
 
 using Phase = Failure::Phase;
 
-Failure caught(std::function<void()> const& read) {
-    try {
-        read();
-    } catch (Failure const& failure) {
-        return failure;
-    }
-    ADD_FAILURE() << "the read did not fail";
-    return {};
-}
+using testing_support::caughtFailure;
 
 struct Expected {
     ModelFile file;
@@ -69,8 +61,8 @@ class VelocityPlaces : public testing_support::TestDirectory,
 TEST_P(VelocityPlaces, AreFieldsOfTheFailure) {
     VelocityCase const& c = GetParam();
     testing_support::writeFile(dir / "VELOCITY.DAT", c.text);
-    expectFields(caught([&] { readVelocityField(dir, grid(c.nrow, c.ncol)); }), "VELOCITY.DAT",
-                 c.expected);
+    expectFields(caughtFailure([&] { readVelocityField(dir, grid(c.nrow, c.ncol)); }),
+                 "VELOCITY.DAT", c.expected);
 }
 
 std::string const all15 = "15*0\n";
@@ -115,7 +107,7 @@ TEST(VelocityPlace, OfAValueThatIsNotFiniteInThePathsCell) {
     field.vColFace(1, 1) = std::nan("");
     Pathline path = sizedPathline(7, 2);
     for (std::int32_t k = 1; k <= 2; ++k) path.pathRow(k) = path.pathColumn(k) = 1;
-    expectFields(caught([&] { checkPathVelocities(path, g, field); }), "VELOCITY.DAT",
+    expectFields(caughtFailure([&] { checkPathVelocities(path, g, field); }), "VELOCITY.DAT",
                  {ModelFile::other, Phase::other,
                   "block 5 (the column-direction velocity on the cell faces), row 1, column 1",
                   "nan, not a finite number, in the cell gradients of point 1 of particle 7"});
@@ -135,7 +127,7 @@ class PathlinePlaces : public testing::TestWithParam<PathlineCase> {};
 TEST_P(PathlinePlaces, AreFieldsOfTheFailure) {
     PathlineCase const& c = GetParam();
     PathlineRecords const records(c.text);
-    Failure const failure = caught([&] {
+    Failure const failure = caughtFailure([&] {
         PathlineCount const count = records.count(1);
         if (!c.load) return;
         Pathline path = sizedPathline(1, count.npoints);

@@ -78,6 +78,19 @@ struct GridFileContent {
     std::string kind = "GRID DIS";
 };
 
+// One layer of 2 rows x 3 columns, every cell active and confined, from `top` down to 0.
+inline GridFileContent oneLayerGrid(std::vector<double> delr, std::vector<double> delc,
+                                    double top) {
+    GridFileContent g;
+    g.delr = std::move(delr);
+    g.delc = std::move(delc);
+    g.top = std::vector<double>(6, top);
+    g.botm = std::vector<double>(6, 0.0);
+    g.idomain = std::vector<std::int32_t>(6, 1);
+    g.icelltype = std::vector<std::int32_t>(6, 0);
+    return g;
+}
+
 inline std::vector<std::vector<std::int32_t>> neighbours(GridFileContent const& g) {
     std::int32_t const perLayer = g.nrow * g.ncol, n = g.nlay * perLayer;
     std::vector<std::vector<std::int32_t>> out(static_cast<std::size_t>(n));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/failure.hpp"
+#include "command_failure.hpp"
 #include "ensemble/ensemble_study.hpp"
 #include "map/grid_placement.hpp"
 #include "model/grid_geometry.hpp"
@@ -21,15 +22,7 @@ namespace {
 
 using Phase = Failure::Phase;
 
-Failure caught(std::function<void()> const& read) {
-    try {
-        read();
-    } catch (Failure const& failure) {
-        return failure;
-    }
-    ADD_FAILURE() << "the read did not fail";
-    return {};
-}
+using testing_support::caughtFailure;
 
 struct Expected {
     ModelFile file;
@@ -68,7 +61,7 @@ TEST_P(GridFilePlaces, AreFieldsOfTheFailure) {
     GridCase const& c = GetParam();
     write("BAS.DAT", c.bas);
     if (!c.bcf.empty()) write("BCF.DAT", c.bcf);
-    expectFields(caught([&] { readGridGeometry(dir); }), c.expected);
+    expectFields(caughtFailure([&] { readGridGeometry(dir); }), c.expected);
 }
 
 std::string const bas = testing_grid::basFor(1, 2, 3);
@@ -147,7 +140,7 @@ TEST_P(CompanionFilePlaces, AreFieldsOfTheFailure) {
     testing_support::writeFile(dir / c.file, c.text);
     Expected expected = c.expected;
     if (c.namedByPath) expected.name = (dir / c.file).string();
-    expectFields(caught([&] { c.read(dir / c.file); }), expected);
+    expectFields(caughtFailure([&] { c.read(dir / c.file); }), expected);
 }
 
 std::string const disHead = "1 2 3 1 4 2\n0\n";  // NLAY NROW NCOL NPER ITMUNI LENUNI; LAYCBD
