@@ -31,7 +31,7 @@ Failure caughtFailure(Step step) {
     } catch (Failure const& failed) {
         return failed;
     }
-    ADD_FAILURE() << "the read did not fail";
+    ADD_FAILURE() << "no Failure was thrown";
     return {};
 }
 

@@ -93,21 +93,23 @@ void stopWithDiagnostic(std::string_view reason) {
 
 namespace {
 
-[[noreturn]] void stopOn(ModelFile file, Failure::Phase phase, std::string reason,
-                         FilePlace place = {}) {
+// The failure of the file named `name` at `place`, for `reason`.
+Failure placed(std::string name, FilePlace place, std::string reason) {
     Failure failure;
-    failure.file = file;
-    failure.phase = phase;
-    failure.name = std::string(fileName(file));
+    failure.name = std::move(name);
     failure.place = std::move(place.at);
     failure.item = std::move(place.item);
     failure.reason = std::move(reason);
-    throw failure;
+    return failure;
 }
 
-}  // namespace
-
-namespace {
+[[noreturn]] void stopOn(ModelFile file, Failure::Phase phase, std::string reason,
+                         FilePlace place = {}) {
+    Failure failure = placed(std::string(fileName(file)), std::move(place), std::move(reason));
+    failure.file = file;
+    failure.phase = phase;
+    throw failure;
+}
 
 // What writes a missing file from the flow model's and the tracker's own files.
 std::string madeBy(ModelFile file) {
@@ -160,24 +162,15 @@ void stopAtEndOfFile(std::string_view source, std::string reason) {
 }
 
 void stopAtEndOfFile(std::string_view source, FilePlace place, std::string reason) {
-    Failure failure;
+    Failure failure = placed(std::string(source), std::move(place), std::move(reason));
     failure.phase = Failure::Phase::endOfFile;
-    failure.name = std::string(source);
-    failure.place = std::move(place.at);
-    failure.item = std::move(place.item);
-    failure.reason = std::move(reason);
     throw failure;
 }
 
 void failCommand(std::string message) { stopWithDiagnostic(message); }
 
 void failAt(std::string name, FilePlace place, std::string reason) {
-    Failure failure;
-    failure.name = std::move(name);
-    failure.place = std::move(place.at);
-    failure.item = std::move(place.item);
-    failure.reason = std::move(reason);
-    throw failure;
+    throw placed(std::move(name), std::move(place), std::move(reason));
 }
 
 void failForMemory(std::string_view what) {

@@ -56,15 +56,25 @@ bool repeats(TrackPoint const& previous, TrackPoint const& p) {
 
 std::string directionWord(std::int32_t sign) { return sign < 0 ? "backward" : "forward"; }
 
+// PATHLINE numbers the particles by their identifiers, and by group where two share one.
+bool inPathlineOrder(TrackedParticle const& a, TrackedParticle const& b) {
+    return a.id != b.id ? a.id < b.id : a.group < b.group;
+}
+
+// "Particle 3: input NAME, 12 points, layer 1": particle k (from 0) of PATHLINE, as said.
+std::string particleSaid(std::size_t k, std::string const& name, std::int64_t points,
+                         std::set<std::int32_t> const& layers) {
+    return "Particle " + std::to_string(k + 1) + ": input " + name + ", " +
+           counted(points, "point") + ", " + layersText(layers);
+}
+
 }  // namespace
 
 ConvertedPathlines renumberTracks(TrackFile const& file) {
     std::vector<std::int32_t> order(file.particles.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        TrackedParticle const& pa = file.particles[std::size_t(a)];
-        TrackedParticle const& pb = file.particles[std::size_t(b)];
-        return pa.id != pb.id ? pa.id < pb.id : pa.group < pb.group;
+        return inPathlineOrder(file.particles[std::size_t(a)], file.particles[std::size_t(b)]);
     });
     std::vector<std::size_t> rank(order.size());
     ConvertedPathlines converted;
@@ -162,9 +172,8 @@ std::string particleLine(TrackFile const& file, ConvertedPathlines const& conver
     ConvertedParticle const& particle = converted.particles[k];
     std::set<std::int32_t> layers;
     for (std::size_t const n : particle.points) layers.insert(file.points[n].layer);
-    return "Particle " + std::to_string(k + 1) + ": input " +
-           file.particles[std::size_t(particle.source)].name + ", " +
-           counted(std::int64_t(particle.points.size()), "point") + ", " + layersText(layers);
+    return particleSaid(k, file.particles[std::size_t(particle.source)].name,
+                        std::int64_t(particle.points.size()), layers);
 }
 
 namespace {
@@ -230,9 +239,7 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     for (std::size_t k = 0; k < file.particles.size(); ++k)
         if (tally[k].points > 0) order.push_back(std::int32_t(k));  // none without a point
     std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        TrackedParticle const& pa = file.particles[std::size_t(a)];
-        TrackedParticle const& pb = file.particles[std::size_t(b)];
-        return pa.id != pb.id ? pa.id < pb.id : pa.group < pb.group;
+        return inPathlineOrder(file.particles[std::size_t(a)], file.particles[std::size_t(b)]);
     });
 
     OutputSet outputs;  // of one file, checked against the inputs as every command's outputs are
@@ -288,8 +295,8 @@ void convertPathlines(PathlineOptions const& options, std::ostream& console) {
     console << direction.said << '\n';
     for (std::size_t k = 0; k < order.size(); ++k) {
         ParticleTally const& t = tally[std::size_t(order[k])];
-        console << "Particle " << k + 1 << ": input " << file.particles[std::size_t(order[k])].name
-                << ", " << counted(t.points, "point") << ", " << layersText(t.layers) << '\n';
+        console << particleSaid(k, file.particles[std::size_t(order[k])].name, t.points, t.layers)
+                << '\n';
     }
     console << "Wrote " << printable(options.out.string(), 1000) << ": "
             << counted(std::int64_t(order.size()), "particle") << ", " << counted(kept, "point");

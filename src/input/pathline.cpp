@@ -349,7 +349,7 @@ std::string otherKindOf(std::string_view text) {
                " file, not pathlines: velmor-pathline converts the tracker's pathline file";
     if (text.substr(0, 4096).find('\0') == std::string_view::npos) return {};
     // before the flow model's kinds: after its record length, the version reads as a label
-    if (text.size() > 12 && text.substr(4, 7) == "MODPATH")
+    if (isUnformattedModpath(text))
         return "this is a binary MODPATH pathline file: have MODPATH write it as text, then "
                "convert it with velmor-pathline";
     BinaryKind const kind = binaryKindOf(text);

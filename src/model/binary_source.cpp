@@ -83,13 +83,9 @@ char const* SourceStream::take(std::size_t n) {
     return at;
 }
 
-// Through BinaryStream, whose assembly of a value does not depend on the machine's byte order.
-std::int32_t SourceStream::int32() { return BinaryStream({take(4), 4}).int32(); }
+std::int32_t SourceStream::int32() { return littleEndianInt32(take(4)); }
 
-double SourceStream::real(int bytes) {
-    std::size_t const n = bytes == 4 ? 4 : 8;
-    return BinaryStream({take(n), n}).real(bytes);
-}
+double SourceStream::real(int bytes) { return littleEndianReal(take(bytes == 4 ? 4 : 8), bytes); }
 
 std::string_view SourceStream::text(std::size_t n) { return {take(n), n}; }
 

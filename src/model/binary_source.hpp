@@ -27,9 +27,8 @@ std::shared_ptr<BinarySource const> bytesSource(std::string bytes);
 // cannot be opened.
 std::shared_ptr<BinarySource const> fileSource(std::filesystem::path const& path);
 
-// A source read as a stream of little-endian values, as BinaryStream reads bytes in memory,
-// through a buffer of `bufferSize` bytes: a forward walk reads each byte once, a skip or a seek
-// reads nothing.
+// A source read as a stream of little-endian values, through a buffer of `bufferSize` bytes: a
+// forward walk reads each byte once, a skip or a seek reads nothing.
 class SourceStream {
 public:
     explicit SourceStream(std::shared_ptr<BinarySource const> source,

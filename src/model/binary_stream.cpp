@@ -12,38 +12,23 @@
 namespace velmor {
 namespace {
 
-// Assembled byte by byte, so the reading does not depend on the machine's byte order.
 template <class U>
-U littleEndian(std::string_view bytes, std::size_t at) {
+U littleEndian(char const* bytes) {
     U value = 0;
     for (std::size_t k = 0; k < sizeof(U); ++k)
-        value |= U(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
+        value |= U(static_cast<unsigned char>(bytes[k])) << (8 * k);
     return value;
 }
 
 }  // namespace
 
-std::int32_t BinaryStream::int32() {
-    auto const value = std::bit_cast<std::int32_t>(littleEndian<std::uint32_t>(bytes_, pos_));
-    pos_ += 4;
-    return value;
+std::int32_t littleEndianInt32(char const* bytes) {
+    return std::bit_cast<std::int32_t>(littleEndian<std::uint32_t>(bytes));
 }
 
-double BinaryStream::real(int bytes) {
-    if (bytes == 4) {
-        auto const value = std::bit_cast<float>(littleEndian<std::uint32_t>(bytes_, pos_));
-        pos_ += 4;
-        return double(value);
-    }
-    auto const value = std::bit_cast<double>(littleEndian<std::uint64_t>(bytes_, pos_));
-    pos_ += 8;
-    return value;
-}
-
-std::string_view BinaryStream::text(std::size_t n) {
-    std::string_view const t = bytes_.substr(pos_, n);
-    pos_ += n;
-    return t;
+double littleEndianReal(char const* bytes, int width) {
+    if (width == 4) return double(std::bit_cast<float>(littleEndian<std::uint32_t>(bytes)));
+    return std::bit_cast<double>(littleEndian<std::uint64_t>(bytes));
 }
 
 bool isPrintableLabel(std::string_view text) {
@@ -87,15 +72,9 @@ std::string binaryKindName(BinaryKind kind) {
     return {};
 }
 
-namespace {
-
-// MODPATH's unformatted files: a record length, then the version text (which would read as a
-// budget's label after the record length, so it is told first).
 bool isUnformattedModpath(std::string_view head) {
     return head.size() > 12 && head.substr(4, 7) == "MODPATH";
 }
-
-}  // namespace
 
 std::optional<std::string> binaryContentKind(std::string_view bytes) {
     std::string_view const head = bytes.substr(0, 4096);
@@ -131,11 +110,6 @@ std::optional<std::string> binaryInputKind(std::string_view head, std::string_vi
             break;
     }
     return is + "a binary file, not text";
-}
-
-std::optional<std::string> countPastTheEnd(BinaryStream const& in, std::uint64_t count,
-                                           std::size_t width, std::string_view factors) {
-    return countPastTheEnd(in.left(), in.size(), count, width, factors);
 }
 
 std::optional<std::string> countPastTheEnd(std::size_t left, std::size_t size, std::uint64_t count,

@@ -1,7 +1,6 @@
 #pragma once
-// The flow model's binary files (budget, heads, binary grid) held in memory and read as a
-// stream of little-endian values without record markers, with every read checked against the
-// end of the bytes.
+// The flow model's binary files (budget, heads, binary grid): their values, their kinds and the
+// check of a count against what is left of a file. The files are read through model/binary_source.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,28 +10,10 @@
 
 namespace velmor {
 
-class BinaryStream {
-public:
-    explicit BinaryStream(std::string_view bytes) : bytes_(bytes) {}
-
-    std::size_t size() const { return bytes_.size(); }
-    std::string_view whole() const { return bytes_; }
-    std::size_t position() const { return pos_; }
-    std::size_t left() const { return bytes_.size() - pos_; }
-    bool has(std::size_t n) const { return n <= left(); }
-    bool atEnd() const { return pos_ == bytes_.size(); }
-
-    // Each read below needs has(n) of its n bytes; the caller checks it first.
-    std::int32_t int32();
-    double real(int bytes);  // a 4-byte real widened, or an 8-byte one
-    std::string_view text(std::size_t n);
-    void skip(std::size_t n) { pos_ += n; }
-    void seek(std::size_t pos) { pos_ = pos; }
-
-private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-};
+// A little-endian value at `bytes`, assembled byte by byte so that the reading does not depend
+// on the machine's byte order: a 4-byte integer, and a 4-byte real widened or an 8-byte one.
+std::int32_t littleEndianInt32(char const* bytes);
+double littleEndianReal(char const* bytes, int width);
 
 // Every character printable ASCII (32..126), as the labels of the model's records are.
 bool isPrintableLabel(std::string_view text);
@@ -45,6 +26,11 @@ BinaryKind binaryKindOf(std::string_view bytes);
 // (velmor-velocity --heads)"; empty for BinaryKind::other.
 std::string binaryKindName(BinaryKind kind);
 
+// Whether `head`, a file's first bytes, is the tracker's unformatted file (MODPATH 5's ICMPCT = 2):
+// a four-byte record length, then the version text and TREF. Told before the flow model's kinds,
+// since after its record length the version reads as a budget's label.
+bool isUnformattedModpath(std::string_view head);
+
 // What bytes that hold a NUL in their first 4 kB are, for a companion given them where a text
 // belongs: binaryKindName's words for the flow model's kinds, "a binary MODPATH file (...)"
 // for the tracker's unformatted one, else "a binary file"; nothing for a text.
@@ -55,14 +41,11 @@ std::optional<std::string> binaryContentKind(std::string_view bytes);
 // converts it". `head` is the file's first bytes (4 kB do); nothing for a file that is text.
 std::optional<std::string> binaryInputKind(std::string_view head, std::string_view name);
 
-// Why `count` values of `width` bytes do not fit what is left of the file after `in`'s place:
+// Why `count` values of `width` bytes do not fit what is left of the file after a place:
 // "its 1000000000 values of 4 bytes need 4000000000 bytes, and 52 of the file's 100 are left";
 // nothing when they fit. The check before values a file's count claims are read or made room for.
 // `factors`, when given, says where the count came from ("NCOL 3 x NROW 2").
-std::optional<std::string> countPastTheEnd(BinaryStream const& in, std::uint64_t count,
-                                           std::size_t width, std::string_view factors = {});
-// The same after a place that leaves `left` of the file's `size` bytes, for a file read in
-// pieces rather than held.
+// `left` is what is left of the file's `size` bytes after the reader's place.
 std::optional<std::string> countPastTheEnd(std::size_t left, std::size_t size, std::uint64_t count,
                                            std::size_t width, std::string_view factors = {});
 

@@ -53,11 +53,7 @@ CellGrid readCellGrid(std::filesystem::path const& path, CellWidths* widths) {
     std::string const name = printable(path.string(), 1000);
     // Read once: its kind is told from its first bytes.
     InputText const input = readInputFile(path, path.filename().string());
-    if (!input.text)
-        failCommand(name + ": " +
-                    (input.notRegular ? input.reason
-                                      : "cannot be opened or read" +
-                                            (input.reason.empty() ? "" : ": " + input.reason)));
+    if (!input.text) failCommand(name + ": " + unreadableReason(input));
     std::string const& text = *input.text;
     GridFileKind const kind = gridFileKindOf(text);
     if (kind == GridFileKind::disv || kind == GridFileKind::disu)

@@ -8,6 +8,7 @@
 #include "base/number_text.hpp"
 #include "base/printable_text.hpp"
 #include "model/binary_stream.hpp"
+#include "model/model_text.hpp"
 #include "textio/text_file.hpp"
 #include "tracks/modpath5_pathlines.hpp"
 #include "tracks/modpath6_pathlines.hpp"
@@ -16,12 +17,6 @@
 
 namespace velmor {
 namespace {
-
-// MODPATH 5 writes its binary file (ICMPCT = 2) as Fortran unformatted records: a four-byte
-// record length, then the version text and TREF.
-bool isUnformattedModpath(std::string_view text) {
-    return text.size() > 12 && text.substr(4, 7) == "MODPATH";
-}
 
 // The edges of the cells along one direction: 0, w1, w1 + w2, ...
 std::vector<double> edges(std::vector<double> const& widths) {
@@ -72,14 +67,6 @@ std::optional<std::string> CellPlacement::misplacement(TrackPoint const& p) cons
            std::to_string(p.row) + ": the pathlines belong to another grid";
 }
 
-void checkPointsInTheirCells(TrackFile const& file, CellGrid const& grid, CellWidths const& widths,
-                             std::string const& name) {
-    CellPlacement const placement(grid, widths);
-    for (TrackPoint const& p : file.points)
-        if (std::optional<std::string> const reason = placement.misplacement(p))
-            failCommand(name + " line " + std::to_string(p.line) + ": " + *reason);
-}
-
 namespace {
 
 // The layout told by the first line (`head` is the text, or its first piece, from it on).
@@ -123,11 +110,7 @@ TrackFile readTrackText(std::string const& name, std::string_view text,
 TrackFile readTrackFile(std::filesystem::path const& path, TrackOptions const& options) {
     InputText const input = readInputFile(path, path.filename().string());
     std::string const name = printable(path.string(), 1000);
-    if (!input.text)
-        failCommand(name + ": " +
-                    (input.notRegular ? input.reason
-                                      : "cannot be opened or read" +
-                                            (input.reason.empty() ? "" : ": " + input.reason)));
+    if (!input.text) failCommand(name + ": " + unreadableReason(input));
     return readTrackText(name, *input.text, options);
 }
 

@@ -92,7 +92,9 @@ TrackFile readTrackText(std::string const& name, std::string_view text,
 void streamTrackFile(std::filesystem::path const& path, TrackOptions const& options,
                      TrackFile& file);
 
-// The places of points in the cells of a grid (see checkPointsInTheirCells).
+// The places of points in the cells of a grid: a point's x, y (the tracker's model coordinates,
+// from the grid's lower-left corner) against the cell its record names, within a part per
+// million of the grid's extent, which tells the pathlines of another grid.
 class CellPlacement {
 public:
     CellPlacement(CellGrid const& grid, CellWidths const& widths);
@@ -106,13 +108,5 @@ private:
     std::vector<double> x_, y_;
     double tolerance_ = 0.0;
 };
-
-// Ends the command when a point's x, y (the tracker's model coordinates, from the grid's
-// lower-left corner) lies outside the cell its record names, by more than a part per million of
-// the grid's extent: "NAME line N: point (x, y) lies in column a, row b of this grid, but the
-// record names column c, row d: the pathlines belong to another grid". Nothing is checked
-// without the grid's widths.
-void checkPointsInTheirCells(TrackFile const& file, CellGrid const& grid, CellWidths const& widths,
-                             std::string const& name);
 
 }  // namespace velmor

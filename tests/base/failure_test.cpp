@@ -7,18 +7,12 @@
 #include <sstream>
 #include <vector>
 
+#include "command_failure.hpp"
+
 namespace velmor {
 namespace {
 
-Failure stopOf(void (*stop)()) {
-    try {
-        stop();
-    } catch (Failure const& failure) {
-        return failure;
-    }
-    ADD_FAILURE() << "no failure";
-    return {};
-}
+using testing_support::caughtFailure;
 
 // What velmor writes for each way out: the fixed line on the console, everything else on
 // standard error, each line beginning "velmor: "; and the one line a companion writes.
@@ -31,7 +25,7 @@ struct StopCase {
 class FailureText : public testing::TestWithParam<StopCase> {};
 
 TEST_P(FailureText, WritesEachLineOnItsChannel) {
-    Failure const failure = stopOf(GetParam().stop);
+    Failure const failure = caughtFailure(GetParam().stop);
     std::ostringstream console, errors;
     console << "before\n";
     writeFailure(failure, "velmor", console, errors);
