@@ -47,13 +47,16 @@ std::optional<std::pair<double, double>> realPair(std::string_view text) {
     return std::pair{*x, *y};
 }
 
+std::int32_t integerValue(std::string_view name, std::string const& text) {
+    std::optional<std::int32_t> const value = wholeNumber(text);
+    if (!value) failValue(name, text, "not a whole number");
+    return *value;
+}
+
 std::int32_t integerOption(CommandArguments const& arguments, std::string_view name,
                            std::int32_t fallback) {
     std::optional<std::string> const text = arguments.value(name);
-    if (!text) return fallback;
-    std::optional<std::int32_t> const value = wholeNumber(*text);
-    if (!value) failValue(name, *text, "not a whole number");
-    return *value;
+    return text ? integerValue(name, *text) : fallback;
 }
 
 std::optional<double> realOption(CommandArguments const& arguments, std::string_view name) {

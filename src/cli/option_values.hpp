@@ -22,8 +22,10 @@ std::vector<std::string_view> commaItems(std::string_view text);
 // "X,Y" as two finite reals, or nullopt.
 std::optional<std::pair<double, double>> realPair(std::string_view text);
 
-// The value of the last --name as a whole number, `fallback` when it is not given; fails with
-// "--name VALUE: not a whole number".
+// `text`, given to --name, as a whole number; fails with "--name TEXT: not a whole number".
+std::int32_t integerValue(std::string_view name, std::string const& text);
+// The value of the last --name as a whole number, `fallback` when it is not given; fails as
+// integerValue does.
 std::int32_t integerOption(CommandArguments const& arguments, std::string_view name,
                            std::int32_t fallback);
 // The value of the last --name as a real, nullopt when it is not given; fails with "--name

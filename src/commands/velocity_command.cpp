@@ -76,13 +76,6 @@ std::string stepList(std::vector<BudgetStep> const& steps) {
     return list;
 }
 
-// A layer or step as given, a whole number.
-std::int32_t wholeOption(std::string_view name, std::string const& text) {
-    std::optional<std::int32_t> const value = wholeNumber(text);
-    if (!value) failCommand("--" + std::string(name) + " " + text + ": not a whole number");
-    return *value;
-}
-
 BudgetStep chooseStep(VelocityRequest const& request, BudgetFile const& budget) {
     std::vector<BudgetStep> const steps = budgetSteps(budget);
     if (steps.empty()) failCommand(budget.name + ": holds no records");
@@ -94,8 +87,8 @@ BudgetStep chooseStep(VelocityRequest const& request, BudgetFile const& budget) 
                     " time steps (period:step " + stepList(steps) +
                     "); choose one with --period P --step S");
     }
-    BudgetStep const chosen{wholeOption("period", *request.period),
-                            wholeOption("step", *request.step)};
+    BudgetStep const chosen{integerValue("period", *request.period),
+                            integerValue("step", *request.step)};
     if (std::find(steps.begin(), steps.end(), chosen) == steps.end())
         failCommand(budget.name + ": no records for period " + std::to_string(chosen.kper) +
                     ", step " + std::to_string(chosen.kstp) + " (it holds period:step " +
@@ -136,7 +129,6 @@ std::vector<char> convertibleCells(ModelGrid const& grid, std::int32_t layer,
     return convertible;
 }
 
-// The heads of the layer in the step, into the state.
 // The time of the step in a compact budget (the only form that records it), or nullopt.
 std::optional<double> budgetTime(BudgetFile const& budget, BudgetStep step) {
     for (BudgetRecord const& r : budget.records)
@@ -152,9 +144,9 @@ bool sameTime(double a, double b) {
     return std::fabs(a - b) <= 1e-5 * std::max(std::fabs(a), std::fabs(b));
 }
 
-void readLayerHeads(std::string const& path, ModelGrid const& grid, BudgetStep step,
+// The heads of the layer in the step, into the state.
+void readLayerHeads(HeadFile const& file, ModelGrid const& grid, BudgetStep step,
                     BudgetFile const& budget, LayerState& state) {
-    HeadFile const file = readHeadFile(path);
     HeadRecord const* record = findHeads(file, step.kper, step.kstp, state.layer);
     if (!record)
         failCommand(file.name + ": no HEAD of layer " + std::to_string(state.layer) +
@@ -359,7 +351,7 @@ LayerRange layerRangeOption(VelocityRequest const& request, ModelGrid const& gri
                         (grid.nlay == 1 ? " layer" : " layers"));
         return range;
     }
-    std::int32_t const layer = request.layer ? wholeOption("layer", *request.layer) : 1;
+    std::int32_t const layer = request.layer ? integerValue("layer", *request.layer) : 1;
     if (layer < 1 || layer > grid.nlay)
         failCommand("--layer " + std::to_string(layer) + ": the grid has " +
                     std::to_string(grid.nlay) + (grid.nlay == 1 ? " layer" : " layers"));
@@ -426,6 +418,7 @@ void runVelocity(VelocityRequest const& request, std::ostream& out) {
     std::vector<LayerCells> layers;
     std::vector<std::int32_t> const noIbound;  // every cell active, without a copy of IBOUND
     bool anyConvertible = false;
+    std::optional<HeadFile> heads;  // read at the first layer, where its faults are told
     for (std::int32_t layer = range.first; layer <= range.last; ++layer) {
         LayerState state;
         state.layer = layer;
@@ -433,9 +426,10 @@ void runVelocity(VelocityRequest const& request, std::ostream& out) {
         bool const convertible = std::find(state.convertible.begin(), state.convertible.end(), 1) !=
                                  state.convertible.end();
         anyConvertible = anyConvertible || convertible;
-        if (request.heads)
-            readLayerHeads(*request.heads, grid, step, budget, state);
-        else if (convertible)
+        if (request.heads) {
+            if (!heads) heads = readHeadFile(*request.heads);
+            readLayerHeads(*heads, grid, step, budget, state);
+        } else if (convertible)
             failCommand("layer " + std::to_string(layer) +
                         " is convertible: its saturated thickness needs the heads (--heads FILE)");
         if (basic && !basic->modflow6) state.marks = {basic->hnoflo, basic->hdry};

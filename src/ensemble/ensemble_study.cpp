@@ -203,14 +203,15 @@ MeanPath meanPath(EnsembleSettings const& s, CaseSetup const& setup, fs::path co
         failCommand(scratch.string() + ": cannot be made: " + reason);
     // The folder goes, whatever happens to the files in it.
     struct Scratch {
-        fs::path const& folder;
-        std::vector<std::pair<std::string, std::string>> const& files;
+        fs::path folder;
+        std::vector<std::string> names;  // its own: `m` may be moved out before this goes
         ~Scratch() {
-            for (auto const& file : files) removeFile(folder / file.first);
+            for (std::string const& name : names) removeFile(folder / name);
             std::string reason;
             removeFolder(folder, reason);
         }
-    } const removed{scratch, m.files};
+    } removed{scratch, {}};
+    for (auto const& file : m.files) removed.names.push_back(file.first);
     for (auto const& [name, text] : m.files) {
         // Read back at once by this process alone: complete is enough, the disk need not wait.
         ReplacedFile f(scratch / name, ReplacedFile::Kind::complete);

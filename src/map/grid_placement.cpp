@@ -28,13 +28,11 @@ std::string unitName(std::string const& word) {
 
 GridFileFacts readGridFileFacts(std::filesystem::path const& file) {
     std::string const name = file.string();
-    InputText const input = readInputFile(file, file.filename().string());
-    if (!input.text) failToRead(file, input);
-    std::optional<std::string> const& text = input.text;
-    if (text->find('\0') != std::string::npos)
+    std::string const text = readModelText(file);
+    if (text.find('\0') != std::string::npos)
         failCommand(name + ": is a binary file; give the grid's text DIS file");
     GridFileFacts facts;
-    std::istringstream in(*text);
+    std::istringstream in(text);
     bool inOptions = false, blocks = false;
     double x = 0, y = 0, angle = 0;
     bool placed = false;
