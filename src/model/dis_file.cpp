@@ -1,6 +1,7 @@
 // The MODFLOW-2005 discretisation file: NLAY NROW NCOL NPER ITMUNI LENUNI, LAYCBD, then the
 // arrays DELR, DELC, TOP and, layer by layer, the layer's bottom followed by the bottom of its
 // confining bed where LAYCBD says there is one.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,6 +76,13 @@ ModelGrid parseDisFile(std::string_view text, std::filesystem::path const& dir,
     if (std::optional<ModelArrayRead> const missing = missingValues(in, std::size_t(g.nlay)))
         fail("line " + std::to_string(missing->line) + ", LAYCBD: its " + std::to_string(g.nlay) +
              " values cannot be read");
+    // Every layer's bottom is an array with a control record of its own line, so a file holds
+    // no more layers than lines, whatever LAYCBD's values have shown (a slash ends them early).
+    if (std::size_t const lines = std::size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+        std::size_t(g.nlay) > lines)
+        fail("NLAY " + std::to_string(g.nlay) +
+             ": its layers' bottoms need as many arrays, and the " + "file has " +
+             std::to_string(lines) + " lines");
     std::vector<double> laycbd;
     sizeArray(laycbd, std::size_t(g.nlay), "LAYCBD of " + name);
     ReadStatus const status = in.read({FreeTarget(std::span<double>(laycbd))});

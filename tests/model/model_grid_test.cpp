@@ -169,6 +169,15 @@ TEST_F(DisFile, ArraysThatTogetherExceedTheMemoryAreRefused) {
     setMemoryBudget(std::size_t(sysconf(_SC_PHYS_PAGES)) * std::size_t(sysconf(_SC_PAGE_SIZE)));
 }
 
+// A slash ends LAYCBD's values early, so they show nothing of NLAY: the lines the layers'
+// bottoms need do, before any array is made.
+TEST_F(DisFile, MoreLayersThanTheFileHasLinesAreRefusedBeforeAnyArray) {
+    EXPECT_EQ(commandFailure(
+                  [&] { parseDisFile("1999999911 3 4 1 4 2\n3/\nCONSTANT 1\n", dir, "c.dis"); }),
+              "c.dis: NLAY 1999999911: its layers' bottoms need as many arrays, and the file has "
+              "4 lines");
+}
+
 TEST(RealGridFiles, GiveTheirModelsGrids) {
     std::filesystem::path const demo = e2e::sharedFixture("mp5-demo-s");
     std::filesystem::path const ex1 = e2e::sharedFixture("mp7-ex1-mf6");
