@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/failure.hpp"
+#include "base/memory_budget.hpp"
 #include "base/text_words.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
@@ -33,6 +34,13 @@ bool tooLarge(std::string_view text) {
 }
 
 }  // namespace
+
+// The memory budget below the fuzzer's own limit on one allocation (4 GB), so that a grid too
+// large for it is refused as the program refuses one too large for the machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    velmor::setMemoryBudget(std::size_t(2) << 30);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string_view const text(reinterpret_cast<char const*>(data), size);

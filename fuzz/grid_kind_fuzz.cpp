@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/failure.hpp"
+#include "base/memory_budget.hpp"
 #include "fuzz_folder.hpp"
 #include "fuzz_outcome.hpp"
 #include "model/model_grid.hpp"
@@ -22,6 +23,13 @@ namespace {
 using namespace velmor;
 
 }  // namespace
+
+// The memory budget below the fuzzer's own limit on one allocation (4 GB), so that a grid too
+// large for it is refused as the program refuses one too large for the machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    velmor::setMemoryBudget(std::size_t(2) << 30);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string_view const bytes(reinterpret_cast<char const*>(data), size);
